@@ -1,0 +1,109 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "comm/comm_type.h"
+#include "event/clock.h"
+#include "event/scheduler.h"
+#include "store/records.h"
+
+namespace tv {
+
+class SerialPort;
+
+// The byte pipe between one tank's device session and its sensor. This base is also the channel
+// of kind ctNone: it lights the lamps but sends and receives nothing.
+class TCommunication_Base {
+ public:
+  static constexpr int kBufferSize = 2500;
+  using Buffer = std::array<std::uint8_t, kBufferSize>;
+
+  TCommunication_Base(const TDevice_Record& ADevice, Scheduler& scheduler);
+  virtual ~TCommunication_Base();
+  TCommunication_Base(const TCommunication_Base&) = delete;
+  TCommunication_Base& operator=(const TCommunication_Base&) = delete;
+
+  // byteCount is the index of the last byte of Msg to send (so byteCount + 1 bytes).
+  virtual void Send(int byteCount, const std::string& Preamble, std::span<const std::uint8_t> Msg);
+  virtual void Receive();
+  virtual void Save_Settings() {}
+  virtual void Load_Settings() {}
+  virtual void Open() {}
+  virtual void Close() {}
+  virtual void Start_Communication() {}
+  virtual void End_Communication() {}
+  // A channel that never receives reports 0: no answer is ever arriving.
+  virtual int Data_Being_Received() { return FByte_Count; }
+  virtual void Debug() {}
+  virtual void Debug_dump() {}
+  virtual SerialPort* Get_Serial_PORT() { return nullptr; }
+  virtual int Get_Byte_Count() { return FByte_Count; }
+  virtual void Generate_Error() {}
+
+  void Clear_Buffer();
+  void Log(const std::string& AString);
+
+  int Get_TankID() const { return FTankID; }
+  TCommType Get_CommType() const { return FCommType; }
+  const TDevice_Record& Get_Device() const { return FDevice; }
+  const Buffer& Get_Buffer() const { return In_Buffer; }
+  bool Get_Logging() const { return Logging; }
+  const std::vector<std::string>& Get_Log() const { return FStringList; }
+  const std::string& Get_Log_Filename() const { return Log_Filename; }
+  int Get_LineBreakDetected() const { return LineBreakDetected; }
+  // Where the log's file name takes its date and time from.
+  void setClock(Clock clock) { clock_ = std::move(clock); }
+
+  // Events: one handler each; a dialog's (CalibrationForm) take precedence over the panel's.
+  std::function<void()> OnSend_MainForm;
+  std::function<void()> OnSend_CalibrationForm;
+  std::function<void()> OnReceive_MainForm;
+  std::function<void()> OnReceive_CalibrationForm;
+  std::function<void()> OnLED_Off_MainForm;
+  std::function<void()> OnLED_Off_CalibrationForm;
+  // An answer is complete: the whole buffer and the number of bytes in it.
+  std::function<bool(std::span<const std::uint8_t> Msg, int ByteCount)> OnReceiveData;
+  // Port state texts for the owner's status panels (1 port, 2 settings, 4 state, 5 error, 6 ok).
+  std::function<void(int APanel, const std::string& AString)> OnStatusUpdate;
+
+ protected:
+  void Start_Log();
+  void Status(int panel, const std::string& text);
+  void LED_Off_TimerTimer();
+
+  Scheduler& scheduler_;
+  TDevice_Record FDevice;
+  int FTankID = 0;
+  TCommType FCommType = ctNone;
+  std::unique_ptr<Timer> FTimer;
+  std::unique_ptr<Timer> FLED_Off_Timer;
+  Buffer In_Buffer{};
+  int FByte_Count = 0;
+  bool FCommError = false;
+  bool Logging = false;
+  int LineBreakDetected = 0;
+  std::vector<std::string> FStringList;
+  std::string Log_Filename;
+  Clock clock_ = SystemClock();
+
+ private:
+  void Save_Log() noexcept;
+};
+
+// Raises the first of two single-handler events that is assigned.
+inline void RaisePreferred(const std::function<void()>& preferred,
+                           const std::function<void()>& fallback) {
+  if (auto h = preferred) {
+    h();
+  } else if (auto g = fallback) {
+    g();
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <stdexcept>
+#include <string>
+
+namespace tv {
+
+// A serial port failed to open or to be configured; what() gives the reason.
+class SerialPortError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Line settings of a HART modem port. Data bits, parity and stop bits are always 8O1; DTR is
+// on, RTS is keyed only while transmitting, there is no flow control.
+struct SerialSettings {
+  int baud = 1200;
+};
+
+// The small serial-port seam under the serial channel: Linux termios in production, fakes and
+// the in-process simulator link in tests. Everything is non-blocking and runs on the scheduler.
+class SerialPort {
+ public:
+  virtual ~SerialPort() = default;
+
+  // Opens and configures the port; throws SerialPortError with the reason.
+  virtual void open(const SerialSettings& settings) = 0;
+  virtual void close() = 0;
+  virtual bool isOpen() const = 0;
+
+  // Queues bytes for transmission; never blocks the loop. RTS is keyed around them.
+  virtual void write(std::span<const std::uint8_t> bytes) = 0;
+
+  // Takes up to out.size() received data bytes (line-status marks already removed).
+  virtual std::size_t read(std::span<std::uint8_t> out) = 0;
+
+  // A parity, framing or overrun error was seen since the last call (which clears it).
+  virtual bool lineError() = 0;
+  // A line break was seen since the last call (which clears it).
+  virtual bool lineBreak() = 0;
+
+  // Raised on the scheduler with the number of data bytes ready to read().
+  std::function<void(std::size_t count)> onDataAvailable;
+};
+
+}  // namespace tv

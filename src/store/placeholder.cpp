@@ -1,0 +1,1 @@
+// This area's sources arrive with its first operations.
