@@ -44,7 +44,9 @@ void TCommunication_Base::Clear_Buffer() {
   FByte_Count = 0;
 }
 
-void TCommunication_Base::Log(const std::string& AString) { FStringList.push_back(AString); }
+void TCommunication_Base::Log(const std::string& AString) {
+  FStringList.push_back(AString);
+}
 
 void TCommunication_Base::Status(int panel, const std::string& text) {
   if (auto h = OnStatusUpdate) h(panel, text);
@@ -67,7 +69,8 @@ void TCommunication_Base::Save_Log() noexcept {
   // Written at destruction: a failure here can only be lost, never thrown.
   try {
     std::ofstream out(Log_Filename, std::ios::trunc);
-    for (const auto& line : FStringList) out << line << '\n';
+    for (const auto& line : FStringList)
+      out << line << '\n';
   } catch (...) {
   }
   FStringList.clear();

@@ -26,11 +26,14 @@ TDateTime SystemNow() {
          ms / 86'400'000.0;
 }
 
-Clock SystemClock() { return &SystemNow; }
+Clock SystemClock() {
+  return &SystemNow;
+}
 
 bool TryEncodeDate(int year, int month, int day, TDateTime& out) {
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1) return false;
-  const year_month_day ymd{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+  const year_month_day ymd{std::chrono::year{year},
+                           std::chrono::month{static_cast<unsigned>(month)},
                            std::chrono::day{static_cast<unsigned>(day)}};
   if (!ymd.ok()) return false;
   out = static_cast<double>(sys_days{ymd}.time_since_epoch().count()) + kUnixEpochDays;

@@ -23,7 +23,8 @@ class FdWatchSet::Watch : public FdWatch {
 
 FdWatchSet::~FdWatchSet() {
   // Watches that outlive the set must not reach back into it.
-  for (auto& e : entries_) e->removed = true;
+  for (auto& e : entries_)
+    e->removed = true;
 }
 
 std::unique_ptr<FdWatch> FdWatchSet::add(int fd, std::function<void()> onReadable,

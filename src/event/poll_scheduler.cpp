@@ -16,12 +16,15 @@ std::int64_t PollScheduler::nowMs() const {
   return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
-void PollScheduler::run() { runFor(std::numeric_limits<std::int64_t>::max() / 2); }
+void PollScheduler::run() {
+  runFor(std::numeric_limits<std::int64_t>::max() / 2);
+}
 
 void PollScheduler::runFor(std::int64_t ms) {
   quit_ = false;
   const std::int64_t deadline = nowMs() + ms;
-  while (!quit_ && nowMs() < deadline) runOnce(deadline);
+  while (!quit_ && nowMs() < deadline)
+    runOnce(deadline);
 }
 
 void PollScheduler::runOnce(std::int64_t deadline) {

@@ -2,7 +2,9 @@
 
 namespace tv {
 
-Timer::~Timer() { host_.disarm(*this); }
+Timer::~Timer() {
+  host_.disarm(*this);
+}
 
 void Timer::setInterval(int ms) {
   if (ms == interval_) return;
