@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "event/clock.h"
+
 namespace tv {
 
 // HART unit codes this system converts and splits.
@@ -30,6 +32,12 @@ bool IsNaNMarker(std::span<const std::uint8_t, 4> bytes);
 std::array<std::uint8_t, 2> WordLSBFirst(int value);
 // 4 bytes, most significant first, as a 32-bit integer.
 std::int32_t ConvertBytesToInteger(std::span<const std::uint8_t, 4> bytes);
+
+// A date on the wire: day, month, year - 1900. False (and `out` untouched) when the year does not
+// fit the year byte (1900..2155).
+bool DateToBytes(TDateTime date, std::array<std::uint8_t, 3>& out);
+// False (and `out` untouched) when the three bytes are not a calendar date.
+bool BytesToDate(std::span<const std::uint8_t, 3> bytes, TDateTime& out);
 
 // HART packed ASCII: `nBytes` bytes holding nBytes * 4 / 3 characters, upper-cased, padded with
 // spaces, cut when longer.

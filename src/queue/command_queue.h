@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -56,17 +57,25 @@ class TCommandQueue {
   Clock& clock() { return clock_; }
 
  private:
-  // Rows of all tanks in byTank order: tank ascending, RecNo descending.
-  using Rows = std::vector<THART_Queued_Command_Record>;
-  Rows::iterator FirstOf(int ATankID);
-  Rows::const_iterator FirstOf(int ATankID) const;
+  // One tank's entries, oldest first: the back is the top of the stack.
+  using Stack = std::vector<THART_Queued_Command_Record>;
 
-  Rows rows_;
+  // A new top entry with the next RecNo and nothing sent yet.
+  THART_Queued_Command_Record& Append(Stack& stack, int ATankID, int ACommand);
+  // An internal push: empty texts, the given time, zeros.
+  void Push(Stack& stack, int ATankID, int ACommand, TDateTime now);
+  void PushPollingPair(Stack& stack, int ATankID, TDateTime now);
+  TDateTime Now() const;
+
+  // Keyed by tank id, so walking the map and each stack from its back gives the byTank order
+  // (tank ascending, newest first). A tank without entries has no key.
+  std::map<int, Stack> stacks_;
   Clock clock_;
   std::int64_t Record_Counter = 0;
   int FLastCommand = -1;
   bool FLastCommand_Repeated = false;
   int FRecord_Count = 0;
+  int rows_ = 0;
 };
 
 }  // namespace tv
