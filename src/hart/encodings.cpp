@@ -20,22 +20,22 @@ float Scaled(float x, double factor) {
   return static_cast<float>(static_cast<double>(x) * factor);
 }
 
-// Trunc (toward zero) and Frac (the signed remainder) of a single. The whole part is an integer
-// on the display, so it never shows as "-0".
-void SplitWhole(float x, float subPerWhole, SplitDistance& out) {
-  const float whole = std::trunc(x);
-  out.Value = whole + 0.0f;
-  out.SubValue = (x - whole) * subPerWhole;
+// Trunc (toward zero) and Frac (the signed remainder) of a distance in whole units. The whole part
+// is an integer on the display, so it never shows as "-0".
+void SplitWhole(double wholeUnits, double subPerWhole, SplitDistance& out) {
+  const double whole = std::trunc(wholeUnits);
+  out.Value = static_cast<float>(whole) + 0.0f;
+  out.SubValue = static_cast<float>((wholeUnits - whole) * subPerWhole);
 }
 
-void SplitFeet(float feet, SplitDistance& out) {
-  SplitWhole(feet, 12.0f, out);
+void SplitFeet(double feet, SplitDistance& out) {
+  SplitWhole(feet, 12.0, out);
   out.Value_Unit = "Feet";
   out.SubValue_Unit = "Inches";
 }
 
-void SplitMetres(float metres, SplitDistance& out) {
-  SplitWhole(metres, 100.0f, out);
+void SplitMetres(double metres, SplitDistance& out) {
+  SplitWhole(metres, 100.0, out);
   out.Value_Unit = "Meters";
   out.SubValue_Unit = "Centimeters";
 }
@@ -176,11 +176,10 @@ bool Split_Limit_Value(int units, float x, SplitDistance& out) {
       SplitMetres(x, out);
       return true;
     case kUnitInches:
-      // Rounded to a single first, so that 24 inches are 2 feet and not 1 foot 12 inches.
-      SplitFeet(Scaled(x, kFeetPerInch), out);
+      SplitFeet(static_cast<double>(x) * kFeetPerInch, out);
       return true;
     case kUnitCentimeters:
-      SplitMetres(Scaled(x, kMetresPerCentimetre), out);
+      SplitMetres(static_cast<double>(x) * kMetresPerCentimetre, out);
       return true;
     default:
       return false;
@@ -223,7 +222,7 @@ void Metric_To_Feet_Inches(float metres, float centimetres, float& feet, float& 
       static_cast<float>((static_cast<double>(metres) * 100.0 + static_cast<double>(centimetres)) *
                          kFeetPerCentimetre);
   SplitDistance split;
-  SplitWhole(total, 12.0f, split);
+  SplitWhole(total, 12.0, split);
   feet = split.Value;
   inches = split.SubValue;
 }
@@ -232,7 +231,7 @@ void Feet_Inches_To_Metric(float feet, float inches, float& metres, float& centi
   const auto total = static_cast<float>(
       (static_cast<double>(feet) * 12.0 + static_cast<double>(inches)) * kMetresPerInch);
   SplitDistance split;
-  SplitWhole(total, 100.0f, split);
+  SplitWhole(total, 100.0, split);
   metres = split.Value;
   centimetres = split.SubValue;
 }

@@ -106,8 +106,9 @@ TEST(PackedASCII, ReducesOtherCharactersToTheirLowSixBits) {
 }
 
 TEST(PackedASCII, SizesThatAreNoMultipleOfThreeStayInsideTheirBytes) {
+  // Five characters in four bytes: the low bits of the last byte are padding, not the 'F'.
   const auto packed = PackASCII("ABCDEFG", 4);
-  EXPECT_EQ(packed.size(), 4u);
+  EXPECT_THAT(packed, ElementsAre(0x04, 0x20, 0xC4, 0x16));
   EXPECT_EQ(UnpackASCII(packed), "ABCDE");
   EXPECT_EQ(UnpackASCII(std::vector<std::uint8_t>{0x04}), "A");
   EXPECT_TRUE(PackASCII("ABC", 0).empty());
