@@ -1,0 +1,41 @@
+#include "comm/channel_factory.h"
+
+#include "comm/communication_serial.h"
+#include "comm/communication_stubs.h"
+#include "comm/termios_serial_port.h"
+
+namespace tv {
+
+PortFactory TermiosPortFactory(PortFolders folders) {
+  return [folders = std::move(folders)](int comNumber, Scheduler& scheduler) {
+    return std::make_unique<TermiosSerialPort>(resolveComPort(comNumber, folders), scheduler);
+  };
+}
+
+PortFactory DevicePathPortFactory(std::filesystem::path device) {
+  return [device = std::move(device)](int, Scheduler& scheduler) {
+    return std::make_unique<TermiosSerialPort>(device, scheduler);
+  };
+}
+
+std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevice,
+                                                    Scheduler& scheduler, PortFactory ports) {
+  switch (ADevice.CommType) {
+    case ctSerial_1200Baud:
+    case ctSerial_19200Baud: {
+      if (!ports) ports = TermiosPortFactory();
+      return std::make_unique<TCommunication_Serial>(ADevice, scheduler,
+                                                     ports(ADevice.CommNumber, scheduler));
+    }
+    case ctNetwork:
+      return std::make_unique<TCommunication_Network>(ADevice, scheduler);
+    case ctWireless_Module:
+      return std::make_unique<TCommunication_WirelessModule>(ADevice, scheduler);
+    case ctAndroid:
+      return std::make_unique<TCommunication_Android>(ADevice, scheduler);
+    default:
+      return std::make_unique<TCommunication_Base>(ADevice, scheduler);
+  }
+}
+
+}  // namespace tv

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "comm/communication_base.h"
+#include "comm/port_resolver.h"
+#include "comm/serial_port.h"
+
+namespace tv {
+
+// Makes the serial port of a COM port number; the serial channel owns what it returns.
+using PortFactory = std::function<std::unique_ptr<SerialPort>(int comNumber, Scheduler&)>;
+
+// Termios ports on the device path that COMn resolves to.
+PortFactory TermiosPortFactory(PortFolders folders = {});
+// A termios port on one device path whatever the number (the command line names the device).
+PortFactory DevicePathPortFactory(std::filesystem::path device);
+
+// The channel class for the record's CommType: 0 the base (sends nothing), 1 and 2 serial,
+// 3 network, 4 wireless module, 5 mobile host; an unknown kind is treated as 0. An empty
+// factory means TermiosPortFactory(). The channel is created closed.
+std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevice,
+                                                    Scheduler& scheduler, PortFactory ports = {});
+
+}  // namespace tv

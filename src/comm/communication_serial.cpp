@@ -1,0 +1,137 @@
+#include "comm/communication_serial.h"
+
+#include <algorithm>
+#include <array>
+#include <exception>
+#include <stdexcept>
+
+namespace tv {
+
+TCommunication_Serial::TCommunication_Serial(const TDevice_Record& ADevice, Scheduler& scheduler,
+                                             std::unique_ptr<SerialPort> port)
+    : TCommunication_Base(ADevice, scheduler),
+      FComPort(std::move(port)),
+      FBaud(ADevice.CommType == ctSerial_19200Baud ? 19200 : 1200),
+      FComNo(ADevice.CommNumber) {
+  if (!FComPort) throw std::invalid_argument("TCommunication_Serial needs a serial port");
+  FComPort->onDataAvailable = [this](std::size_t count) { PortTriggerAvail(count); };
+  FTimer->setInterval(kQuietMs);
+  FTimer->setOnTimer([this] { OnSerialTimer(); });
+  Clear_Buffer();
+  FCommError = false;
+}
+
+TCommunication_Serial::~TCommunication_Serial() {
+  FTimer->setEnabled(false);
+  FComPort->onDataAvailable = nullptr;
+  FComPort->close();
+}
+
+std::string TCommunication_Serial::Get_Port_Settings() const {
+  return std::to_string(FDataBits) + FParity + std::to_string(FStopbits) + " " +
+         std::to_string(FBaud);
+}
+
+void TCommunication_Serial::Open() {
+  const std::string name = Get_Port_Name();
+  try {
+    Status(4, "Opening " + name);
+    Status(1, name);
+    Status(2, Get_Port_Settings());
+    FComPort->open(SerialSettings{FBaud});
+  } catch (const std::exception& e) {
+    Status(4, "Error opening " + name);
+    Log("Error opening " + name + ": " + e.what());
+    throw;
+  }
+}
+
+void TCommunication_Serial::Close() {
+  FComPort->close();
+}
+
+void TCommunication_Serial::Send(int byteCount, const std::string& Preamble,
+                                 std::span<const std::uint8_t> Msg) {
+  TCommunication_Base::Send(byteCount, Preamble, Msg);
+  if (!FComPort->isOpen()) return;
+  if (Logging) Log("Sending Comm Driver Send()");
+  // byteCount is the index of the last byte; a count beyond the message sends what is there.
+  const auto count = static_cast<std::size_t>(std::clamp<long long>(
+      static_cast<long long>(byteCount) + 1, 0, static_cast<long long>(Msg.size())));
+  const auto frame = Msg.first(count);
+  std::vector<std::uint8_t> out(Preamble.begin(), Preamble.end());
+  out.insert(out.end(), frame.begin(), frame.end());
+  if (Logging) LogBytes(frame);
+  FComPort->write(out);
+}
+
+void TCommunication_Serial::PortTriggerAvail(std::size_t Count) {
+  FTimer->setEnabled(false);
+  std::array<std::uint8_t, 256> chunk{};
+  while (Count > 0) {
+    const std::size_t n = FComPort->read(std::span(chunk).first(std::min(Count, chunk.size())));
+    if (n == 0) break;
+    std::for_each_n(chunk.begin(), n, [this](std::uint8_t b) { StoreByte(b); });
+    Count -= n;
+  }
+  // Also after the bytes: a break or a dropped character is a line error without a byte.
+  if (FComPort->lineError()) FCommError = true;
+  FTimer->setEnabled(true);
+}
+
+// Once the buffer is full every further byte overwrites the last slot.
+void TCommunication_Serial::StoreByte(std::uint8_t b) {
+  if (FByte_Count < kBufferSize) ++FByte_Count;
+  In_Buffer[static_cast<std::size_t>(FByte_Count - 1)] = b;
+}
+
+void TCommunication_Serial::OnSerialTimer() {
+  FTimer->setEnabled(false);
+  if (!FComPort->isOpen()) {
+    // The port went away under an answer: try it again and keep a record of what happens. A
+    // failure is already on the status panel and in the log; it must not leave the event loop.
+    try {
+      Open();
+    } catch (const std::exception&) {
+    }
+    Debug();
+  }
+  if (Logging) {
+    Log("Comm Driver Timer Recieving");
+    LogBytes(std::span(In_Buffer).first(static_cast<std::size_t>(FByte_Count)));
+  }
+  if (LineBreakDetected > 0) {
+    --LineBreakDetected;
+    if (LineBreakDetected == 0) Status(6, " ");
+  }
+  if (FCommError) {
+    FCommError = false;
+    if (Logging) Log("Line Error -- Clearing serial Buffer");
+    Clear_Buffer();
+    if (FComPort->lineBreak()) {
+      Status(5, "Modem Connection Error");
+      LineBreakDetected = 5;
+    }
+    return;
+  }
+  Receive();
+}
+
+void TCommunication_Serial::Receive() {
+  if (auto h = OnReceiveData) h(std::span<const std::uint8_t>(In_Buffer), FByte_Count);
+  TCommunication_Base::Receive();
+}
+
+void TCommunication_Serial::Debug() {
+  Start_Log();
+  Logging = true;
+}
+
+void TCommunication_Serial::LogBytes(std::span<const std::uint8_t> bytes) {
+  std::string line;
+  for (const std::uint8_t b : bytes)
+    line += std::to_string(b) + ",";
+  Log(line);
+}
+
+}  // namespace tv

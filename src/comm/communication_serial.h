@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "comm/communication_base.h"
+#include "comm/serial_port.h"
+
+namespace tv {
+
+// The HART modem channel on a serial port (kinds 1 and 2): sends a request with its preamble in
+// one write and hands the answer on once the line has been quiet for 380 ms.
+class TCommunication_Serial : public TCommunication_Base {
+ public:
+  static constexpr int kQuietMs = 380;
+
+  TCommunication_Serial(const TDevice_Record& ADevice, Scheduler& scheduler,
+                        std::unique_ptr<SerialPort> port);
+  ~TCommunication_Serial() override;
+
+  void Send(int byteCount, const std::string& Preamble, std::span<const std::uint8_t> Msg) override;
+  void Receive() override;
+  void Open() override;
+  void Close() override;
+  int Data_Being_Received() override { return FByte_Count; }
+  void Debug() override;
+  SerialPort* Get_Serial_PORT() override { return FComPort.get(); }
+  int Get_Byte_Count() override { return FByte_Count; }
+  void Generate_Error() override { FCommError = true; }
+
+  // "COM" and the port number, as the status panel shows it.
+  std::string Get_Port_Name() const { return "COM" + std::to_string(FComNo); }
+  // Data bits, parity letter, stop bits and baud: "8O1 1200".
+  std::string Get_Port_Settings() const;
+  int Get_Baud() const { return FBaud; }
+
+  // The port's data-available event: collects the bytes of the answer.
+  void PortTriggerAvail(std::size_t Count);
+  // The expiry of FTimer: the line has been quiet, the answer is complete.
+  void OnSerialTimer();
+
+ private:
+  void LogBytes(std::span<const std::uint8_t> bytes);
+  void StoreByte(std::uint8_t b);
+
+  std::unique_ptr<SerialPort> FComPort;
+  int FBaud = 1200;
+  int FComNo = 0;
+  int FStopbits = 1;
+  int FDataBits = 8;
+  char FParity = 'O';
+};
+
+}  // namespace tv

@@ -1,0 +1,246 @@
+#include "comm/termios_serial_port.h"
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <string>
+#include <utility>
+
+namespace tv {
+
+namespace {
+
+speed_t speedFor(int baud) {
+  switch (baud) {
+    case 1200:
+      return B1200;
+    case 19200:
+      return B19200;
+    default:
+      return B0;
+  }
+}
+
+// One character on the line: start bit, 8 data bits, parity, stop bit.
+int charTimeUs(int baud) {
+  return 11 * 1'000'000 / baud;
+}
+
+}  // namespace
+
+TermiosSerialPort::TermiosSerialPort(std::filesystem::path device, Scheduler& scheduler)
+    : device_(std::move(device)), scheduler_(scheduler) {}
+
+TermiosSerialPort::~TermiosSerialPort() {
+  close();
+}
+
+void TermiosSerialPort::fail() {
+  const int err = errno;
+  std::string text = device_.string() + ": " + std::strerror(err);
+  close();
+  throw SerialPortError(text);
+}
+
+void TermiosSerialPort::open(const SerialSettings& settings) {
+  close();
+  if (speedFor(settings.baud) == B0)
+    throw SerialPortError(device_.string() + ": unsupported baud rate " +
+                          std::to_string(settings.baud));
+  fd_ = ::open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  if (fd_ < 0) fail();
+  // Like a COM port: one owner at a time (no second channel reading the same modem).
+  ::ioctl(fd_, TIOCEXCL);
+  configure(settings.baud);
+  ::tcflush(fd_, TCIOFLUSH);
+  modemControl(TIOCMBIS, TIOCM_DTR);
+  keyer_ = std::make_unique<RtsKeyer>(
+      scheduler_,
+      RtsKeyer::Line{[this](bool on) { modemControl(on ? TIOCMBIS : TIOCMBIC, TIOCM_RTS); },
+                     [this] { return outputQueued(); }, [this] { return transmitterEmpty(); }},
+      charTimeUs(settings.baud));
+  setupRts();
+  countersSupported_ = ::ioctl(fd_, TIOCGICOUNT, &counters_) == 0;
+  watch_ = scheduler_.watchFd(
+      fd_, [this] { onReadable(); }, [this] { onWritable(); });
+}
+
+void TermiosSerialPort::configure(int baud) {
+  termios tio{};
+  if (::tcgetattr(fd_, &tio) != 0) fail();
+  // Raw bytes; parity and framing errors and breaks reach us as marks, not as signals or NULs.
+  tio.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | IGNPAR | ISTRIP | INLCR | IGNCR | ICRNL |
+                                        IXON | IXOFF | IXANY | IUCLC | IMAXBEL);
+  tio.c_iflag |= INPCK | PARMRK;
+  tio.c_oflag &= ~static_cast<tcflag_t>(OPOST);
+  tio.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+  tio.c_cflag &= ~static_cast<tcflag_t>(CSIZE | CSTOPB | CRTSCTS | CMSPAR);
+  tio.c_cflag |= CS8 | PARENB | PARODD | CLOCAL | CREAD;
+  // VMIN 1 with O_NONBLOCK: an empty queue reads as EAGAIN, so a read of 0 means hang-up.
+  tio.c_cc[VMIN] = 1;
+  tio.c_cc[VTIME] = 0;
+  ::cfsetispeed(&tio, speedFor(baud));
+  ::cfsetospeed(&tio, speedFor(baud));
+  if (::tcsetattr(fd_, TCSANOW, &tio) != 0) fail();
+}
+
+void TermiosSerialPort::setupRts() {
+  serial_rs485 conf{};
+  restoreRs485_ = ::ioctl(fd_, TIOCGRS485, &conf) == 0;
+  savedRs485_ = conf;
+  conf.flags |= SER_RS485_ENABLED | SER_RS485_RTS_ON_SEND;
+  conf.flags &= ~static_cast<__u32>(SER_RS485_RTS_AFTER_SEND);
+  if (::ioctl(fd_, TIOCSRS485, &conf) == 0) {
+    rtsKeying_ = RtsKeying::Driver;
+    return;
+  }
+  restoreRs485_ = false;
+  rtsKeying_ = modemControl(TIOCMBIC, TIOCM_RTS) ? RtsKeying::Timer : RtsKeying::None;
+}
+
+bool TermiosSerialPort::modemControl(unsigned long request, int bits) {
+  // A pseudo-terminal answers ENOTTY: the bytes still flow, only the modem lines are missing.
+  return fd_ >= 0 && ::ioctl(fd_, request, &bits) == 0;
+}
+
+int TermiosSerialPort::outputQueued() const {
+  int queued = 0;
+  if (fd_ < 0 || ::ioctl(fd_, TIOCOUTQ, &queued) != 0) return 0;
+  return queued;
+}
+
+bool TermiosSerialPort::transmitterEmpty() const {
+  unsigned int lsr = 0;
+  if (fd_ < 0 || ::ioctl(fd_, TIOCSERGETLSR, &lsr) != 0) return true;
+  return (lsr & TIOCSER_TEMT) != 0;
+}
+
+void TermiosSerialPort::close() {
+  if (fd_ < 0) return;
+  watch_.reset();
+  if (keyer_ && rtsKeying_ == RtsKeying::Timer) keyer_->drop();
+  keyer_.reset();
+  // Never let close() wait for unsent output to drain.
+  ::tcflush(fd_, TCIOFLUSH);
+  if (restoreRs485_) ::ioctl(fd_, TIOCSRS485, &savedRs485_);
+  ::close(fd_);
+  fd_ = -1;
+  rtsKeying_ = RtsKeying::None;
+  restoreRs485_ = false;
+  decoder_.reset();
+  received_.clear();
+  pending_.clear();
+  pendingOffset_ = 0;
+  lineError_ = false;
+  lineBreak_ = false;
+}
+
+void TermiosSerialPort::write(std::span<const std::uint8_t> bytes) {
+  if (fd_ < 0 || bytes.empty()) return;
+  if (rtsKeying_ == RtsKeying::Timer) keyer_->beginTransmit();
+  pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  flushOutput();
+}
+
+void TermiosSerialPort::flushOutput() {
+  while (fd_ >= 0 && pendingOffset_ < pending_.size()) {
+    const ssize_t n =
+        ::write(fd_, pending_.data() + pendingOffset_, pending_.size() - pendingOffset_);
+    if (n > 0) {
+      pendingOffset_ += static_cast<std::size_t>(n);
+    } else if (n < 0 && errno == EINTR) {
+      continue;
+    } else if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+      if (watch_) watch_->setWriteInterest(true);
+      return;
+    } else {
+      break;  // the device is gone; what is left cannot be sent
+    }
+  }
+  outputDone();
+}
+
+void TermiosSerialPort::outputDone() {
+  pending_.clear();
+  pendingOffset_ = 0;
+  if (watch_) watch_->setWriteInterest(false);
+  if (keyer_ && rtsKeying_ == RtsKeying::Timer) keyer_->endTransmit();
+}
+
+std::size_t TermiosSerialPort::read(std::span<std::uint8_t> out) {
+  const std::size_t n = std::min(out.size(), received_.size());
+  std::copy_n(received_.begin(), n, out.begin());
+  received_.erase(received_.begin(), received_.begin() + static_cast<std::ptrdiff_t>(n));
+  return n;
+}
+
+bool TermiosSerialPort::lineError() {
+  return std::exchange(lineError_, false);
+}
+
+bool TermiosSerialPort::lineBreak() {
+  return std::exchange(lineBreak_, false);
+}
+
+void TermiosSerialPort::onReadable() {
+  const std::size_t before = received_.size();
+  const bool errorsBefore = lineError_;
+  const bool alive = drainInput();
+  checkLineCounters();
+  const bool news = received_.size() != before || lineError_ != errorsBefore;
+  if (news) {
+    if (auto h = onDataAvailable) h(received_.size());
+  }
+  // Hung up (adapter unplugged, other end of a pseudo-terminal gone): the descriptor would
+  // report ready for ever, and only a new open can reach the device again.
+  if (!alive) close();
+}
+
+// Reads and decodes everything the driver holds; false once the device has hung up.
+bool TermiosSerialPort::drainInput() {
+  std::array<std::uint8_t, 512> raw{};
+  std::vector<std::uint8_t> data;
+  for (;;) {
+    const ssize_t n = ::read(fd_, raw.data(), raw.size());
+    if (n > 0) {
+      data.clear();
+      decoder_.feed(std::span(raw.data(), static_cast<std::size_t>(n)), data);
+      received_.insert(received_.end(), data.begin(), data.end());
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    const bool hungUp = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    noteMarks();
+    return !hungUp;
+  }
+}
+
+void TermiosSerialPort::noteMarks() {
+  if (decoder_.lineErrors() != seenErrors_) lineError_ = true;
+  if (decoder_.lineBreaks() != seenBreaks_) lineBreak_ = true;
+  seenErrors_ = decoder_.lineErrors();
+  seenBreaks_ = decoder_.lineBreaks();
+}
+
+// Overruns are never marked in the stream; the driver's error counters see them.
+void TermiosSerialPort::checkLineCounters() {
+  if (!countersSupported_ || fd_ < 0) return;
+  serial_icounter_struct now{};
+  if (::ioctl(fd_, TIOCGICOUNT, &now) != 0) return;
+  if (now.frame != counters_.frame || now.parity != counters_.parity ||
+      now.overrun != counters_.overrun || now.buf_overrun != counters_.buf_overrun)
+    lineError_ = true;
+  if (now.brk != counters_.brk) {
+    lineError_ = true;
+    lineBreak_ = true;
+  }
+  counters_ = now;
+}
+
+}  // namespace tv

@@ -1,0 +1,100 @@
+#include "comm/channel_factory.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <typeinfo>
+
+#include "comm/communication_serial.h"
+#include "comm/communication_stubs.h"
+#include "comm/fake_serial_port.h"
+#include "event/manual_scheduler.h"
+
+namespace tv {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TDevice_Record Device(int commType) {
+  TDevice_Record d;
+  d.TankID = 4;
+  d.CommType = commType;
+  d.CommNumber = 9;
+  return d;
+}
+
+struct KindCase {
+  int commType;
+  const std::type_info& type;
+  bool lamps;  // the base lights the lamps; the inactive kinds do nothing at all
+};
+
+class Kind : public ::testing::TestWithParam<KindCase> {};
+
+// Every event of the channel, recorded, while bytes are sent and time passes.
+TEST_P(Kind, ChosenByCommTypeAndNeverDelivers) {
+  ManualScheduler scheduler;
+  std::vector<int> portsMade;
+  auto channel = Create_Channel(Device(GetParam().commType), scheduler,
+                                [&](int com, Scheduler&) -> std::unique_ptr<SerialPort> {
+                                  portsMade.push_back(com);
+                                  return std::make_unique<testing::FakeSerialPort>();
+                                });
+  ASSERT_NE(channel, nullptr);
+  const auto& made = *channel;
+  EXPECT_EQ(typeid(made), GetParam().type);
+  EXPECT_THAT(portsMade, IsEmpty());
+
+  std::vector<std::string> events;
+  channel->OnSend_MainForm = [&] { events.push_back("send"); };
+  channel->OnReceive_MainForm = [&] { events.push_back("receive"); };
+  channel->OnLED_Off_MainForm = [&] { events.push_back("off"); };
+  channel->OnReceiveData = [&](std::span<const std::uint8_t>, int) {
+    events.push_back("data");
+    return true;
+  };
+  channel->OnStatusUpdate = [&](int, const std::string&) { events.push_back("status"); };
+  channel->Open();
+  channel->Send(2, "\xFF\xFF", std::vector<std::uint8_t>{2, 0, 0});
+  scheduler.advance(5000);
+  channel->Close();
+
+  if (GetParam().lamps) {
+    EXPECT_THAT(events, ElementsAre("send", "off"));
+  } else {
+    EXPECT_THAT(events, IsEmpty());
+  }
+  EXPECT_EQ(channel->Get_Byte_Count(), 0);
+  EXPECT_EQ(channel->Data_Being_Received(), 0);
+  EXPECT_EQ(channel->Get_Serial_PORT(), nullptr);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, Kind,
+    ::testing::Values(KindCase{ctNone, typeid(TCommunication_Base), true},
+                      KindCase{ctNetwork, typeid(TCommunication_Network), false},
+                      KindCase{ctWireless_Module, typeid(TCommunication_WirelessModule), false},
+                      KindCase{ctAndroid, typeid(TCommunication_Android), false},
+                      KindCase{42, typeid(TCommunication_Base), true}));
+
+TEST(ChannelFactory, SerialKindsGetTheirBaudAndPort) {
+  for (const auto& [kind, baud] :
+       {std::pair{ctSerial_1200Baud, 1200}, {ctSerial_19200Baud, 19200}}) {
+    ManualScheduler scheduler;
+    std::vector<int> portsMade;
+    auto channel = Create_Channel(Device(kind), scheduler, [&](int com, Scheduler&) {
+      portsMade.push_back(com);
+      return std::make_unique<testing::FakeSerialPort>();
+    });
+    auto* serial = dynamic_cast<TCommunication_Serial*>(channel.get());
+    ASSERT_NE(serial, nullptr);
+    EXPECT_EQ(serial->Get_Baud(), baud);
+    EXPECT_EQ(serial->Get_Port_Name(), "COM9");
+    EXPECT_THAT(portsMade, ElementsAre(9));
+    EXPECT_NE(serial->Get_Serial_PORT(), nullptr);
+  }
+}
+
+}  // namespace
+}  // namespace tv

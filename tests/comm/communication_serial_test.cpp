@@ -1,0 +1,359 @@
+#include "comm/communication_serial.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <numeric>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm/fake_serial_port.h"
+#include "event/manual_scheduler.h"
+
+namespace tv {
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Status = std::pair<int, std::string>;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+TDevice_Record Modem(int commType = ctSerial_1200Baud, int com = 3) {
+  TDevice_Record d;
+  d.TankID = 7;
+  d.CommType = commType;
+  d.CommNumber = com;
+  return d;
+}
+
+// A serial channel on a fake port under virtual time; answers are recorded and cleared the way
+// the device session does.
+struct Rig {
+  explicit Rig(TDevice_Record device = Modem()) {
+    auto owned = std::make_unique<testing::FakeSerialPort>();
+    port = owned.get();
+    channel = std::make_unique<TCommunication_Serial>(device, scheduler, std::move(owned));
+    channel->OnReceiveData = [this](std::span<const std::uint8_t> msg, int count) {
+      answers.emplace_back(msg.begin(), msg.begin() + count);
+      answerTimes.push_back(scheduler.nowMs());
+      channel->Clear_Buffer();
+      return true;
+    };
+    channel->OnStatusUpdate = [this](int panel, const std::string& text) {
+      statuses.emplace_back(panel, text);
+    };
+    channel->OnSend_MainForm = [this] { events.push_back("send"); };
+    channel->OnReceive_MainForm = [this] { events.push_back("receive"); };
+    channel->OnLED_Off_MainForm = [this] { events.push_back("off"); };
+  }
+
+  void open() {
+    channel->Open();
+    statuses.clear();
+  }
+
+  ManualScheduler scheduler;
+  testing::FakeSerialPort* port = nullptr;
+  std::unique_ptr<TCommunication_Serial> channel;
+  std::vector<Bytes> answers;
+  std::vector<std::int64_t> answerTimes;
+  std::vector<Status> statuses;
+  std::vector<std::string> events;
+};
+
+struct Batch {
+  std::int64_t after;  // ms since the previous batch
+  Bytes bytes;
+};
+
+struct CollectCase {
+  const char* name;
+  std::vector<Batch> batches;
+  std::vector<Bytes> answers;
+  std::vector<std::int64_t> times;
+};
+
+class Collect : public ::testing::TestWithParam<CollectCase> {};
+
+TEST_P(Collect, QuietGapOf380MsEndsAnAnswer) {
+  Rig rig;
+  rig.open();
+  for (const auto& b : GetParam().batches) {
+    rig.scheduler.advance(b.after);
+    rig.port->feed(b.bytes);
+  }
+  rig.scheduler.advance(2000);
+  EXPECT_EQ(rig.answers, GetParam().answers);
+  EXPECT_EQ(rig.answerTimes, GetParam().times);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Batches, Collect,
+    ::testing::Values(
+        CollectCase{"one", {{0, {1, 2, 3}}}, {{1, 2, 3}}, {380}},
+        CollectCase{"gap379", {{0, {1, 2}}, {379, {3}}}, {{1, 2, 3}}, {759}},
+        CollectCase{"gap380", {{0, {1, 2}}, {380, {3}}}, {{1, 2}, {3}}, {380, 760}},
+        CollectCase{
+            "trickle", {{0, {1}}, {200, {2}}, {200, {3}}, {379, {4}}}, {{1, 2, 3, 4}}, {1159}},
+        CollectCase{"twoAnswers", {{0, {1}}, {100, {2}}, {1000, {3}}}, {{1, 2}, {3}}, {480, 1480}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(SerialChannel, MoreThan2500BytesKeepOverwritingTheLastSlot) {
+  Rig rig;
+  rig.open();
+  Bytes bytes(2600);
+  std::iota(bytes.begin(), bytes.end(), std::uint8_t{0});
+  rig.port->feed(Bytes(bytes.begin(), bytes.begin() + 2000));
+  rig.port->feed(Bytes(bytes.begin() + 2000, bytes.end()));
+  EXPECT_EQ(rig.channel->Get_Byte_Count(), 2500);
+  EXPECT_EQ(rig.channel->Data_Being_Received(), 2500);
+  rig.scheduler.advance(380);
+  ASSERT_EQ(rig.answers.size(), 1u);
+  const Bytes& got = rig.answers[0];
+  ASSERT_EQ(got.size(), 2500u);
+  EXPECT_EQ(got[2498], bytes[2498]);
+  EXPECT_EQ(got[2499], bytes[2599]);
+}
+
+struct SendCase {
+  const char* name;
+  int byteCount;
+  std::size_t msgSize;
+  std::size_t frameBytes;
+};
+
+class Send : public ::testing::TestWithParam<SendCase> {};
+
+TEST_P(Send, WritesPreambleAndFrameInOneWrite) {
+  Rig rig;
+  rig.open();
+  Bytes msg(GetParam().msgSize);
+  std::iota(msg.begin(), msg.end(), std::uint8_t{1});
+  const std::string preamble(5, '\xFF');
+  rig.channel->Send(GetParam().byteCount, preamble, msg);
+  ASSERT_EQ(rig.port->writes.size(), 1u);
+  Bytes expected(5, 0xFF);
+  expected.insert(expected.end(), msg.begin(), msg.begin() + GetParam().frameBytes);
+  EXPECT_EQ(rig.port->writes[0], expected);
+  EXPECT_THAT(rig.events, ElementsAre("send"));
+  rig.scheduler.advance(499);
+  EXPECT_THAT(rig.events, ElementsAre("send"));
+  rig.scheduler.advance(1);
+  EXPECT_THAT(rig.events, ElementsAre("send", "off"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Frames, Send,
+                         ::testing::Values(SendCase{"byteCount10", 10, 20, 11},
+                                           SendCase{"wholeMessage", 10, 11, 11},
+                                           // Never read past the message given.
+                                           SendCase{"beyondMessage", 10, 4, 4},
+                                           SendCase{"negative", -1, 4, 0}),
+                         [](const auto& tc) { return std::string(tc.param.name); });
+
+TEST(SerialChannel, SendWhileClosedLightsTheLampAndWritesNothing) {
+  Rig rig;
+  rig.channel->Send(2, "\xFF\xFF", Bytes{2, 0, 0});
+  EXPECT_THAT(rig.port->writes, IsEmpty());
+  EXPECT_THAT(rig.events, ElementsAre("send"));
+  rig.scheduler.advance(500);
+  EXPECT_THAT(rig.events, ElementsAre("send", "off"));
+}
+
+TEST(SerialChannel, LogsTheRequestAndTheAnswerInDecimal) {
+  Rig rig;
+  rig.open();
+  rig.channel->Debug();
+  rig.channel->Send(4, "\xFF\xFF\xFF", Bytes{2, 128, 0, 0, 130});
+  rig.port->feed({255, 255, 6});
+  rig.scheduler.advance(380);
+  EXPECT_THAT(rig.channel->Get_Log(), ElementsAre("Sending Comm Driver Send()", "2,128,0,0,130,",
+                                                  "Comm Driver Timer Recieving", "255,255,6,"));
+  EXPECT_THAT(rig.answers, ElementsAre(Bytes{255, 255, 6}));
+  EXPECT_THAT(rig.events, ElementsAre("send", "receive"));
+}
+
+TEST(SerialChannel, LineErrorDiscardsTheWholeAnswer) {
+  Rig rig;
+  rig.open();
+  rig.channel->Debug();
+  rig.port->feed({6, 0});
+  rig.port->feed({7}, /*withError=*/true);
+  rig.port->feed({8});
+  rig.scheduler.advance(380);
+  EXPECT_THAT(rig.answers, IsEmpty());
+  EXPECT_EQ(rig.channel->Get_Byte_Count(), 0);
+  EXPECT_THAT(rig.events, IsEmpty());
+  EXPECT_THAT(rig.statuses, IsEmpty());  // no break: no modem error
+  EXPECT_THAT(rig.channel->Get_Log(), ElementsAre("Comm Driver Timer Recieving", "6,0,7,8,",
+                                                  "Line Error -- Clearing serial Buffer"));
+  // The next answer is clean again.
+  rig.port->feed({9});
+  rig.scheduler.advance(380);
+  EXPECT_THAT(rig.answers, ElementsAre(Bytes{9}));
+}
+
+TEST(SerialChannel, ErrorMarkWithoutADataByteStillDiscards) {
+  Rig rig;
+  rig.open();
+  rig.port->feed({1, 2});
+  rig.port->feed({}, /*withError=*/true);
+  rig.scheduler.advance(380);
+  EXPECT_THAT(rig.answers, IsEmpty());
+}
+
+TEST(SerialChannel, GenerateErrorDiscardsTheNextAnswer) {
+  Rig rig;
+  rig.open();
+  rig.channel->Generate_Error();
+  rig.port->feed({1, 2});
+  rig.scheduler.advance(380);
+  EXPECT_THAT(rig.answers, IsEmpty());
+}
+
+TEST(SerialChannel, LineBreakShowsModemErrorForFiveExpiries) {
+  Rig rig;
+  rig.open();
+  rig.port->feed({0}, /*withError=*/true, /*withBreak=*/true);
+  rig.scheduler.advance(380);
+  EXPECT_THAT(rig.statuses, ElementsAre(Status{5, "Modem Connection Error"}));
+  EXPECT_EQ(rig.channel->Get_LineBreakDetected(), 5);
+  for (int i = 0; i < 4; ++i) {
+    rig.port->feed({1});
+    rig.scheduler.advance(380);
+  }
+  EXPECT_EQ(rig.statuses.size(), 1u);
+  rig.port->feed({1});
+  rig.scheduler.advance(380);
+  EXPECT_THAT(rig.statuses, ElementsAre(Status{5, "Modem Connection Error"}, Status{6, " "}));
+  EXPECT_EQ(rig.answers.size(), 5u);  // answers after the break are delivered as usual
+}
+
+TEST(SerialChannel, DialogEventsSuppressThePanels) {
+  Rig rig;
+  rig.open();
+  rig.channel->OnSend_CalibrationForm = [&] { rig.events.push_back("dialog send"); };
+  rig.channel->OnReceive_CalibrationForm = [&] { rig.events.push_back("dialog receive"); };
+  rig.channel->OnLED_Off_CalibrationForm = [&] { rig.events.push_back("dialog off"); };
+  rig.channel->Send(0, "\xFF", Bytes{2});
+  rig.port->feed({6});
+  rig.scheduler.advance(1000);
+  EXPECT_THAT(rig.events, ElementsAre("dialog send", "dialog receive", "dialog off"));
+
+  rig.events.clear();
+  rig.channel->OnSend_CalibrationForm = nullptr;
+  rig.channel->OnReceive_CalibrationForm = nullptr;
+  rig.channel->OnLED_Off_CalibrationForm = nullptr;
+  rig.channel->Send(0, "\xFF", Bytes{2});
+  rig.port->feed({6});
+  rig.scheduler.advance(1000);
+  EXPECT_THAT(rig.events, ElementsAre("send", "receive", "off"));
+}
+
+struct OpenCase {
+  int commType;
+  int com;
+  const char* name;
+  const char* settings;
+  int baud;
+};
+
+class Open : public ::testing::TestWithParam<OpenCase> {};
+
+TEST_P(Open, ReportsPortAndSettings) {
+  const auto& c = GetParam();
+  Rig rig(Modem(c.commType, c.com));
+  rig.channel->Open();
+  EXPECT_THAT(rig.statuses, ElementsAre(Status{4, std::string("Opening ") + c.name},
+                                        Status{1, c.name}, Status{2, c.settings}));
+  EXPECT_TRUE(rig.port->isOpen());
+  EXPECT_EQ(rig.port->baud, c.baud);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Open,
+                         ::testing::Values(OpenCase{ctSerial_1200Baud, 3, "COM3", "8O1 1200", 1200},
+                                           OpenCase{ctSerial_19200Baud, 12, "COM12", "8O1 19200",
+                                                    19200}));
+
+TEST(SerialChannel, OpenFailureIsShownLoggedAndThrown) {
+  Rig rig;
+  rig.port->failOpen = "/dev/ttyS2: Permission denied";
+  EXPECT_THROW(rig.channel->Open(), SerialPortError);
+  EXPECT_THAT(rig.statuses, ElementsAre(Status{4, "Opening COM3"}, Status{1, "COM3"},
+                                        Status{2, "8O1 1200"}, Status{4, "Error opening COM3"}));
+  EXPECT_THAT(rig.channel->Get_Log(),
+              ElementsAre("Error opening COM3: /dev/ttyS2: Permission denied"));
+}
+
+TEST(SerialChannel, PortClosedUnderAnAnswerIsReopenedWithTheLogOn) {
+  Rig rig;
+  rig.open();
+  rig.port->feed({1, 2});
+  rig.channel->Close();
+  rig.scheduler.advance(380);
+  EXPECT_TRUE(rig.port->isOpen());
+  EXPECT_EQ(rig.port->opens, 2);
+  EXPECT_TRUE(rig.channel->Get_Logging());
+  EXPECT_THAT(rig.answers, ElementsAre(Bytes{1, 2}));
+}
+
+TEST(SerialChannel, FailedReopenStaysInsideTheTimer) {
+  Rig rig;
+  rig.open();
+  rig.port->feed({1, 2});
+  rig.channel->Close();
+  rig.port->failOpen = "gone";
+  EXPECT_NO_THROW(rig.scheduler.advance(380));
+  EXPECT_EQ(rig.statuses.back(), (Status{4, "Error opening COM3"}));
+  EXPECT_THAT(rig.channel->Get_Log(), ::testing::Contains("Error opening COM3: gone"));
+}
+
+// Runs the body in a fresh temporary working directory.
+class InTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::filesystem::current_path();
+    dir_ = std::filesystem::temp_directory_path() / ("tv_comm_log_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+    std::filesystem::current_path(dir_);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(old_);
+    std::filesystem::remove_all(dir_);
+  }
+  std::filesystem::path old_, dir_;
+};
+
+TEST_F(InTempDir, LogIsWrittenWhenTheChannelIsDestroyed) {
+  Rig rig;
+  rig.channel->setClock([] { return EncodeDateTime(2024, 3, 5, 7, 9, 41); });
+  rig.open();
+  rig.channel->Debug();
+  const std::filesystem::path file = dir_ / "LogFile_2024_3_5_7_9.txt";
+  EXPECT_EQ(rig.channel->Get_Log_Filename(), file.string());
+  rig.port->feed({255, 255, 6});
+  rig.scheduler.advance(380);
+  EXPECT_FALSE(std::filesystem::exists(file));
+  rig.channel.reset();
+  std::ifstream in(file);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  EXPECT_THAT(lines, ElementsAre("Comm Driver Timer Recieving", "255,255,6,"));
+}
+
+TEST_F(InTempDir, NoLogFileWithoutLogging) {
+  {
+    Rig rig;
+    rig.open();
+    rig.port->feed({1});
+    rig.scheduler.advance(380);
+  }
+  EXPECT_TRUE(std::filesystem::is_empty(dir_));
+}
+
+}  // namespace
+}  // namespace tv

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "comm/serial_port.h"
+
+namespace tv::testing {
+
+// A serial port the test drives by hand: it feeds received bytes, records every write and
+// injects line errors, breaks and open failures.
+class FakeSerialPort : public SerialPort {
+ public:
+  void open(const SerialSettings& settings) override {
+    ++opens;
+    if (!failOpen.empty()) throw SerialPortError(failOpen);
+    baud = settings.baud;
+    opened = true;
+  }
+  void close() override { opened = false; }
+  bool isOpen() const override { return opened; }
+  void write(std::span<const std::uint8_t> bytes) override {
+    writes.emplace_back(bytes.begin(), bytes.end());
+  }
+  std::size_t read(std::span<std::uint8_t> out) override {
+    std::size_t n = 0;
+    for (; n < out.size() && !rx.empty(); ++n) {
+      out[n] = rx.front();
+      rx.pop_front();
+    }
+    return n;
+  }
+  bool lineError() override { return std::exchange(error, false); }
+  bool lineBreak() override { return std::exchange(brk, false); }
+
+  // One batch of received bytes, announced like the driver does.
+  void feed(const std::vector<std::uint8_t>& bytes, bool withError = false,
+            bool withBreak = false) {
+    rx.insert(rx.end(), bytes.begin(), bytes.end());
+    error = error || withError || withBreak;
+    brk = brk || withBreak;
+    if (auto h = onDataAvailable) h(rx.size());
+  }
+
+  std::string failOpen;  // non-empty: open() throws this text
+  bool opened = false;
+  int opens = 0;
+  int baud = 0;
+  std::vector<std::vector<std::uint8_t>> writes;
+  std::deque<std::uint8_t> rx;
+  bool error = false;
+  bool brk = false;
+};
+
+}  // namespace tv::testing
