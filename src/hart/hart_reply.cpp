@@ -1,0 +1,101 @@
+#include <cstdio>
+
+#include "hart/hart_base.h"
+#include "hart/reply_scan.h"
+
+namespace tv {
+namespace {
+
+std::string Hex(std::initializer_list<std::uint8_t> bytes) {
+  std::string s;
+  char two[3];
+  for (std::uint8_t b : bytes) {
+    std::snprintf(two, sizeof two, "%02X", b);
+    s += two;
+  }
+  return s;
+}
+
+// Offsets in a reply, from the delimiter.
+constexpr int kCommand = 6;
+constexpr int kByteCount = 7;
+constexpr int kStatus1 = 8;
+constexpr int kStatus2 = 9;
+constexpr int kProfileCommand = 134;
+
+// Byte at iAddress + offset; 0 outside the buffer.
+std::uint8_t At(Msg_t Msg, int iAddress, int offset) {
+  const auto i = static_cast<std::size_t>(iAddress + offset);
+  return i < Msg.size() ? Msg[i] : 0;
+}
+
+}  // namespace
+
+bool THART_Base::Scan_Reply(Msg_t Msg, int byteCount) {
+  const ReplyScan scan = ScanReply(Msg, byteCount);
+  csum = scan.csum;
+  if (scan.found) iAddress = scan.iAddress;
+  if (scan.checksumOk) {
+    ++Fcsum_Good;
+  } else if (scan.found) {
+    ++Fcsum_Errors;
+  }
+  return scan.checksumOk;
+}
+
+bool THART_Base::Check_Reply_Address(Msg_t Msg) {
+  const std::uint8_t delimiter = At(Msg, iAddress, 0);
+  if (delimiter == 0x04 || delimiter == 0x06) {
+    Read_Device_Identity(Msg);
+    Cmd = 0;
+    return true;
+  }
+  if (!Long_Address_Matches(Msg)) {
+    ErrorMsg = "Incorrect Address";
+    return false;
+  }
+  Cmd = At(Msg, iAddress, kCommand);
+  DataByteCount = At(Msg, iAddress, kByteCount);
+  Response_Status1 = At(Msg, iAddress, kStatus1);
+  Device_Status2 = At(Msg, iAddress, kStatus2);
+  // A profile reply carries the echo position in its status bytes.
+  if (Cmd != kProfileCommand) Decode_Response_Status();
+  return true;
+}
+
+bool THART_Base::Long_Address_Matches(Msg_t Msg) const {
+  if (Long_Address_str.size() != 5) return false;
+  for (int i = 0; i < 5; ++i) {
+    if (At(Msg, iAddress, 1 + i) !=
+        static_cast<std::uint8_t>(Long_Address_str[static_cast<std::size_t>(i)]))
+      return false;
+  }
+  return true;
+}
+
+void THART_Base::Read_Device_Identity(Msg_t Msg) {
+  auto b = [&](int offset) { return At(Msg, iAddress, offset); };
+  Long_Address_array = {0x82, static_cast<std::uint8_t>((b(7) & 0x3F) | 0x80), b(8), b(15), b(16),
+                        b(17)};
+  Long_Address_str.assign(Long_Address_array.begin() + 1, Long_Address_array.end());
+  Long_Address_Set = true;
+
+  POLLING_ADD = b(1) & 0x7F;
+  FDeviceType = b(7) * 256 + b(8);
+  TX_PREAMBLES = b(9);
+  FURevision = b(10);
+  FDeviceRevision = b(11);
+  FSoftwareRevision = b(12);
+  FHardwareRevision = b(13) >> 3;
+  FManufacture = b(23) * 256 + b(24);
+
+  FDeviceType_Str = Hex({b(7), b(8)});
+  FManufacture_Str = Hex({b(23), b(24)});
+  DEVID = Hex({b(15), b(16), b(17)});
+  FURevision_Str = std::to_string(FURevision);
+  FDeviceRevision_Str = std::to_string(FDeviceRevision);
+  FSoftwareRevision_Str = std::to_string(FSoftwareRevision);
+  FHardwareRevision_Str = std::to_string(FHardwareRevision);
+}
+
+}  // namespace tv

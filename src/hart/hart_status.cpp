@@ -1,0 +1,34 @@
+#include "hart/hart_base.h"
+#include "hart/response_status.h"
+
+namespace tv {
+
+void THART_Base::Decode_Response_Status() {
+  Status.clear();
+  FBusy = false;
+  FDelayResponce = false;
+  FStatusError = false;
+
+  if (Response_Status1 & 0x80) {
+    // The device saw a communication error in our request; its field-device status is not sent.
+    Status = CommErrorText(Response_Status1);
+  } else {
+    if (Response_Status1 == 0) {
+      Status = "Success";
+    } else {
+      const int code = Response_Status1;
+      FStatusError = true;
+      FBusy = code == 32;
+      FDelayResponce = code >= 33 && code <= 36;
+      Status = ResponseCodeText(Cmd, code).value_or("");
+    }
+    FCurrent_Saturated = (Device_Status2 & 0x04) != 0;
+    FFixed_Current_ON = (Device_Status2 & 0x08) != 0;
+    LOOP_CUR_MODE = FFixed_Current_ON ? 0 : 1;
+    FAdditional_Status = (Device_Status2 & 0x10) != 0;
+  }
+  Raise(On_StatusError_MainForm);
+  Raise(On_StatusError_Calibration_Form);
+}
+
+}  // namespace tv

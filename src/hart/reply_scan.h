@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace tv {
+
+// Where a HART reply frame sits in a receive buffer, and whether its checksum holds.
+struct ReplyScan {
+  bool found = false;       // a delimiter after at least three preambles, whose frame fits
+  bool checksumOk = false;  // found, and the bytes from the delimiter to its end XOR to zero
+  int iAddress = 0;         // index of the delimiter
+  int frameEnd = 999;       // index of the checksum byte (the scan gives up past 999 unfound)
+  std::uint8_t csum = 0;
+};
+
+// Scans the first byteCount bytes of buffer for a reply: preambles of 0xFF (at least three, with
+// anything before them), a delimiter 0x04, 0x06 or 0x86, and the frame its length bytes give. A
+// frame cut short is checked over the bytes received; one whose end lies outside the buffer is
+// rejected, and nothing outside the buffer is ever read.
+ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount);
+
+}  // namespace tv

@@ -1,0 +1,151 @@
+#include "hart_fixture.h"
+
+namespace tv::test {
+namespace {
+
+class Session : public HartFixture {
+ protected:
+  void SetUp() override {
+    queue.Populate(0);
+    Identify();  // retires the 1 on top; 2 comes next
+    queue.Reset(0);
+  }
+};
+
+TEST_F(Session, TheTopEntryIsSentAndAGoodReplyRetiresItAndRunsTheReader) {
+  hart.Send_Next_Queued_Command();
+  EXPECT_EQ(channel.lastFrame()[6], 1);
+  int pv = 0, reply = 0;
+  hart.On_PV_Update = [&] { ++pv; };
+  hart.On_Command_1_Reply = [&] { ++reply; };
+  ASSERT_TRUE(Reply(1, Cat({{44}, F32(12.5f)})));
+  EXPECT_EQ(pv, 1);
+  EXPECT_EQ(reply, 1);
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{2, 255}));
+}
+
+TEST_F(Session, ABusyReplyLeavesTheEntryRunsNoReaderAndSetsCmdToMinusOne) {
+  int reply = 0;
+  hart.On_Command_1_Reply = [&] { ++reply; };
+  hart.Send_Next_Queued_Command();
+  Reply(1, Cat({{44}, F32(12.5f)}), 32);
+  EXPECT_EQ(hart.Get_Cmd(), -1);
+  EXPECT_EQ(reply, 0);
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{1, 2, 255}));
+  hart.Send_Next_Queued_Command();
+  EXPECT_EQ(channel.lastFrame()[6], 1);
+  EXPECT_TRUE(hart.LastCommand_repeated());
+}
+
+TEST_F(Session, InCalibrationModeRepliesReachTheReaderButNotTheQueue) {
+  hart.Set_Calibration(true);
+  int reply = 0;
+  hart.On_Command_1_Reply = [&] { ++reply; };
+  Reply(1, Cat({{44}, F32(12.5f)}));
+  Reply(1, Cat({{44}, F32(12.5f)}), 32);
+  EXPECT_EQ(reply, 1);
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{1, 2, 255}));
+}
+
+TEST_F(Session, MoreStatusAvailablePushesCommand48AfterTheReader) {
+  std::vector<int> seenOnTop;
+  hart.On_Command_1_Reply = [&] { seenOnTop.push_back(QueuedCommands().front()); };
+  Reply(1, Cat({{44}, F32(12.5f)}), 0, 0x10);
+  EXPECT_EQ(seenOnTop, (std::vector<int>{2}));
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{48, 2, 255}));
+  // Also in calibration mode, and also after a response code.
+  hart.Set_Calibration(true);
+  Reply(2, Cat({F32(4.0f), F32(0.0f)}), 32, 0x10);
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{48, 48, 2, 255}));
+}
+
+TEST_F(Session, RepliesWithoutAReaderRetireTheirEntry) {
+  for (int command : {4, 5, 8, 9, 10, 11, 23}) {
+    queue.AddCommandRec(0, command);
+    int debug = 0;
+    hart.On_Debug = [&](Msg_t, int, int cmd) { debug = cmd; };
+    ASSERT_TRUE(Reply(static_cast<std::uint8_t>(command), {1, 2, 3})) << command;
+    EXPECT_EQ(debug, command);
+    EXPECT_EQ(QueuedCommands(), (std::vector<int>{1, 2, 255})) << command;
+  }
+}
+
+TEST_F(Session, ACommandZeroReplyRaisesItsEventAndRetiresTheTop) {
+  hart.Queue_Startup_Commands();
+  ASSERT_EQ(QueuedCommands().front(), 0);
+  int raised = 0;
+  hart.On_Command_0_Reply = [&] { ++raised; };
+  Identify();
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{1, 2, 255}));
+}
+
+TEST_F(Session, AGarbledReplyChangesNothingAndClearsTheBuffer) {
+  Bytes bad = LongReply(identity.address(), 1, Cat({{44}, F32(12.5f)}));
+  bad.back() ^= 0xFF;
+  int debug = 0;
+  hart.On_Debug = [&](Msg_t, int, int) { ++debug; };
+  EXPECT_FALSE(channel.Deliver(bad));
+  EXPECT_EQ(debug, 0);
+  EXPECT_EQ(channel.Get_Byte_Count(), 0);
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{1, 2, 255}));
+}
+
+TEST_F(Session, QueuedSendsWaitWhileAnAnswerIsArriving) {
+  const auto before = channel.sent.size();
+  channel.Arrive({0xFF, 0xFF});
+  hart.Send_Next_Queued_Command();
+  EXPECT_EQ(channel.sent.size(), before);
+}
+
+TEST_F(Session, TheFifthBlockedDirectSendClearsTheChannel) {
+  const auto before = channel.sent.size();
+  channel.Arrive({0xFF, 0xFF, 0x86});
+  for (int i = 1; i <= 4; ++i) {
+    hart.SendCommand_byValue(1, "", "", 0, 0, 0, 0);
+    EXPECT_EQ(hart.Get_Send_Attempts(), i);
+    EXPECT_EQ(channel.Get_Byte_Count(), 3);
+  }
+  hart.SendCommand_byValue(1, "", "", 0, 0, 0, 0);
+  EXPECT_EQ(hart.Get_Send_Attempts(), 0);
+  EXPECT_EQ(channel.Get_Byte_Count(), 0);
+  EXPECT_EQ(channel.sent.size(), before);
+  // A send that goes through does not reset the count.
+  channel.Arrive({0xFF});
+  hart.SendCommand_byValue(1, "", "", 0, 0, 0, 0);
+  channel.Clear_Buffer();
+  hart.SendCommand_byValue(1, "", "", 0, 0, 0, 0);
+  EXPECT_EQ(hart.Get_Send_Attempts(), 1);
+  EXPECT_EQ(channel.sent.size(), before + 1);
+}
+
+TEST_F(Session, AHandlerMayReplaceTheEventThatIsRunning) {
+  int first = 0, second = 0;
+  hart.On_Command_1_Reply = [&] {
+    ++first;
+    hart.On_Command_1_Reply = [&] { ++second; };
+  };
+  Reply(1, Cat({{44}, F32(1.0f)}));
+  Reply(1, Cat({{44}, F32(1.0f)}));
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(Session, ADestroyedSessionLeavesNoHandlerOnItsChannel) {
+  auto other = std::make_unique<THART_Base>(&channel, 0, queue);
+  other.reset();
+  EXPECT_FALSE(channel.OnReceiveData);
+}
+
+TEST_F(Session, AModelTakingOverTheChannelAnswersInsteadOfTheOldSession) {
+  THART_Base model(&channel, 0, queue);
+  hart.Free_Comm_Channel();
+  int raised = 0;
+  model.On_Command_0_Reply = [&] { ++raised; };
+  Identify();
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(model.Get_DeviceID(), "123456");
+}
+
+}  // namespace
+}  // namespace tv::test
