@@ -6,13 +6,13 @@
 
 namespace tv {
 
-PortFactory TermiosPortFactory(PortFolders folders) {
+PortFactory termiosPortFactory(PortFolders folders) {
   return [folders = std::move(folders)](int comNumber, Scheduler& scheduler) {
     return std::make_unique<TermiosSerialPort>(resolveComPort(comNumber, folders), scheduler);
   };
 }
 
-PortFactory DevicePathPortFactory(std::filesystem::path device) {
+PortFactory devicePathPortFactory(std::filesystem::path device) {
   return [device = std::move(device)](int, Scheduler& scheduler) {
     return std::make_unique<TermiosSerialPort>(device, scheduler);
   };
@@ -23,7 +23,7 @@ std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevic
   switch (ADevice.CommType) {
     case ctSerial_1200Baud:
     case ctSerial_19200Baud: {
-      if (!ports) ports = TermiosPortFactory();
+      if (!ports) ports = termiosPortFactory();
       return std::make_unique<TCommunication_Serial>(ADevice, scheduler,
                                                      ports(ADevice.CommNumber, scheduler));
     }

@@ -14,13 +14,13 @@ namespace tv {
 using PortFactory = std::function<std::unique_ptr<SerialPort>(int comNumber, Scheduler&)>;
 
 // Termios ports on the device path that COMn resolves to.
-PortFactory TermiosPortFactory(PortFolders folders = {});
+PortFactory termiosPortFactory(PortFolders folders = {});
 // A termios port on one device path whatever the number (the command line names the device).
-PortFactory DevicePathPortFactory(std::filesystem::path device);
+PortFactory devicePathPortFactory(std::filesystem::path device);
 
 // The channel class for the record's CommType: 0 the base (sends nothing), 1 and 2 serial,
 // 3 network, 4 wireless module, 5 mobile host; an unknown kind is treated as 0. An empty
-// factory means TermiosPortFactory(). The channel is created closed.
+// factory means termiosPortFactory(). The channel is created closed.
 std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevice,
                                                     Scheduler& scheduler, PortFactory ports = {});
 

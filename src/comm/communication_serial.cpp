@@ -27,17 +27,17 @@ TCommunication_Serial::~TCommunication_Serial() {
   FComPort->close();
 }
 
-std::string TCommunication_Serial::Get_Port_Settings() const {
+std::string TCommunication_Serial::portSettings() const {
   return std::to_string(FDataBits) + FParity + std::to_string(FStopbits) + " " +
          std::to_string(FBaud);
 }
 
 void TCommunication_Serial::Open() {
-  const std::string name = Get_Port_Name();
+  const std::string name = portName();
   try {
     Status(4, "Opening " + name);
     Status(1, name);
-    Status(2, Get_Port_Settings());
+    Status(2, portSettings());
     FComPort->open(SerialSettings{FBaud});
   } catch (const std::exception& e) {
     Status(4, "Error opening " + name);

@@ -32,9 +32,9 @@ class TCommunication_Serial : public TCommunication_Base {
   void Generate_Error() override { FCommError = true; }
 
   // "COM" and the port number, as the status panel shows it.
-  std::string Get_Port_Name() const { return "COM" + std::to_string(FComNo); }
+  std::string portName() const { return "COM" + std::to_string(FComNo); }
   // Data bits, parity letter, stop bits and baud: "8O1 1200".
-  std::string Get_Port_Settings() const;
+  std::string portSettings() const;
   int Get_Baud() const { return FBaud; }
 
   // The port's data-available event: collects the bytes of the answer.

@@ -8,6 +8,7 @@
 #include "comm/communication_serial.h"
 #include "comm/communication_stubs.h"
 #include "comm/fake_serial_port.h"
+#include "comm/termios_serial_port.h"
 #include "event/manual_scheduler.h"
 
 namespace tv {
@@ -90,9 +91,25 @@ TEST(ChannelFactory, SerialKindsGetTheirBaudAndPort) {
     auto* serial = dynamic_cast<TCommunication_Serial*>(channel.get());
     ASSERT_NE(serial, nullptr);
     EXPECT_EQ(serial->Get_Baud(), baud);
-    EXPECT_EQ(serial->Get_Port_Name(), "COM9");
+    EXPECT_EQ(serial->portName(), "COM9");
     EXPECT_THAT(portsMade, ElementsAre(9));
     EXPECT_NE(serial->Get_Serial_PORT(), nullptr);
+  }
+}
+
+TEST(ChannelFactory, PortFactoriesPickTheDevice) {
+  ManualScheduler scheduler;
+  const PortFolders folders{"/tmp/tv_no_ports", "/tmp/tv_no_dev"};
+  const std::pair<PortFactory, std::filesystem::path> table[] = {
+      {termiosPortFactory(folders), "/tmp/tv_no_dev/ttyUSB2"},
+      {devicePathPortFactory("/dev/pts/7"), "/dev/pts/7"},
+  };
+  for (const auto& [factory, device] : table) {
+    auto port = factory(35, scheduler);
+    auto* termios = dynamic_cast<TermiosSerialPort*>(port.get());
+    ASSERT_NE(termios, nullptr);
+    EXPECT_EQ(termios->device(), device);
+    EXPECT_FALSE(termios->isOpen());
   }
 }
 

@@ -128,7 +128,7 @@ TEST_F(OverPty, SerialChannelSendsAndDeliversOverAMappedPort) {
   device.CommType = ctSerial_1200Baud;
   device.CommNumber = 4;
   auto channel =
-      Create_Channel(device, scheduler, TermiosPortFactory({dir / "ports", dir / "dev"}));
+      Create_Channel(device, scheduler, termiosPortFactory({dir / "ports", dir / "dev"}));
   channel->Open();
   Bytes answer;
   channel->OnReceiveData = [&](std::span<const std::uint8_t> msg, int count) {
