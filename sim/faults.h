@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tv::sim {
+
+// How often a fault applies: never, to every reply, or to the next `n` replies.
+class FaultCount {
+ public:
+  static FaultCount always() { return FaultCount(-1); }
+  static FaultCount times(int n) { return FaultCount(n); }
+  FaultCount() = default;
+
+  bool active() const { return left_ != 0; }
+  // True when the fault applies to this reply; counts it.
+  bool take() {
+    if (left_ == 0) return false;
+    if (left_ > 0) --left_;
+    return true;
+  }
+
+ private:
+  explicit FaultCount(int left) : left_(left) {}
+  int left_ = 0;
+};
+
+// A chosen response code for a chosen command.
+struct CodeFault {
+  std::uint8_t command = 0;
+  std::uint8_t code = 0;
+  FaultCount count = FaultCount::always();
+};
+
+// The faults that can be switched on for one sensor. Times are since the sensor powered up.
+struct Faults {
+  FaultCount noReply;
+  int delayMs = 0;
+  int splitChunk = 0;  // 0: reply in one piece
+  int splitGapMs = 0;
+  int garbageBytes = 0;
+  FaultCount badChecksum;
+  FaultCount wrongAddress;
+  FaultCount busy;
+  std::vector<CodeFault> codes;
+  std::uint8_t statusBits = 0;
+  std::optional<std::int64_t> rebootAtMs;
+  std::optional<std::int64_t> echoLossAtMs;
+};
+
+// Adds one fault given as text (the --fault syntax of tankvista-sim, see faultSyntax()).
+// Returns an error message, or nothing when the text was understood.
+std::optional<std::string> addFault(Faults& faults, std::string_view spec);
+
+// The fault syntax, one line per kind, for usage texts.
+std::string_view faultSyntax();
+
+}  // namespace tv::sim

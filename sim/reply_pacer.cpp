@@ -1,0 +1,52 @@
+#include "sim/reply_pacer.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tv::sim {
+
+ReplyPacer::ReplyPacer(Scheduler& scheduler, Deliver deliver, LineTiming timing)
+    : scheduler_(scheduler),
+      deliver_(std::move(deliver)),
+      timing_(timing),
+      timer_(scheduler.createTimer()) {
+  timer_->setOnTimer([this] { onTimer(); });
+}
+
+void ReplyPacer::send(const Transmission& transmission, std::int64_t madeAtMs) {
+  std::int64_t start = std::max(madeAtMs + timing_.turnaroundMs, lineFreeAtMs_);
+  for (const Segment& segment : transmission) {
+    start += segment.delayMs;
+    for (std::size_t k = 0; k < segment.bytes.size(); ++k)
+      queue_.emplace_back(start + byteTimeMs(k, timing_.baud), segment.bytes[k]);
+    start += byteTimeMs(segment.bytes.size(), timing_.baud);
+  }
+  lineFreeAtMs_ = start;
+  arm();
+}
+
+void ReplyPacer::clear() {
+  queue_.clear();
+  timer_->setEnabled(false);
+}
+
+void ReplyPacer::arm() {
+  timer_->setEnabled(false);
+  if (queue_.empty()) return;
+  const std::int64_t wait = queue_.front().first - scheduler_.nowMs();
+  timer_->setInterval(static_cast<int>(std::max<std::int64_t>(1, wait)));
+  timer_->setEnabled(true);
+}
+
+void ReplyPacer::onTimer() {
+  const std::int64_t now = scheduler_.nowMs();
+  std::vector<std::uint8_t> due;
+  while (!queue_.empty() && queue_.front().first <= now) {
+    due.push_back(queue_.front().second);
+    queue_.pop_front();
+  }
+  arm();
+  if (!due.empty()) deliver_(due);
+}
+
+}  // namespace tv::sim

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <span>
+#include <utility>
+
+#include "event/scheduler.h"
+#include "sim/simulated_sensor.h"
+
+namespace tv::sim {
+
+// How a sensor's replies reach the line.
+struct LineTiming {
+  int baud = 1200;  // 0: no pacing, each piece goes out at once
+  // From the end of the request to the first reply byte.
+  int turnaroundMs = 20;
+};
+
+// When byte k (from 0) of a piece has arrived, counted from the piece's first byte: 11 bits a
+// byte (start, 8 data, parity, stop).
+inline std::int64_t byteTimeMs(std::size_t k, int baud) {
+  return baud <= 0 ? 0 : static_cast<std::int64_t>(k) * 11'000 / baud;
+}
+
+// Puts replies on the line byte by byte at the line's pace, on the scheduler's timers.
+class ReplyPacer {
+ public:
+  using Deliver = std::function<void(std::span<const std::uint8_t> bytes)>;
+
+  ReplyPacer(Scheduler& scheduler, Deliver deliver, LineTiming timing = {});
+  ReplyPacer(const ReplyPacer&) = delete;
+  ReplyPacer& operator=(const ReplyPacer&) = delete;
+
+  void setTiming(LineTiming timing) { timing_ = timing; }
+  const LineTiming& timing() const { return timing_; }
+  // A reply the sensor made at `madeAtMs`; it goes out after any reply still on the line.
+  void send(const Transmission& transmission, std::int64_t madeAtMs);
+  void clear();
+  bool idle() const { return queue_.empty(); }
+
+ private:
+  void arm();
+  void onTimer();
+
+  Scheduler& scheduler_;
+  Deliver deliver_;
+  LineTiming timing_;
+  std::unique_ptr<Timer> timer_;
+  std::deque<std::pair<std::int64_t, std::uint8_t>> queue_;
+  std::int64_t lineFreeAtMs_ = 0;
+};
+
+}  // namespace tv::sim

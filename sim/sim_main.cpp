@@ -1,0 +1,134 @@
+// tankvista-sim: one simulated sensor on a pseudo-terminal, until SIGINT or SIGTERM.
+
+#include <signal.h>
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include "event/poll_scheduler.h"
+#include "sim/pty_endpoint.h"
+#include "sim/sim_options.h"
+#include "sim/trace_format.h"
+
+namespace {
+
+using namespace tv;
+using namespace tv::sim;
+
+constexpr int kUsageExit = 2;
+constexpr int kBaudTurnaroundMs = 30;
+
+// SIGINT and SIGTERM arrive as readable data on a descriptor the loop watches.
+class StopSignals {
+ public:
+  StopSignals() {
+    sigemptyset(&set_);
+    sigaddset(&set_, SIGINT);
+    sigaddset(&set_, SIGTERM);
+    if (sigprocmask(SIG_BLOCK, &set_, nullptr) != 0)
+      throw std::system_error(errno, std::generic_category(), "sigprocmask");
+    fd_ = signalfd(-1, &set_, SFD_NONBLOCK | SFD_CLOEXEC);
+    if (fd_ < 0) throw std::system_error(errno, std::generic_category(), "signalfd");
+  }
+  ~StopSignals() { ::close(fd_); }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+  int fd() const { return fd_; }
+  void drain() {
+    signalfd_siginfo info{};
+    while (::read(fd_, &info, sizeof info) == static_cast<ssize_t>(sizeof info)) {
+    }
+  }
+
+ private:
+  sigset_t set_{};
+  int fd_ = -1;
+};
+
+// The --link symlink, removed again on the way out.
+class Link {
+ public:
+  Link(std::filesystem::path path, const std::string& target) : path_(std::move(path)) {
+    namespace fs = std::filesystem;
+    if (path_.has_parent_path()) fs::create_directories(path_.parent_path());
+    const auto st = fs::symlink_status(path_);
+    if (fs::exists(st) && !fs::is_symlink(st))
+      throw std::runtime_error(path_.string() + " exists and is not a symlink");
+    if (fs::is_symlink(st)) fs::remove(path_);
+    fs::create_symlink(target, path_);
+  }
+  ~Link() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+  }
+  Link(const Link&) = delete;
+  Link& operator=(const Link&) = delete;
+
+ private:
+  std::filesystem::path path_;
+};
+
+void traceTo(std::ostream& out, const SimulatedSensor& sensor, std::int64_t now,
+             const Request& request, const wire::Bytes* reply) {
+  const double seconds = static_cast<double>(now - sensor.startMs()) / 1000.0;
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%10.3f", seconds);
+  out << stamp << " rx " << hex(request.raw) << "   cmd " << int{request.command};
+  if (const auto name = commandName(request.command); !name.empty()) out << " (" << name << ")";
+  if (!request.checksumOk) out << " [checksum error]";
+  out << '\n' << std::string(10, ' ') << " tx " << (reply ? hex(*reply) : "(no reply)") << '\n';
+  out.flush();
+}
+
+int serve(const SimOptions& options) {
+  StopSignals signals;
+  ::signal(SIGPIPE, SIG_IGN);
+  PollScheduler scheduler;
+  SimulatedSensor sensor(options.sensor, scheduler.nowMs());
+  const LineTiming timing =
+      options.baudTiming ? LineTiming{1200, kBaudTurnaroundMs} : LineTiming{0, 0};
+  PtyEndpoint pty(scheduler, sensor, timing);
+  if (options.verbose) {
+    sensor.onTrace = [&](const Request& request, const wire::Bytes* reply) {
+      traceTo(std::cerr, sensor, scheduler.nowMs(), request, reply);
+    };
+  }
+  std::unique_ptr<Link> link;
+  if (options.link) link = std::make_unique<Link>(*options.link, pty.slavePath());
+  std::cout << pty.slavePath() << std::endl;
+  auto stop = scheduler.watchFd(signals.fd(), [&] {
+    signals.drain();
+    scheduler.quit();
+  });
+  scheduler.run();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  auto parsed = parseSimOptions(args);
+  if (auto* error = std::get_if<OptionError>(&parsed)) {
+    std::cerr << "tankvista-sim: " << error->message << "\n\n" << usageText();
+    return kUsageExit;
+  }
+  const auto& options = std::get<SimOptions>(parsed);
+  if (options.help) {
+    std::cout << usageText();
+    return 0;
+  }
+  try {
+    return serve(options);
+  } catch (const std::exception& e) {
+    std::cerr << "tankvista-sim: " << e.what() << '\n';
+    return 1;
+  }
+}

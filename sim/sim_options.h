@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "sim/simulated_sensor.h"
+
+namespace tv::sim {
+
+// The command line of tankvista-sim.
+struct SimOptions {
+  SensorConfig sensor;
+  std::optional<std::string> link;
+  bool baudTiming = false;
+  bool verbose = false;
+  bool help = false;
+};
+
+struct OptionError {
+  std::string message;
+};
+
+// Reads the arguments after the program name.
+std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::string_view> args);
+
+std::string usageText();
+
+}  // namespace tv::sim

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <vector>
+
+#include "comm/serial_port.h"
+#include "event/scheduler.h"
+#include "sim/reply_pacer.h"
+#include "sim/simulated_sensor.h"
+
+namespace tv::sim {
+
+// A serial port wired straight to a simulated sensor, for running the master against it in
+// one process. A write reaches the sensor once it has been "transmitted" (11 bits a byte at
+// the port's baud rate); the reply comes back after the turnaround, byte by byte at the same
+// pace, through onDataAvailable. Everything runs on the scheduler's timers, so under
+// ManualScheduler a whole conversation takes no real time.
+class SimulatedPort : public SerialPort {
+ public:
+  SimulatedPort(Scheduler& scheduler, SimulatedSensor& sensor, int turnaroundMs = 20);
+  ~SimulatedPort() override;
+
+  void open(const SerialSettings& settings) override;
+  void close() override;
+  bool isOpen() const override { return open_; }
+  void write(std::span<const std::uint8_t> bytes) override;
+  std::size_t read(std::span<std::uint8_t> out) override;
+  bool lineError() override { return false; }
+  bool lineBreak() override { return false; }
+
+  // What the master has written so far, one entry per write.
+  const std::vector<std::vector<std::uint8_t>>& written() const { return written_; }
+
+ private:
+  struct Pending {
+    std::int64_t dueMs;
+    std::vector<std::uint8_t> bytes;
+  };
+  void armTransmit();
+  void onTransmitted();
+  void onReceived(std::span<const std::uint8_t> bytes);
+
+  Scheduler& scheduler_;
+  SimulatedSensor& sensor_;
+  int turnaroundMs_;
+  bool open_ = false;
+  int baud_ = 1200;
+  std::unique_ptr<Timer> txTimer_;
+  std::deque<Pending> transmitting_;
+  std::int64_t txFreeAtMs_ = 0;
+  ReplyPacer pacer_;
+  std::deque<std::uint8_t> received_;
+  std::vector<std::vector<std::uint8_t>> written_;
+};
+
+}  // namespace tv::sim
