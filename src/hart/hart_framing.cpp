@@ -70,11 +70,14 @@ void THART_Base::Add_Packed_ASCII(const std::string& text, int n) {
 }
 
 void THART_Base::Add_Date(TDateTime date) {
-  DecodeDate(date, HART_year, HART_month, HART_Day);
-  HART_year -= 1900;
-  Add_Byte(static_cast<std::uint8_t>(HART_Day));
-  Add_Byte(static_cast<std::uint8_t>(HART_month));
-  Add_Byte(static_cast<std::uint8_t>(HART_year));
+  // A date a HART date cannot hold (before 1900, after 2155) goes out as 1 January 1900.
+  std::array<std::uint8_t, 3> bytes{1, 1, 0};
+  DateToBytes(date, bytes);
+  HART_Day = bytes[0];
+  HART_month = bytes[1];
+  HART_year = bytes[2];
+  for (std::uint8_t b : bytes)
+    Add_Byte(b);
 }
 
 std::uint8_t THART_Base::D(Msg_t Msg, int k) const {

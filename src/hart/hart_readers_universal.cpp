@@ -46,8 +46,8 @@ void THART_Base::Split_Range_Values() {
 
 void THART_Base::Read_Date(Msg_t Msg, int k) {
   // A date the device got wrong leaves ours as it was; the rest of the reply is still read.
-  TDateTime date = 0;
-  if (TryEncodeDate(D(Msg, k + 2) + 1900, D(Msg, k + 1), D(Msg, k), date)) HART_Date = date;
+  const std::array<std::uint8_t, 3> bytes{D(Msg, k), D(Msg, k + 1), D(Msg, k + 2)};
+  BytesToDate(bytes, HART_Date);
 }
 
 std::string THART_Base::Read_Long_Tag(Msg_t Msg) const {
