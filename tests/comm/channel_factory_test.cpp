@@ -7,7 +7,7 @@
 
 #include "comm/communication_serial.h"
 #include "comm/communication_stubs.h"
-#include "comm/fake_serial_port.h"
+#include "support/fake_serial_port.h"
 #include "comm/termios_serial_port.h"
 #include "event/manual_scheduler.h"
 
@@ -40,7 +40,7 @@ TEST_P(Kind, ChosenByCommTypeAndNeverDelivers) {
   auto channel = Create_Channel(Device(GetParam().commType), scheduler,
                                 [&](int com, Scheduler&) -> std::unique_ptr<SerialPort> {
                                   portsMade.push_back(com);
-                                  return std::make_unique<testing::FakeSerialPort>();
+                                  return std::make_unique<test::FakeSerialPort>();
                                 });
   ASSERT_NE(channel, nullptr);
   const auto& made = *channel;
@@ -86,7 +86,7 @@ TEST(ChannelFactory, SerialKindsGetTheirBaudAndPort) {
     std::vector<int> portsMade;
     auto channel = Create_Channel(Device(kind), scheduler, [&](int com, Scheduler&) {
       portsMade.push_back(com);
-      return std::make_unique<testing::FakeSerialPort>();
+      return std::make_unique<test::FakeSerialPort>();
     });
     auto* serial = dynamic_cast<TCommunication_Serial*>(channel.get());
     ASSERT_NE(serial, nullptr);

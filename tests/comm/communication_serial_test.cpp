@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "comm/fake_serial_port.h"
+#include "support/fake_serial_port.h"
 #include "event/manual_scheduler.h"
 
 namespace tv {
@@ -34,7 +34,7 @@ TDevice_Record Modem(int commType = ctSerial_1200Baud, int com = 3) {
 // the device session does.
 struct Rig {
   explicit Rig(TDevice_Record device = Modem()) {
-    auto owned = std::make_unique<testing::FakeSerialPort>();
+    auto owned = std::make_unique<test::FakeSerialPort>();
     port = owned.get();
     channel = std::make_unique<TCommunication_Serial>(device, scheduler, std::move(owned));
     channel->OnReceiveData = [this](std::span<const std::uint8_t> msg, int count) {
@@ -57,7 +57,7 @@ struct Rig {
   }
 
   ManualScheduler scheduler;
-  testing::FakeSerialPort* port = nullptr;
+  test::FakeSerialPort* port = nullptr;
   std::unique_ptr<TCommunication_Serial> channel;
   std::vector<Bytes> answers;
   std::vector<std::int64_t> answerTimes;

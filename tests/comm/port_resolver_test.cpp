@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "comm/pty_pair.h"
+#include "support/pty_pair.h"
 
 namespace tv {
 namespace {
@@ -60,7 +60,7 @@ TEST_F(Resolver, NamesAreComPortsOrDevicePaths) {
 TEST_F(Resolver, AvailablePortsAreThoseThatOpenOrAreThere) {
   device("ttyS2");    // COM3
   device("ttyUSB0");  // COM33
-  testing::PtyPair pty;
+  test::PtyPair pty;
   ASSERT_TRUE(pty.ok());
   fs::create_symlink(pty.slave, root_ / "ports/COM5");
   fs::create_symlink(root_ / "dev/ttyS30", root_ / "ports/COM7");  // dangling
@@ -68,7 +68,7 @@ TEST_F(Resolver, AvailablePortsAreThoseThatOpenOrAreThere) {
 }
 
 TEST_F(Resolver, ProbeLeavesTheTerminalSettingsAlone) {
-  testing::PtyPair pty;
+  test::PtyPair pty;
   ASSERT_TRUE(pty.ok());
   termios before{};
   ASSERT_EQ(::tcgetattr(pty.master, &before), 0);

@@ -12,7 +12,7 @@
 
 #include "comm/channel_factory.h"
 #include "comm/communication_serial.h"
-#include "comm/pty_pair.h"
+#include "support/pty_pair.h"
 #include "event/poll_scheduler.h"
 
 namespace tv {
@@ -49,7 +49,7 @@ struct MasterReader {
 class OverPty : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(pty.ok()); }
-  testing::PtyPair pty;
+  test::PtyPair pty;
   PollScheduler scheduler;
 };
 

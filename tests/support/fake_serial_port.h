@@ -8,7 +8,7 @@
 
 #include "comm/serial_port.h"
 
-namespace tv::testing {
+namespace tv::test {
 
 // A serial port the test drives by hand: it feeds received bytes, records every write and
 // injects line errors, breaks and open failures.
@@ -55,4 +55,4 @@ class FakeSerialPort : public SerialPort {
   bool brk = false;
 };
 
-}  // namespace tv::testing
+}  // namespace tv::test

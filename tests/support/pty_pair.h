@@ -6,7 +6,7 @@
 
 #include <string>
 
-namespace tv::testing {
+namespace tv::test {
 
 // A pseudo-terminal: the test holds the master side, the code under test opens the slave path.
 struct PtyPair {
@@ -31,4 +31,4 @@ struct PtyPair {
   std::string slave;
 };
 
-}  // namespace tv::testing
+}  // namespace tv::test
