@@ -52,19 +52,24 @@ int echoSampleFor(const DeviceRecord& r, double distanceInches, int samples) {
 
 EchoProfile captureProfile(const DeviceRecord& r, double distanceInches, Prng& noise) {
   const int n = profileSamples(r);
+  const bool radar = r.model == Model::Radar;
   EchoProfile p;
-  p.floor = r.model == Model::Radar ? 24 : 18;
+  // The radar's receiver is quiet below its floor; the ultrasonic transducer hears more.
+  p.floor = radar ? 24 : 18;
+  const double background = radar ? 16.0 : 21.0;
+  const int spread = radar ? 6 : 8;
   p.echoSample = echoSampleFor(r, distanceInches, n);
   // Widths scale with the profile so every model shows the same shape.
   const double ring = n * 0.04;
   const double echoWidth = std::max(1.5, n * 0.012);
   p.samples.resize(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) {
-    double v = 230.0 * std::exp(-i / ring);                     // transmit burst
-    v += 30.0 * std::exp(-i / (n * 0.25));                      // clutter tail
-    v += 205.0 * gauss(i, p.echoSample, echoWidth);             // the echo
-    v += 55.0 * gauss(i, 2.0 * p.echoSample, echoWidth * 1.5);  // double bounce
-    v += noise.between(-7, 7);
+    double v = background;
+    v += 230.0 * std::exp(-i / ring);                     // transmit burst
+    v += 30.0 * std::exp(-i / (n * 0.3));                 // clutter tail
+    v += 205.0 * gauss(i, p.echoSample, echoWidth);       // the echo
+    v += 55.0 * gauss(i, 2.0 * p.echoSample, echoWidth);  // double bounce
+    v += noise.between(-spread, spread);
     const long level = std::lround(std::clamp(v, 0.0, 255.0));
     p.samples[static_cast<std::size_t>(i - 1)] =
         level <= p.floor ? p.floor : static_cast<std::uint8_t>(level);

@@ -68,7 +68,8 @@ std::optional<std::string> addSplit(Faults& f, std::string_view arg) {
 std::string_view faultSyntax() {
   return "  no-reply[=N]        answer nothing (or not the next N requests)\n"
          "  delay=MS            answer MS milliseconds later than usual\n"
-         "  split=SIZE,GAP_MS   send each reply in SIZE-byte pieces GAP_MS apart\n"
+         "  split=SIZE,GAP_MS   send each reply in SIZE-byte pieces, GAP_MS of extra silence\n"
+         "                      between them\n"
          "  garbage=N           put N bytes of line noise before the preambles\n"
          "  bad-checksum[=N]    spoil the checksum of every reply (or the next N)\n"
          "  wrong-address[=N]   answer with another device's address (or the next N times)\n"
