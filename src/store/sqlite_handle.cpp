@@ -8,6 +8,8 @@ namespace tv {
 
 SqliteError MakeSqliteError(sqlite3* db, int rc) {
   std::string reason = db != nullptr ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+  // SQLite says "readonly database" when it is the folder that takes no journal.
+  if (rc == SQLITE_READONLY_DIRECTORY) reason = "the folder is read-only";
   const int primary = rc & 0xFF;
   const bool diskFault = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ||
                          primary == SQLITE_FULL || primary == SQLITE_READONLY ||

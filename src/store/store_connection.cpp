@@ -110,6 +110,26 @@ void StoreConnection::DeleteDevice(int deviceId, const TConfiguration_Record& co
   transaction.Commit();
 }
 
+void StoreConnection::RemoveAbandonedSuperJournals(const std::filesystem::path& tankFile) {
+  namespace fs = std::filesystem;
+  const std::string prefix = tankFile.filename().string() + "-mj";
+  std::vector<fs::path> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(tankFile.parent_path(), ec)) {
+    if (entry.path().filename().string().starts_with(prefix)) found.push_back(entry.path());
+  }
+  if (found.empty()) return;
+  try {
+    // Opening the files has played back every hot journal, and while both files are reserved
+    // no other commit can be under way: whatever is left belongs to no transaction.
+    SqliteTransaction reserved(db_);
+    for (const auto& path : found)
+      fs::remove(path, ec);
+  } catch (const SqliteError&) {
+    // In use elsewhere: leave them for the next start.
+  }
+}
+
 void StoreConnection::ReplaceAll(const std::vector<TConfiguration_Record>& configuration,
                                  const std::vector<DeviceRow>& devices) {
   SqliteTransaction transaction(db_);

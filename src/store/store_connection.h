@@ -29,6 +29,9 @@ class StoreConnection {
   void UpdateDeviceRow(int deviceId, const TDevice_Record* device, const TTank_Record* tank);
   void InsertDevice(const DeviceRow& row, const TConfiguration_Record& configuration);
   void DeleteDevice(int deviceId, const TConfiguration_Record& configuration);
+  // Removes the super-journals that a crash in the middle of a commit over both files left
+  // behind with no journal pointing at them (SQLite never removes those itself). Best effort.
+  void RemoveAbandonedSuperJournals(const std::filesystem::path& tankFile);
   // Both tables replaced by the given rows.
   void ReplaceAll(const std::vector<TConfiguration_Record>& configuration,
                   const std::vector<DeviceRow>& devices);

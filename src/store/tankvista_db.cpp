@@ -19,31 +19,37 @@ TTankvistaDB::TTankvistaDB(fs::path folder, Clock clock)
 
 TTankvistaDB::~TTankvistaDB() = default;
 
+void TTankvistaDB::KeepDamagedFile(const fs::path& file, const std::string& reason, TDateTime now) {
+  const fs::path kept = KeepAside(file, now);
+  const std::string name = file.filename().string();
+  startupMessages_.push_back(name + " could not be read (" + reason + "). It has been kept as " +
+                             kept.filename().string() + ", and a new " + name +
+                             " with the first-run settings was written.");
+}
+
 void TTankvistaDB::dmTankCreate() {
   FLock = true;
   auto conf = ReadConfigurationFile(ConfFile());
   auto tank = ReadDeviceFile(TankFile());
   const TDateTime now = clock_();
-  for (const auto& [file, state, reason] : {std::tuple{ConfFile(), conf.State, conf.Reason},
-                                            std::tuple{TankFile(), tank.State, tank.Reason}}) {
-    if (state != FileState::Damaged) continue;
-    const fs::path kept = KeepAside(file, now);
-    const std::string name = file.filename().string();
-    startupMessages_.push_back(name + " could not be read (" + reason + "). It has been kept as " +
-                               kept.filename().string() + ", and a new " + name +
-                               " with the first-run settings was written.");
-  }
-  // tank.dat goes first: a conf.dat on disk means that its tank.dat was made before it.
+  if (conf.State == FileState::Damaged) KeepDamagedFile(ConfFile(), conf.Reason, now);
+  if (tank.State == FileState::Damaged) KeepDamagedFile(TankFile(), tank.Reason, now);
+
+  // Each file that can be read is kept. tank.dat is written first: a conf.dat on disk means
+  // that its tank.dat was complete before it.
   const bool newConfiguration = conf.State != FileState::Readable;
-  if (tank.State != FileState::Readable) {
+  const bool keepDevices =
+      tank.State == FileState::Readable && !(newConfiguration && tank.Rows.empty());
+  if (!keepDevices) {
     // Beside a good conf.dat, a missing tank.dat is an empty table.
-    if (newConfiguration || tank.State == FileState::Damaged) tank.Rows = {FirstRunDevice()};
+    tank.Rows.clear();
+    if (newConfiguration || tank.State == FileState::Damaged) tank.Rows.push_back(FirstRunDevice());
     InstallFile(WriteDeviceFile(TankFile(), tank.Rows), TankFile());
   }
   if (newConfiguration) {
     conf.Rows = {FirstRunConfiguration(now)};
     InstallFile(WriteConfigurationFile(ConfFile(), conf.Rows), ConfFile());
-    if (conf.State == FileState::Missing && tank.State == FileState::Readable) {
+    if (conf.State == FileState::Missing && keepDevices) {
       startupMessages_.push_back(
           "conf.dat was missing, so a new one with the first-run settings was written; the "
           "devices in tank.dat were kept.");
@@ -53,6 +59,7 @@ void TTankvistaDB::dmTankCreate() {
   tbDevice.Assign(std::move(tank.Rows));
   try {
     connection_ = std::make_unique<StoreConnection>(TankFile(), ConfFile());
+    connection_->RemoveAbandonedSuperJournals(TankFile());
   } catch (const SqliteError& e) {
     throw StoreError(std::string("tank.dat and conf.dat could not be opened: ") + e.what());
   }

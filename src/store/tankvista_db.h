@@ -74,6 +74,8 @@ class TTankvistaDB {
 
  private:
   void dmTankCreate();
+  // Moves a file that cannot be read aside and tells the operator.
+  void KeepDamagedFile(const std::filesystem::path& file, const std::string& reason, TDateTime now);
   void Load_Device_Row();
   // Writes the device part and/or the tank part of row `index`, file first, then memory.
   void Post_Device_Row(std::size_t index, const TDevice_Record* Device, const TTank_Record* Tank);
