@@ -1,1 +1,0 @@
-// This area's sources arrive with its first operations.

@@ -1,0 +1,159 @@
+#include "tank/tank_controller.h"
+
+#include <utility>
+
+#include "comm/port_resolver.h"
+#include "hart/hart_events.h"
+
+namespace tv {
+namespace {
+
+bool IsSerialKind(int kind) {
+  return kind == ctSerial_1200Baud || kind == ctSerial_19200Baud;
+}
+
+}  // namespace
+
+TankController::TankController(const TDevice_Record& ADevice, int ATankID, Scheduler& scheduler,
+                               TCommandQueue& queue, PortFactory ports, TankOptions options,
+                               TankEvents events)
+    : TankEvents(std::move(events)),
+      scheduler_(scheduler),
+      FQueue(queue),
+      ports_(std::move(ports)),
+      hooks_(std::move(options.hooks)),
+      FTankID(ATankID),
+      FDevice(ADevice),
+      Event_Timer(scheduler.createTimer()),
+      FSingleTank(options.singleTank) {
+  Set_Timer_Phase(&TankController::Event_TimerTimer, kPollingMs);
+  Check_Configured_Port();
+  Create_Communication();
+  FHART = std::make_unique<THART_Base>(FComm.get(), FTankID, FQueue);
+  FHART->Set_SensorPollingAddress(FDevice.PollingAddress);
+  Connect_Plain_Events();
+  Status_Panel(3, "Polling Address: " + std::to_string(FDevice.PollingAddress));
+  FQueue.Populate(FTankID);
+}
+
+TankController::~TankController() {
+  Event_Timer->setEnabled(false);
+  Disconnect_Channel_Events();
+}
+
+// A serial port that is not on this computer is chosen again by the operator; cancelling keeps
+// the configured one (whose opening then fails and says why).
+void TankController::Check_Configured_Port() {
+  if (!hooks_.selectCommunication) return;
+  int kind = FDevice.CommType;
+  if (IsSerialKind(kind)) {
+    const bool present = hooks_.comPortAvailable ? hooks_.comPortAvailable(FDevice.CommNumber)
+                                                 : isComPortAvailable(FDevice.CommNumber);
+    if (!present) kind = ctNone;
+  }
+  if (kind == ctNone && Select_Communication()) Save_Device();
+}
+
+bool TankController::Select_Communication() {
+  if (!hooks_.selectCommunication) return false;
+  TDevice_Record chosen = FDevice;
+  if (!hooks_.selectCommunication(chosen)) return false;
+  FDevice.CommType = chosen.CommType;
+  if (IsSerialKind(chosen.CommType)) FDevice.CommNumber = chosen.CommNumber;
+  return true;
+}
+
+void TankController::Save_Device() {
+  Raise(hooks_.saveDevice, FDevice);
+}
+
+void TankController::Create_Communication() {
+  FComm = Create_Channel(FDevice, scheduler_, ports_);
+  Connect_Channel_Events();
+  FComm->Open();
+}
+
+void TankController::Connect_Channel_Events() {
+  FComm->OnStatusUpdate = [this](int APanel, const std::string& AText) {
+    Status_Panel(APanel, AText);
+  };
+  FComm->OnSend_MainForm = [this] { Raise(onSendLamp); };
+  FComm->OnReceive_MainForm = [this] { Display_Communication_RX(); };
+  FComm->OnLED_Off_MainForm = [this] { Raise(onLampsOff); };
+  FComm->OnSend_CalibrationForm = nullptr;
+  FComm->OnReceive_CalibrationForm = nullptr;
+  FComm->OnLED_Off_CalibrationForm = nullptr;
+}
+
+void TankController::Disconnect_Channel_Events() {
+  if (!FComm) return;
+  FComm->OnStatusUpdate = nullptr;
+  FComm->OnSend_MainForm = nullptr;
+  FComm->OnSend_CalibrationForm = nullptr;
+  FComm->OnReceive_MainForm = nullptr;
+  FComm->OnReceive_CalibrationForm = nullptr;
+  FComm->OnLED_Off_MainForm = nullptr;
+  FComm->OnReceiveData = nullptr;
+}
+
+void TankController::Status_Panel(int APanel, const std::string& AText) {
+  Raise(onStatusPanel, APanel, AText);
+}
+
+bool TankController::Change_Communication() {
+  if (!Select_Communication()) return false;
+  Save_Device();
+  Disconnect_Channel_Events();
+  FHART->Free_Comm_Channel();
+  FComm.reset();
+  FComm = Create_Channel(FDevice, scheduler_, ports_);
+  Connect_Channel_Events();
+  FHART->ChangeCommunication(FComm.get());
+  FComm->Open();
+  return true;
+}
+
+bool TankController::Select_Communication_And_Save() {
+  if (!Select_Communication()) return false;
+  Save_Device();
+  return true;
+}
+
+void TankController::Set_Polling_Address(int AAddress) {
+  FHART->Set_SensorPollingAddress(AAddress);
+  FDevice.PollingAddress = AAddress;
+  Status_Panel(3, "Polling Address: " + std::to_string(AAddress));
+  Save_Device();
+}
+
+void TankController::Start_Communication() {
+  FStartup_Mode = false;
+  FStartup_command_Count = 0;
+  Raise(onInitializeDisplay);
+  FQueue.Reset(FTankID);
+  FDevice_Queried = false;
+  FHART->Start_HART_Communication();
+  // A stop during the settling pause after an identity or a calibration block leaves that
+  // handler behind; a new start always begins with the polling tick.
+  Set_Timer_Phase(&TankController::Event_TimerTimer, kPollingMs);
+  Event_Timer->setEnabled(true);
+  Show_Loading_Indicator();
+}
+
+void TankController::Stop_Communication() {
+  Event_Timer->setEnabled(false);
+  Raise(onOperation, std::string("Stopped"));
+  FAllow_Direct_Edit = false;
+}
+
+void TankController::Pause_Communication(bool Pause) {
+  Event_Timer->setEnabled(!Pause);
+  FHART->Set_Calibration(Pause);
+}
+
+void TankController::Set_Timer_Phase(void (TankController::*handler)(), int intervalMs) {
+  Event_Timer->setOnTimer([this, handler] { (this->*handler)(); });
+  Event_Timer->setInterval(intervalMs);
+}
+
+}  // namespace tv

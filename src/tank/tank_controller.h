@@ -1,0 +1,145 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "comm/channel_factory.h"
+#include "comm/communication_base.h"
+#include "event/scheduler.h"
+#include "hart/hart_base.h"
+#include "queue/command_queue.h"
+#include "store/records.h"
+#include "tank/tank_events.h"
+#include "tank/tank_options.h"
+
+namespace tv {
+
+// The link of one tank: owns its channel and device session, runs the one-second polling tick,
+// identifies the sensor and replaces the generic session by its model, counts the model's
+// start-up reads, checks a radar's calibration, and starts, stops and pauses polling. Its view
+// (the tank panel, or the command line) subscribes to the events of TankEvents.
+//
+// Split by concern: tank_controller.cpp (creation, start, stop, pause, channel and address),
+// tank_polling.cpp (the tick), tank_identification.cpp (identity, model choice, calibration
+// check), tank_progress.cpp (start-up progress, operation, edit mode).
+class TankController : public TankEvents {
+ public:
+  static constexpr int kPollingMs = 1000;
+  static constexpr int kSettleMs = 100;
+  // Ticks that may find an answer still arriving before its bytes are thrown away.
+  static constexpr int kMaxPartialTicks = 4;
+
+  // Opens the channel the device record names (a failure to open propagates) and populates the
+  // tank's queue; nothing is sent before Start_Communication.
+  // The events are given here already, so the view sees the port being opened.
+  TankController(const TDevice_Record& ADevice, int ATankID, Scheduler& scheduler,
+                 TCommandQueue& queue, PortFactory ports = {}, TankOptions options = {},
+                 TankEvents events = {});
+  ~TankController();
+  TankController(const TankController&) = delete;
+  TankController& operator=(const TankController&) = delete;
+
+  void Start_Communication();
+  void Stop_Communication();
+  // Around a settings dialog: polling off and the session in calibration mode, or back.
+  void Pause_Communication(bool Pause);
+
+  // A new channel chosen through the channel-selection hook: saved, built, attached and opened.
+  // False when the operator cancelled.
+  bool Change_Communication();
+  // The channel-selection hook without replacing the running channel; true when saved.
+  bool Select_Communication_And_Save();
+  // The sensor answers at this polling address from now on; the device record is saved.
+  void Set_Polling_Address(int AAddress);
+
+  // The edit box (the operator's click, or the controller's own check in single-tank mode).
+  void cbEditTankSettingsClick(bool Checked);
+  void Remove_Edit_Checkmark();
+  void SetSingleTank_Mode(bool Value) { FSingleTank = Value; }
+  // The sensor-type caption again (after the pipe, low-dielectric and flat-top dialogs).
+  void Reload_Sensor_Type();
+
+  int Get_TankID() const { return FTankID; }
+  const TDevice_Record& Get_Device() const { return FDevice; }
+  TCommunication_Base& Get_Comm_Channel() const { return *FComm; }
+  THART_Base& Get_HART() const { return *FHART; }
+  const Timer& Get_Event_Timer() const { return *Event_Timer; }
+  bool Get_Device_Queried() const { return FDevice_Queried; }
+  int Get_Device_ID() const { return FDevice_ID; }
+  int Get_Hardware_Version() const { return FHardware_Version; }
+  int Get_Software_Version() const { return FSoftware_Version; }
+  int Get_Device_Revision() const { return FDevice_Revision; }
+  int Get_SensorType() const { return FSensorType; }
+  bool Get_Startup_Mode() const { return FStartup_Mode; }
+  int Get_Startup_command_Count() const { return FStartup_command_Count; }
+  int Get_Loading_ProgressBar_StepSize() const { return FLoading_ProgressBar_StepSize; }
+  int Get_Loading_Progress() const { return FLoading_Progress; }
+  int Get_Last_Command() const { return FLast_Command; }
+  int Get_Send_Attempts() const { return FSend_Attempts; }
+  bool Get_Allow_Direct_Edit() const { return FAllow_Direct_Edit; }
+  bool SingleTank_Mode() const { return FSingleTank; }
+  bool EditMode() const { return FEditMode; }
+
+ private:
+  // Channel.
+  void Check_Configured_Port();
+  bool Select_Communication();
+  void Save_Device();
+  void Create_Communication();
+  void Connect_Channel_Events();
+  void Disconnect_Channel_Events();
+  void Status_Panel(int APanel, const std::string& AText);
+
+  // Polling.
+  void Event_TimerTimer();
+  void Set_Timer_Phase(void (TankController::*handler)(), int intervalMs);
+
+  // Identification.
+  void Connect_Plain_Events();
+  void Connect_HART_Events();
+  void On_Command_0();
+  bool Is_Loaded_Sensor() const;
+  void Load_HART_based_on_device();
+  void Install_Model(std::unique_ptr<THART_Base> model);
+  void Show_Newer_Version_Required();
+  void On_Calibrate();
+  void Check_Calibration();
+  void Display_Ultrasonic_Loading();
+
+  // Progress and operation.
+  void Display_Communication_RX();
+  void On_ShowOperation();
+  void Startup_Progress();
+  void End_Loading_Display();
+  void Set_Loading_Progress(int APercent);
+  void Show_Loading_Indicator();
+
+  Scheduler& scheduler_;
+  TCommandQueue& FQueue;
+  PortFactory ports_;
+  TankHooks hooks_;
+
+  int FTankID = 0;
+  TDevice_Record FDevice;
+  std::unique_ptr<TCommunication_Base> FComm;
+  std::unique_ptr<THART_Base> FHART;  // declared after FComm, so destroyed before it
+  std::unique_ptr<Timer> Event_Timer;
+
+  bool FDevice_Queried = false;
+  int FDevice_ID = 0;
+  int FHardware_Version = 0;
+  int FSoftware_Version = 0;
+  int FDevice_Revision = 0;
+  int FSensorType = 0;
+  bool FStartup_Mode = false;
+  int FStartup_command_Count = 0;
+  int FLoading_ProgressBar_StepSize = 0;
+  int FLoading_Progress = 0;
+  int FLast_Command = -999;
+  int FSend_Attempts = 0;
+  bool FAllow_Direct_Edit = false;
+  bool FSingleTank = false;
+  bool FEditMode = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+#include "comm/channel_factory.h"
+#include "store/records.h"
+
+namespace tv {
+
+// What the tank's owner lends its controller: the channel-selection dialog, saving of the device
+// record and the port probe. Unassigned, the controller neither asks nor saves, and keeps the
+// configured port.
+struct TankHooks {
+  // Runs the channel-selection dialog on the record; true on OK (kind and COM number set).
+  std::function<bool(TDevice_Record& ADevice)> selectCommunication;
+  // Saves the device record after a change of channel or polling address.
+  std::function<void(const TDevice_Record& ADevice)> saveDevice;
+  // Whether a COM port is present; unassigned: isComPortAvailable.
+  std::function<bool(int comNumber)> comPortAvailable;
+};
+
+struct TankOptions {
+  // The main window shows this tank alone: it enters edit mode once its sensor is loaded.
+  bool singleTank = false;
+  TankHooks hooks;
+};
+
+}  // namespace tv

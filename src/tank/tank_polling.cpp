@@ -1,0 +1,32 @@
+#include "comm/communication_base.h"
+#include "hart/hart_events.h"
+#include "tank/tank_controller.h"
+
+namespace tv {
+namespace {
+
+const std::string kPartialResponse = "Partial Response - clearing buffer";
+const std::string kNoResponse = "No Response";
+
+}  // namespace
+
+// One queued command a second at most; an unanswered one goes out again at the next tick.
+void TankController::Event_TimerTimer() {
+  Event_Timer->setEnabled(false);
+  if (FComm->Get_Byte_Count() != 0) {
+    // An answer is still arriving. Not reset by ticks that send: the fifth such tick, in a row
+    // or not, throws the bytes away.
+    ++FSend_Attempts;
+    Raise(onLastStatus, kPartialResponse);
+    if (FSend_Attempts > kMaxPartialTicks) {
+      FComm->Clear_Buffer();
+      FSend_Attempts = 0;
+    }
+  } else {
+    FHART->Send_Next_Queued_Command();
+    if (FHART->LastCommand_repeated()) Raise(onLastStatus, kNoResponse);
+  }
+  Event_Timer->setEnabled(true);
+}
+
+}  // namespace tv

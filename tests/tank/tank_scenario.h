@@ -1,0 +1,77 @@
+#pragma once
+
+// A tank's controller polling a simulated sensor through the serial channel, under virtual time,
+// with everything it tells its view recorded.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "event/manual_scheduler.h"
+#include "queue/command_queue.h"
+#include "sim/simulated_sensor.h"
+#include "tank/tank_controller.h"
+
+namespace tv::test {
+
+inline TDateTime FixedNow() {
+  return EncodeDateTime(2026, 12, 13, 10, 30, 0);
+}
+
+sim::SensorConfig RadarSensor();
+sim::SensorConfig UltrasonicSensor();
+
+struct SentCommand {
+  std::int64_t ms;
+  int command;
+};
+
+// What the view was told, in order.
+struct ViewLog {
+  std::vector<int> progress;
+  std::vector<std::string> captions;
+  std::vector<bool> loadingVisible;
+  std::vector<std::string> lastStatus;
+  std::vector<std::string> sensorType;
+  std::vector<std::string> operations;
+  std::vector<std::string> messages;
+  std::vector<std::string> statusPanels;  // "n:text"
+  std::vector<bool> editRequests;
+  std::vector<bool> tankEdits;
+  std::vector<std::int64_t> sendTimes;
+  // When each reply had been shown, and the queue command it answered.
+  std::vector<SentCommand> replies;
+  int terminations = 0;
+  int uncalibrated = 0;
+  int identities = 0;
+  int pvReadings = 0;
+  int currentReadings = 0;
+};
+
+class TankScenario {
+ public:
+  explicit TankScenario(const sim::SensorConfig& config, TankOptions options = {},
+                        int pollingAddress = 0);
+
+  // Runs the sensor's start-up until the tank polls the steady 1/2 cycle.
+  void StartAndLoad();
+  std::vector<int> Commands() const;
+  // The session by its model class, or nullptr.
+  template <typename Model>
+  Model* SessionAs() const {
+    return dynamic_cast<Model*>(&tank->Get_HART());
+  }
+
+  ManualScheduler scheduler;
+  TCommandQueue queue{&FixedNow};
+  sim::SimulatedSensor sensor;
+  std::vector<SentCommand> sent;
+  ViewLog seen;
+  std::unique_ptr<TankController> tank;
+
+ private:
+  TankEvents Recorder();
+};
+
+}  // namespace tv::test
