@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include "hart/radar.h"
+#include "support/fake_serial_port.h"
+#include "support/frames.h"
+#include "tank_scenario.h"
+
+namespace tv::test {
+namespace {
+
+const std::string kNewerVersion =
+    "The connected device requires a newer version of the Tankvista.\r"
+    "Please contact the manufacture for the latest version.";
+
+TEST(Identification, AnUnsupportedRadarIsToldAndPolledWithTheGenericSession) {
+  sim::SensorConfig config = RadarSensor();
+  config.identity.hardwareRevision = 1;
+  TankScenario t(config);
+  t.tank->Start_Communication();
+  t.scheduler.advance(5200);
+
+  EXPECT_EQ(t.seen.messages, std::vector<std::string>{kNewerVersion});
+  EXPECT_EQ(t.seen.terminations, 1);
+  EXPECT_EQ(t.tank->Get_SensorType(), 0);
+  EXPECT_EQ(t.SessionAs<THART_Radar_Base>(), nullptr);
+  EXPECT_EQ(t.Commands(), (std::vector<int>{0, 1, 2, 1}));
+  EXPECT_GT(t.seen.pvReadings, 0);
+
+  // A new start judges the sensor again: no progress to count on the generic session.
+  t.tank->Stop_Communication();
+  t.scheduler.advance(3000);
+  t.sent.clear();
+  t.tank->Start_Communication();
+  t.scheduler.advance(4200);
+  EXPECT_EQ(t.seen.messages.size(), 2u);
+  EXPECT_EQ(t.seen.terminations, 2);
+  EXPECT_EQ(t.Commands(), (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(t.tank->Get_Startup_Mode());
+}
+
+TEST(Identification, AnotherMakersSensorStaysOnTheGenericSessionWithoutAWord) {
+  ManualScheduler scheduler;
+  TCommandQueue queue{&FixedNow};
+  FakeSerialPort* port = nullptr;
+  PortFactory ports = [&port](int, Scheduler&) {
+    auto p = std::make_unique<FakeSerialPort>();
+    port = p.get();
+    return p;
+  };
+  TDevice_Record device;
+  device.CommType = ctSerial_1200Baud;
+  device.CommNumber = 1;
+  int messages = 0, terminations = 0;
+  TankEvents events;
+  events.onNewerVersionRequired = [&](const std::string&) { ++messages; };
+  events.OnTerminateConnection = [&] { ++terminations; };
+  TankController tank(device, 1, scheduler, queue, ports, {}, events);
+
+  tank.Start_Communication();
+  scheduler.advance(1000);
+  ASSERT_EQ(port->writes.size(), 1u);
+  Identity foreign;
+  foreign.manufacturer = 0x1234;
+  port->feed(IdentityReply(foreign));
+  scheduler.advance(1600);  // quiet line, settling pause, next tick
+
+  EXPECT_EQ(tank.Get_HART().Get_Manufacture(), 0x1234);
+  EXPECT_EQ(tank.Get_SensorType(), 0);
+  EXPECT_EQ(dynamic_cast<THART_Radar_Base*>(&tank.Get_HART()), nullptr);
+  EXPECT_EQ(messages, 0);
+  EXPECT_EQ(terminations, 0);
+  ASSERT_EQ(port->writes.size(), 2u);
+  const auto& request = port->writes[1];
+  ASSERT_GT(request.size(), 12u);
+  EXPECT_EQ(request[5], 0x82);  // a long frame to the identified sensor
+  EXPECT_EQ(request[11], 1);    // the polling pair, no model start-up
+}
+
+struct CalibrationCase {
+  const char* name;
+  bool uncalibrated;
+  bool opener;
+  int openerCalls;
+  int terminations;
+  int uncalibratedEvents;
+  bool keepsPolling;
+};
+
+class Calibration : public ::testing::TestWithParam<CalibrationCase> {};
+
+TEST_P(Calibration, TheRadarsCalibrationBlockIsChecked) {
+  const CalibrationCase& c = GetParam();
+  sim::SensorConfig config = RadarSensor();
+  config.identity.uncalibrated = c.uncalibrated;
+  TankScenario t(config);
+  struct Opened {
+    THART_Base* hart;
+    TCommunication_Base* comm;
+    bool polling;
+  };
+  std::vector<Opened> opened;
+  if (c.opener) {
+    t.tank->openCalibrationDialog = [&](THART_Base& h, TCommunication_Base& comm) {
+      opened.push_back({&h, &comm, t.tank->Get_Event_Timer().Enabled()});
+    };
+  }
+  t.tank->Start_Communication();
+  t.scheduler.advance(18000);
+
+  ASSERT_EQ(static_cast<int>(opened.size()), c.openerCalls);
+  if (!opened.empty()) {
+    EXPECT_EQ(opened[0].hart, &t.tank->Get_HART());
+    EXPECT_NE(dynamic_cast<THART_Radar_Alpha*>(opened[0].hart), nullptr);
+    EXPECT_EQ(opened[0].comm, &t.tank->Get_Comm_Channel());
+    EXPECT_FALSE(opened[0].polling);
+  }
+  EXPECT_EQ(t.seen.terminations, c.terminations);
+  EXPECT_EQ(t.seen.uncalibrated, c.uncalibratedEvents);
+  EXPECT_EQ(t.tank->Get_Event_Timer().Enabled(), c.keepsPolling);
+  if (c.keepsPolling) {
+    EXPECT_TRUE(t.tank->Get_Allow_Direct_Edit());
+  } else {
+    EXPECT_EQ(t.Commands(), (std::vector<int>{0, 0, 125}));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Radar, Calibration,
+    ::testing::Values(CalibrationCase{"UncalibratedOpensTheDialog", true, true, 1, 1, 0, false},
+                      CalibrationCase{"UncalibratedWithoutDialogIsPolledAsItIs", true, false, 0, 0,
+                                      1, true},
+                      CalibrationCase{"CalibratedGoesOn", false, true, 0, 0, 0, true}),
+    [](const ::testing::TestParamInfo<CalibrationCase>& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace tv::test
