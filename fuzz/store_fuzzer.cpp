@@ -1,11 +1,8 @@
 // Arbitrary bytes as conf.dat or tank.dat: whatever is in the file, opening the store either
 // loads it or keeps it aside and starts afresh, and every row it loads can be walked and saved.
 
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -18,12 +15,9 @@ namespace fs = std::filesystem;
 const fs::path& Folder() {
   static const fs::path folder = [] {
     const fs::path base = fs::exists("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
-    fs::path f = base / ("tankvista-store-fuzz-" + std::to_string(::getpid()));
+    // One folder, reused by every run (libFuzzer leaves without running exit handlers).
+    fs::path f = base / "tankvista-store-fuzz";
     fs::create_directories(f);
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(Folder(), ignored);
-    });
     return f;
   }();
   return folder;
