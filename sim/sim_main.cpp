@@ -1,4 +1,4 @@
-// tankvista-sim: one simulated sensor on a pseudo-terminal, until SIGINT or SIGTERM.
+// tankvista-sim: one simulated sensor on a pseudo-terminal, until SIGINT, SIGTERM or SIGHUP.
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -25,13 +25,15 @@ using namespace tv::sim;
 constexpr int kUsageExit = 2;
 constexpr int kBaudTurnaroundMs = 30;
 
-// SIGINT and SIGTERM arrive as readable data on a descriptor the loop watches.
+// SIGINT, SIGTERM and SIGHUP (the terminal went away) arrive as readable data on a descriptor
+// the loop watches, so every one of them ends the program cleanly.
 class StopSignals {
  public:
   StopSignals() {
     sigemptyset(&set_);
     sigaddset(&set_, SIGINT);
     sigaddset(&set_, SIGTERM);
+    sigaddset(&set_, SIGHUP);
     if (sigprocmask(SIG_BLOCK, &set_, nullptr) != 0)
       throw std::system_error(errno, std::generic_category(), "sigprocmask");
     fd_ = signalfd(-1, &set_, SFD_NONBLOCK | SFD_CLOEXEC);

@@ -10,7 +10,9 @@
 
 #include <chrono>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "sim_test_support.h"
 
@@ -57,63 +59,98 @@ std::optional<Reply> readReply(int fd, Clock::time_point deadline) {
   return std::nullopt;
 }
 
-TEST(SimProgram, ServesASensorOnAPseudoTerminalUntilTerminated) {
-  char dirTemplate[] = "/tmp/tankvista-sim-XXXXXX";
-  ASSERT_NE(mkdtemp(dirTemplate), nullptr);
-  const fs::path dir = dirTemplate;
-  const fs::path link = dir / "ports" / "COM1";
+// tankvista-sim with a --link in a fresh folder; its standard output is read here.
+struct Program {
+  explicit Program(std::vector<std::string> args) {
+    char dirTemplate[] = "/tmp/tankvista-sim-XXXXXX";
+    if (mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp");
+    dir = dirTemplate;
+    link = dir / "ports" / "COM1";
+    args.insert(args.begin(), TANKVISTA_SIM_PATH);
+    args.push_back("--link");
+    args.push_back(link.string());
+    std::vector<char*> argv;
+    for (auto& a : args)
+      argv.push_back(a.data());
+    argv.push_back(nullptr);
+    int out[2];
+    if (pipe(out) != 0) throw std::runtime_error("pipe");
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const int e = posix_spawn(&pid, TANKVISTA_SIM_PATH, &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    stdoutFd = out[0];
+    if (e != 0) throw std::runtime_error("posix_spawn");
+  }
+  ~Program() {
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      waitpid(pid, nullptr, 0);
+    }
+    close(stdoutFd);
+    std::error_code ignored;
+    fs::remove_all(dir, ignored);
+  }
+  // Stops it with a signal; its exit code (-1 when it did not exit by itself).
+  int stop(int signal) {
+    kill(pid, signal);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    pid = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
 
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  const std::string linkArg = link.string();
-  const char* argv[] = {TANKVISTA_SIM_PATH, "--model",       "ultrasonic",    "--address", "3",
-                        "--link",           linkArg.c_str(), "--baud-timing", nullptr};
-  pid_t pid = 0;
-  ASSERT_EQ(
-      posix_spawn(&pid, TANKVISTA_SIM_PATH, &actions, nullptr, const_cast<char**>(argv), environ),
-      0);
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
+  fs::path dir;
+  fs::path link;
+  pid_t pid = -1;
+  int stdoutFd = -1;
+};
 
-  const auto deadline = Clock::now() + kPatience;
-  const std::string path = readLine(out[0], deadline);
-  EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
-  EXPECT_EQ(fs::read_symlink(link), path);
-
-  const int fd = open(link.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(fd, 0);
+int openRaw(const fs::path& path) {
+  const int fd = open(path.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return fd;
   termios t{};
   tcgetattr(fd, &t);
   cfmakeraw(&t);
   tcsetattr(fd, TCSANOW, &t);
+  return fd;
+}
+
+TEST(SimProgram, ServesASensorOnAPseudoTerminalUntilTerminated) {
+  Program sim({"--model", "ultrasonic", "--address", "3", "--baud-timing"});
+  const auto deadline = Clock::now() + kPatience;
+  const std::string path = readLine(sim.stdoutFd, deadline);
+  EXPECT_EQ(path.rfind("/dev/pts/", 0), 0u) << path;
+  EXPECT_EQ(fs::read_symlink(sim.link), path);
+
   const Bytes request = shortRequest(3);
-  ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-  const auto reply = readReply(fd, deadline);
-  ASSERT_TRUE(reply.has_value());
-  EXPECT_EQ(reply->address, Bytes{0x83});
-  EXPECT_EQ(reply->data[1] * 256 + reply->data[2], 0xE281);
-  close(fd);
+  // The master closing the port does not hang the pty up: the second opening works as well.
+  for (int opening = 0; opening < 2; ++opening) {
+    const int fd = openRaw(sim.link);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    const auto reply = readReply(fd, deadline);
+    close(fd);
+    ASSERT_TRUE(reply.has_value()) << "opening " << opening;
+    EXPECT_EQ(reply->address, Bytes{0x83});
+    EXPECT_EQ(reply->data[1] * 256 + reply->data[2], 0xE281);
+  }
 
-  // The master closing the port does not hang the pty up: open it again and ask again.
-  const int again = open(link.c_str(), O_RDWR | O_NOCTTY);
-  ASSERT_GE(again, 0);
-  tcsetattr(again, TCSANOW, &t);
-  ASSERT_EQ(write(again, request.data(), request.size()), static_cast<ssize_t>(request.size()));
-  EXPECT_TRUE(readReply(again, deadline).has_value());
-  close(again);
+  EXPECT_EQ(sim.stop(SIGTERM), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(sim.link)));
+}
 
-  kill(pid, SIGTERM);
-  int status = 0;
-  ASSERT_EQ(waitpid(pid, &status, 0), pid);
-  EXPECT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
-  close(out[0]);
-  fs::remove_all(dir);
+TEST(SimProgram, EndsCleanlyOnInterruptAndHangUpToo) {
+  for (const int signal : {SIGINT, SIGHUP}) {
+    Program sim({"--model", "radar"});
+    EXPECT_FALSE(readLine(sim.stdoutFd, Clock::now() + kPatience).empty());
+    EXPECT_TRUE(fs::is_symlink(sim.link));
+    EXPECT_EQ(sim.stop(signal), 0) << signal;
+    EXPECT_FALSE(fs::exists(fs::symlink_status(sim.link))) << signal;
+  }
 }
 
 }  // namespace
