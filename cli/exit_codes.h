@@ -1,0 +1,10 @@
+#pragma once
+
+namespace tv::cli {
+
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitUsage = 2;
+inline constexpr int kExitPort = 3;
+inline constexpr int kExitNoReply = 4;
+
+}  // namespace tv::cli

@@ -1,0 +1,69 @@
+#include "cli/identity_report.h"
+
+#include <cstdio>
+
+#include "cli/json.h"
+#include "hart/model_choice.h"
+
+namespace tv::cli {
+namespace {
+
+std::string Line(const char* label, const std::string& value) {
+  char head[24];
+  std::snprintf(head, sizeof head, "%-19s", label);
+  return head + value + "\n";
+}
+
+std::string WithHex(int value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d (0x%04X)", value, static_cast<unsigned>(value));
+  return text;
+}
+
+}  // namespace
+
+IdentityReport TakeIdentity(const THART_Base& h) {
+  IdentityReport r;
+  r.FManufacture = h.Get_Manufacture();
+  r.FDeviceType = h.Get_DeviceType();
+  r.FURevision = h.Get_URevision();
+  r.FDeviceRevision = h.Get_DeviceRevision();
+  r.FSoftwareRevision = h.Get_SoftwareRevision();
+  r.FHardwareRevision = h.Get_HardwareRevision();
+  r.DEVID = h.Get_DeviceID();
+  r.POLLING_ADD = h.Get_PollingAddress();
+  r.TX_PREAMBLES = h.Get_Preamble();
+  const ModelChoice choice = ChooseModel(h);
+  r.model = ModelName(choice.model);
+  r.frequency = choice.frequency;
+  return r;
+}
+
+std::string IdentityJson(const IdentityReport& r) {
+  return JsonObject()
+      .add("FManufacture", r.FManufacture)
+      .add("FDeviceType", r.FDeviceType)
+      .add("FURevision", r.FURevision)
+      .add("FDeviceRevision", r.FDeviceRevision)
+      .add("FSoftwareRevision", r.FSoftwareRevision)
+      .add("FHardwareRevision", r.FHardwareRevision)
+      .add("DEVID", r.DEVID)
+      .add("POLLING_ADD", r.POLLING_ADD)
+      .add("TX_PREAMBLES", r.TX_PREAMBLES)
+      .add("model", r.model)
+      .str();
+}
+
+std::string IdentityText(const IdentityReport& r) {
+  const std::string model = r.frequency.empty() ? r.model : r.model + " (" + r.frequency + ")";
+  return Line("Manufacturer", WithHex(r.FManufacture)) +
+         Line("Device type", WithHex(r.FDeviceType)) + Line("Device ID", r.DEVID) +
+         Line("Universal revision", std::to_string(r.FURevision)) +
+         Line("Device revision", std::to_string(r.FDeviceRevision)) +
+         Line("Software revision", std::to_string(r.FSoftwareRevision)) +
+         Line("Hardware revision", std::to_string(r.FHardwareRevision)) +
+         Line("Polling address", std::to_string(r.POLLING_ADD)) +
+         Line("Preambles", std::to_string(r.TX_PREAMBLES)) + Line("Model", model);
+}
+
+}  // namespace tv::cli

@@ -1,0 +1,46 @@
+// tankvista-cli: identify, poll or send one command to a sensor, without a display.
+
+#include <unistd.h>
+
+#include <csignal>
+#include <exception>
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+#include "cli/commands.h"
+#include "cli/exit_codes.h"
+#include "cli/options.h"
+
+namespace {
+
+using namespace tv::cli;
+
+int Dispatch(const Invocation& invocation, const Streams& s) {
+  if (const auto* e = std::get_if<UsageError>(&invocation)) {
+    s.err << "tankvista-cli: " << e->message << "\n\n" << UsageText(e->command);
+    return kExitUsage;
+  }
+  if (const auto* h = std::get_if<HelpRequest>(&invocation)) {
+    s.out << UsageText(h->command);
+    return kExitOk;
+  }
+  if (const auto* o = std::get_if<IdentifyOptions>(&invocation)) return RunIdentify(*o, s);
+  if (const auto* o = std::get_if<PollOptions>(&invocation)) return RunPoll(*o, s);
+  return RunSend(std::get<SendOptions>(invocation), s);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A reader that goes away (| head) ends the run through the stream's state, not a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  const std::vector<std::string_view> args(argv + 1, argv + argc);
+  const Streams streams{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
+  try {
+    return Dispatch(ParseCommandLine(args), streams);
+  } catch (const std::exception& e) {
+    std::cerr << "tankvista-cli: " << e.what() << std::endl;
+    return 1;
+  }
+}

@@ -1,0 +1,274 @@
+#include "cli/options.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+namespace tv::cli {
+namespace {
+
+constexpr int kMaxAddress = 63;
+constexpr double kMaxTimeoutS = 86400;
+constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
+
+const std::set<std::string_view> kFlags{"json", "csv"};
+
+const std::map<std::string_view, std::set<std::string_view>> kAllowed{
+    {"identify", {"port", "address", "timeout", "json"}},
+    {"poll", {"port", "address", "count", "json", "csv"}},
+    {"send",
+     {"port", "address", "command", "byte", "float", "float2", "text", "text2", "date", "timeout",
+      "json"}},
+};
+
+using Given = std::map<std::string, std::string, std::less<>>;
+
+std::string Quoted(std::string_view s) {
+  return "\"" + std::string(s) + "\"";
+}
+
+std::optional<long long> Integer(std::string_view text, long long low, long long high) {
+  int base = 10;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    base = 16;
+    text.remove_prefix(2);
+  }
+  long long v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v, base);
+  if (ec != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
+  if (v < low || v > high) return std::nullopt;
+  return v;
+}
+
+std::optional<double> Real(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+std::optional<TDateTime> Date(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  const auto y = Integer(std::string_view(text).substr(0, 4), 1, 9999);
+  const auto m = Integer(std::string_view(text).substr(5, 2), 1, 12);
+  const auto d = Integer(std::string_view(text).substr(8, 2), 1, 31);
+  TDateTime t = 0;
+  if (!y || !m || !d ||
+      !TryEncodeDate(static_cast<int>(*y), static_cast<int>(*m), static_cast<int>(*d), t))
+    return std::nullopt;
+  return t;
+}
+
+// Reads typed values out of the given options, keeping the first error.
+class Converter {
+ public:
+  Converter(const Given& given, std::string command)
+      : given_(given), command_(std::move(command)) {}
+
+  bool has(std::string_view name) const { return given_.count(name) != 0; }
+  const std::string& text(std::string_view name) const { return given_.find(name)->second; }
+
+  template <typename T>
+  void integer(std::string_view name, T& out, long long low, long long high) {
+    if (!has(name)) return;
+    if (const auto v = Integer(text(name), low, high)) {
+      out = static_cast<T>(*v);
+    } else {
+      fail("--" + std::string(name) + " must be a whole number from " + std::to_string(low) +
+           " to " + std::to_string(high) + ", not " + Quoted(text(name)));
+    }
+  }
+  void seconds(std::string_view name, double& out) {
+    if (!has(name)) return;
+    const auto v = Real(text(name));
+    if (v && *v > 0 && *v <= kMaxTimeoutS) {
+      out = *v;
+    } else {
+      fail("--" + std::string(name) + " must be a number of seconds above 0, not " +
+           Quoted(text(name)));
+    }
+  }
+  void real(std::string_view name, float& out) {
+    if (!has(name)) return;
+    const auto v = Real(text(name));
+    if (v && std::isfinite(static_cast<float>(*v))) {
+      out = static_cast<float>(*v);
+    } else {
+      fail("--" + std::string(name) + " must be a number, not " + Quoted(text(name)));
+    }
+  }
+  void require(std::string_view name) {
+    if (!has(name)) fail("--" + std::string(name) + " is required");
+  }
+  void fail(std::string message) {
+    if (!error_) error_ = UsageError{std::move(message), command_};
+  }
+  const std::optional<UsageError>& error() const { return error_; }
+
+ private:
+  const Given& given_;
+  std::string command_;
+  std::optional<UsageError> error_;
+};
+
+LinkOptions Link(Converter& c) {
+  LinkOptions link;
+  c.require("port");
+  if (c.has("port")) link.port = c.text("port");
+  if (c.has("port") && link.port.empty()) c.fail("--port must name a device or COMn");
+  c.integer("address", link.address, 0, kMaxAddress);
+  return link;
+}
+
+Invocation Identify(Converter& c) {
+  IdentifyOptions o;
+  o.link = Link(c);
+  c.seconds("timeout", o.timeoutS);
+  o.json = c.has("json");
+  if (c.error()) return *c.error();
+  return o;
+}
+
+Invocation Poll(Converter& c) {
+  PollOptions o;
+  o.link = Link(c);
+  if (c.has("count")) {
+    long count = 0;
+    c.integer("count", count, 1, 1'000'000'000);
+    o.count = count;
+  }
+  if (c.has("json") && c.has("csv")) c.fail("--json and --csv cannot be used together");
+  o.format = c.has("json") ? Format::Json : c.has("csv") ? Format::Csv : Format::Text;
+  if (c.error()) return *c.error();
+  return o;
+}
+
+Invocation Send(Converter& c) {
+  SendOptions o;
+  o.link = Link(c);
+  c.require("command");
+  c.integer("command", o.command, 0, 255);
+  c.integer("byte", o.byteOrInt, 0, kMaxByteOrInt);
+  c.real("float", o.floatH);
+  c.real("float2", o.floatL);
+  if (c.has("text")) o.text = c.text("text");
+  if (c.has("text2")) o.text2 = c.text("text2");
+  if (c.has("date")) {
+    o.date = Date(c.text("date"));
+    if (!o.date) c.fail("--date must be a calendar date YYYY-MM-DD, not " + Quoted(c.text("date")));
+  }
+  c.seconds("timeout", o.timeoutS);
+  o.json = c.has("json");
+  if (c.error()) return *c.error();
+  return o;
+}
+
+}  // namespace
+
+Invocation ParseCommandLine(std::span<const std::string_view> args) {
+  if (args.empty()) return UsageError{"no command given", ""};
+  const std::string_view command = args[0];
+  if (command == "--help" || command == "-h" || command == "help") return HelpRequest{""};
+  const auto allowed = kAllowed.find(command);
+  if (allowed == kAllowed.end()) return UsageError{"unknown command " + Quoted(command), ""};
+  const std::string cmd(command);
+
+  Given given;
+  for (std::size_t i = 1; i < args.size(); ++i) {
+    const std::string_view arg = args[i];
+    if (arg == "--help" || arg == "-h") return HelpRequest{cmd};
+    if (arg.size() < 3 || arg.substr(0, 2) != "--")
+      return UsageError{"unexpected argument " + Quoted(arg), cmd};
+    const auto eq = arg.find('=');
+    const std::string_view name = arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2);
+    if (allowed->second.count(name) == 0)
+      return UsageError{"unknown option --" + std::string(name) + " for " + cmd, cmd};
+    if (given.count(name) != 0)
+      return UsageError{"option --" + std::string(name) + " given twice", cmd};
+    std::string value;
+    if (kFlags.count(name) != 0) {
+      if (eq != std::string_view::npos)
+        return UsageError{"option --" + std::string(name) + " takes no value", cmd};
+    } else if (eq != std::string_view::npos) {
+      value = std::string(arg.substr(eq + 1));
+    } else if (i + 1 < args.size()) {
+      value = std::string(args[++i]);
+    } else {
+      return UsageError{"option --" + std::string(name) + " needs a value", cmd};
+    }
+    given.emplace(std::string(name), std::move(value));
+  }
+
+  Converter c(given, cmd);
+  if (cmd == "identify") return Identify(c);
+  if (cmd == "poll") return Poll(c);
+  return Send(c);
+}
+
+std::string UsageText(std::string_view command) {
+  const std::string port =
+      "  --port PORT     the serial device (/dev/ttyUSB0) or COMn (required)\n"
+      "  --address N     the sensor's polling address, 0..63 (default 0)\n";
+  if (command == "identify") {
+    return "usage: tankvista-cli identify --port PORT [--address N] [--timeout S] [--json]\n"
+           "\n"
+           "Sends HART command 0 every second until the sensor answers, then prints its\n"
+           "identity and the model this program would load for it.\n"
+           "\n" +
+           port +
+           "  --timeout S     give up after S seconds without an answer (default 10)\n"
+           "  --json          print one JSON object\n";
+  }
+  if (command == "poll") {
+    return "usage: tankvista-cli poll --port PORT [--address N] [--count N] [--json|--csv]\n"
+           "\n"
+           "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
+           "its settings (progress on standard error), then asks for distance (command 1) and\n"
+           "loop current and level (command 2) once a second, printing one record per reply\n"
+           "until N records are printed or it is interrupted (Ctrl-C).\n"
+           "\n" +
+           port +
+           "  --count N       stop after N records\n"
+           "  --json          one JSON object per line\n"
+           "  --csv           a header line, then one comma-separated line per record\n";
+  }
+  if (command == "send") {
+    return "usage: tankvista-cli send --port PORT [--address N] --command N [--byte B]\n"
+           "           [--float X] [--float2 X] [--text S] [--text2 S] [--date YYYY-MM-DD]\n"
+           "           [--timeout S] [--json]\n"
+           "\n"
+           "Identifies the sensor, loads its model and sends one HART command, again every\n"
+           "second until the sensor answers; prints the response status and every field of\n"
+           "the device record.\n"
+           "\n" +
+           port +
+           "  --command N     the HART command number, 0..255 (required)\n"
+           "  --byte B        its integer or byte argument (default 0)\n"
+           "  --float X       its first float argument (default 0)\n"
+           "  --float2 X      its second float argument (default 0)\n"
+           "  --text S        its text argument (message, tag, long tag)\n"
+           "  --text2 S       its second text argument (descriptor)\n"
+           "  --date D        its date argument, YYYY-MM-DD (default: today)\n"
+           "  --timeout S     give up after S seconds without an answer (default 10)\n"
+           "  --json          print one JSON object\n";
+  }
+  return "usage: tankvista-cli COMMAND --port PORT [options]\n"
+         "\n"
+         "The headless HART master for the maker's radar and ultrasonic level sensors.\n"
+         "\n"
+         "commands:\n"
+         "  identify   read the sensor's identity and the model it calls for\n"
+         "  poll       poll it as a tank panel does and print its readings\n"
+         "  send       send one HART command and print the device record\n"
+         "\n"
+         "PORT is a device path or COMn: ports/COMn in the working directory when it exists,\n"
+         "otherwise COM1..COM32 are /dev/ttyS0..31 and COM33..COM50 /dev/ttyUSB0..17.\n"
+         "\"tankvista-cli COMMAND --help\" shows a command's options.\n"
+         "\n"
+         "exit status: 0 done, 2 usage error, 3 port error, 4 no reply in time\n";
+}
+
+}  // namespace tv::cli

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "event/clock.h"
+
+namespace tv::cli {
+
+// The sensor's link: PORT is a device path or COMn.
+struct LinkOptions {
+  std::string port;
+  int address = 0;
+};
+
+struct IdentifyOptions {
+  LinkOptions link;
+  double timeoutS = 10;
+  bool json = false;
+};
+
+enum class Format { Text, Json, Csv };
+
+struct PollOptions {
+  LinkOptions link;
+  std::optional<long> count;
+  Format format = Format::Text;
+};
+
+struct SendOptions {
+  LinkOptions link;
+  int command = 0;
+  int byteOrInt = 0;
+  float floatH = 0;
+  float floatL = 0;
+  std::string text;
+  std::string text2;
+  std::optional<TDateTime> date;  // nothing: now
+  double timeoutS = 10;
+  bool json = false;
+};
+
+// --help: the usage of one command, or of the program when `command` is empty.
+struct HelpRequest {
+  std::string command;
+};
+
+struct UsageError {
+  std::string message;
+  std::string command;  // whose usage to show; empty: the program's
+};
+
+using Invocation = std::variant<IdentifyOptions, PollOptions, SendOptions, HelpRequest, UsageError>;
+
+// The arguments after the program name.
+Invocation ParseCommandLine(std::span<const std::string_view> args);
+
+// The usage text of a command ("identify", "poll", "send"), or of the program for "".
+std::string UsageText(std::string_view command);
+
+}  // namespace tv::cli

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tv {
+class THART_Base;
+}
+
+namespace tv::cli {
+
+// One reading of the polling cycle, as the session holds it after a reply to command 1 or 2.
+// A value is absent when the sensor sent none (its not-a-number) or has not been asked yet.
+struct PollRecord {
+  std::string time;
+  std::optional<float> PV;
+  int PV_UC = 0;
+  std::optional<float> PV_Value;
+  std::string PV_Value_Unit;
+  std::optional<float> PV_SubValue;
+  std::string PV_SubValue_Unit;
+  bool PV_NaN = false;
+  std::optional<float> PV_Current;
+  std::optional<float> PV_Percent;
+  std::string Status;
+};
+
+// `distanceRead` and `currentRead`: commands 1 and 2 have been answered at least once.
+PollRecord TakeRecord(const THART_Base& hart, std::string time, bool distanceRead,
+                      bool currentRead);
+
+// One JSON object; absent values are null.
+std::string RecordJson(const PollRecord& r);
+std::string CsvHeader();
+std::string RecordCsv(const PollRecord& r);
+// As the tank panel words it.
+std::string RecordText(const PollRecord& r);
+
+}  // namespace tv::cli

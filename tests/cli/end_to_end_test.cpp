@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <sstream>
+
+#include "child_process.h"
+#include "support/pty_pair.h"
+
+namespace tv::test {
+namespace {
+
+const std::string kCli = TANKVISTA_CLI_PATH;
+const std::string kSim = TANKVISTA_SIM_PATH;
+
+std::vector<std::string> Lines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);)
+    lines.push_back(line);
+  return lines;
+}
+
+double Number(const std::string& line, const std::string& key) {
+  std::smatch m;
+  const std::regex re("\"" + key + "\":(-?[0-9.e+-]+)[,}]");
+  if (!std::regex_search(line, m, re)) return -1e9;
+  return std::stod(m[1]);
+}
+
+TEST(EndToEnd, PollJsonReadsTheSimulatedRadarOverAPseudoTerminal) {
+  BackgroundProgram sim({kSim, "--model", "radar"});
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+
+  // Identified first: the port opened a second time serves as well.
+  const ProcessResult id = RunProgram({kCli, "identify", "--port", pty, "--json"}, 30);
+  ASSERT_EQ(id.exitCode, 0) << id.err;
+  EXPECT_NE(id.out.find("\"DEVID\":\"000001\""), std::string::npos) << id.out;
+  EXPECT_NE(id.out.find("\"model\":\"radar\""), std::string::npos) << id.out;
+
+  const ProcessResult poll =
+      RunProgram({kCli, "poll", "--port", pty, "--count", "2", "--json"}, 60);
+  ASSERT_EQ(poll.exitCode, 0) << poll.err;
+  const auto lines = Lines(poll.out);
+  ASSERT_EQ(lines.size(), 2u) << poll.out;
+  const std::regex shape(
+      "\\{\"time\":\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z\",\"PV\":[^,]+,"
+      "\"PV_UC\":44,\"PV_Value\":[^,]+,\"PV_Value_Unit\":\"Feet\",\"PV_SubValue\":[^,]+,"
+      "\"PV_SubValue_Unit\":\"Inches\",\"PV_NaN\":false,\"PV_Current\":[^,]+,"
+      "\"PV_Percent\":[^,]+,\"Status\":\"Success\"\\}");
+  for (const auto& line : lines) {
+    EXPECT_TRUE(std::regex_match(line, shape)) << line;
+    // The simulated tank's level stays between its 20 mA (2 ft) and 4 mA (20 ft) distances.
+    EXPECT_GE(Number(line, "PV"), 2.0) << line;
+    EXPECT_LE(Number(line, "PV"), 20.0) << line;
+    EXPECT_GE(Number(line, "PV_Current"), 4.0) << line;
+    EXPECT_LE(Number(line, "PV_Current"), 20.0) << line;
+  }
+  EXPECT_NE(poll.err.find("Probe Data Loaded 100%"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("26 Ghz Radar"), std::string::npos) << poll.err;
+}
+
+TEST(EndToEnd, MistakesAndPortsThatFailEndWithTheirOwnStatus) {
+  const ProcessResult usage = RunProgram({kCli, "poll"}, 10);
+  EXPECT_EQ(usage.exitCode, 2);
+  EXPECT_EQ(usage.err.rfind("tankvista-cli: --port is required\n\nusage: tankvista-cli poll", 0),
+            0u)
+      << usage.err;
+
+  const ProcessResult help = RunProgram({kCli, "send", "--help"}, 10);
+  EXPECT_EQ(help.exitCode, 0);
+  EXPECT_EQ(help.out.rfind("usage: tankvista-cli send", 0), 0u);
+
+  const ProcessResult port = RunProgram({kCli, "identify", "--port", "/nonexistent/tty"}, 10);
+  EXPECT_EQ(port.exitCode, 3);
+  EXPECT_EQ(Lines(port.err).size(), 1u) << port.err;
+  EXPECT_NE(port.err.find("cannot open /nonexistent/tty"), std::string::npos);
+}
+
+TEST(EndToEnd, ASilentLineIsNoReplyAndASignalEndsPollingCleanly) {
+  PtyPair line;  // nobody answers on the other side
+  ASSERT_TRUE(line.ok());
+  const ProcessResult identify =
+      RunProgram({kCli, "identify", "--port", line.slave, "--timeout", "1.5"}, 10);
+  EXPECT_EQ(identify.exitCode, 4);
+  EXPECT_EQ(Lines(identify.err).size(), 1u) << identify.err;
+  EXPECT_NE(identify.err.find("no reply from the sensor"), std::string::npos);
+
+  const ProcessResult poll = RunProgram({kCli, "poll", "--port", line.slave}, 10, 2500);
+  EXPECT_EQ(poll.exitCode, 0) << poll.err;
+  EXPECT_LT(poll.ms, 4000);
+  EXPECT_NE(poll.err.find("tankvista-cli: No Response"), std::string::npos) << poll.err;
+  EXPECT_TRUE(poll.out.empty());
+}
+
+}  // namespace
+}  // namespace tv::test
