@@ -27,6 +27,19 @@ speed_t speedFor(int baud) {
   }
 }
 
+// A pseudo-terminal drops PARENB. glibc then reports EINVAL when nothing else changed, which
+// is the case when a port is opened again with the settings it already has: that is no failure.
+bool OnlyParityRefused(int fd, const termios& wanted) {
+  const int err = errno;
+  termios now{};
+  const bool refused = err == EINVAL && ::tcgetattr(fd, &now) == 0 &&
+                       (now.c_cflag | PARENB) == (wanted.c_cflag | PARENB) &&
+                       now.c_iflag == wanted.c_iflag && now.c_lflag == wanted.c_lflag &&
+                       now.c_oflag == wanted.c_oflag;
+  errno = err;
+  return refused;
+}
+
 // One character on the line: start bit, 8 data bits, parity, stop bit.
 int charTimeUs(int baud) {
   return 11 * 1'000'000 / baud;
@@ -87,7 +100,7 @@ void TermiosSerialPort::configure(int baud) {
   tio.c_cc[VTIME] = 0;
   ::cfsetispeed(&tio, speedFor(baud));
   ::cfsetospeed(&tio, speedFor(baud));
-  if (::tcsetattr(fd_, TCSANOW, &tio) != 0) fail();
+  if (::tcsetattr(fd_, TCSANOW, &tio) != 0 && !OnlyParityRefused(fd_, tio)) fail();
 }
 
 void TermiosSerialPort::setupRts() {
