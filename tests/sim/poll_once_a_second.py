@@ -53,8 +53,11 @@ def main():
         f.write(str(proc.pid))
 
     def cpu_seconds():
-        fields = open("/proc/%d/stat" % proc.pid).read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+        try:  # nanoseconds on the CPU, where the kernel keeps scheduler statistics
+            return int(open("/proc/%d/schedstat" % proc.pid).read().split()[0]) / 1e9
+        except (OSError, ValueError, IndexError):
+            fields = open("/proc/%d/stat" % proc.pid).read().rsplit(")", 1)[1].split()
+            return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     fd = os.open(path, os.O_RDWR | os.O_NOCTTY)
     tty.setraw(fd)
@@ -69,7 +72,7 @@ def main():
         replies += len(read_for(fd, 0.9, 18)) >= 18
         time.sleep(max(0.0, start + sent - time.time()))
     used, wall = cpu_seconds() - cpu0, time.time() - start
-    print("requests %d replies %d cpu %.2f s over %.1f s = %.3f %% of a core"
+    print("requests %d replies %d cpu %.4f s over %.1f s = %.4f %% of a core"
           % (sent, replies, used, wall, 100 * used / wall), flush=True)
     proc.terminate()
     proc.wait()
