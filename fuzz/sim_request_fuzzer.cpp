@@ -12,12 +12,14 @@ namespace {
 // The frame starts after the preambles; its checksum closes it.
 bool wellFormed(std::span<const std::uint8_t> bytes) {
   std::size_t i = 0;
-  while (i < bytes.size() && bytes[i] == 0xFF) ++i;
+  while (i < bytes.size() && bytes[i] == 0xFF)
+    ++i;
   if (i < 2 || i >= bytes.size()) return false;
   const std::uint8_t delimiter = bytes[i];
   if (delimiter != 0x06 && delimiter != 0x86) return false;
   std::uint8_t sum = 0;
-  for (std::size_t k = i; k < bytes.size(); ++k) sum ^= bytes[k];
+  for (std::size_t k = i; k < bytes.size(); ++k)
+    sum ^= bytes[k];
   return sum == 0;
 }
 

@@ -46,8 +46,6 @@ DeviceRecord makeRecord(Model model, const SensorIdentityOptions& options) {
   if (options.deviceRevision) r.deviceRevision = *options.deviceRevision;
   if (options.deviceId) r.deviceId = *options.deviceId & 0xFFFFFF;
   r.pollingAddress = options.pollingAddress;
-  // The HART rule: a sensor at address 0 signals on its loop, a multidropped one does not.
-  r.loopCurrentMode = options.pollingAddress == 0 ? 1 : 0;
   r.memory[kCalibrationFlagAddress] = options.uncalibrated ? 0 : 1;
   updateRangeEchoTimes(r);
   return r;
