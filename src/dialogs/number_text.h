@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QString>
+#include <string>
+
+namespace tv {
+
+// A number as the patterns "0.#" (decimals 1) and "0.###" (decimals 3) show it: at most that
+// many decimals, no trailing zeros, at least one integer digit, never "-0".
+QString FormatDecimals(double value, int decimals);
+
+// The number an input holds, read with '.' as the decimal point; false for empty text, text
+// that is not a number, and numbers a single float cannot hold.
+bool ParseNumber(const QString& text, float& value);
+
+// Texts of the core are 8-bit; a message box line break is '\n' where the texts carry '\r'.
+QString FromDevice(const std::string& text);
+QString WithLineBreaks(QString text);
+
+}  // namespace tv

@@ -1,0 +1,187 @@
+#pragma once
+
+// The settings dialogs of a tank share one cycle: while a dialog is open it owns the tank's
+// device session (polling is paused), sends its commands directly, steps through its numbered
+// states on one step timer (QueryTimer) and on the session's replies, writes, reads back and
+// compares, and on closing hands every event back.
+//
+// How a dialog builds on TTankDialog (docs/dialogs.md says more):
+//
+//   1. Derive, add the inputs to Body() in the constructor, and set the caption.
+//   2. Reply_Hooks(): one line per reply event the dialog takes, e.g.
+//        Hook(&THART_Base::On_Command_34_Reply, [this] { cmd_34_Response(); })
+//      The base sets them on binding and restores them on closing; nothing else may assign a
+//      session or channel event.
+//   3. cmd_<n>_Response(): usually Take_Reply(waiting state, next state).
+//   4. Perform_Step(): one `case` per state. Show: fill the inputs from the session's record,
+//      Show_Status("Sensor Data Received"), enable cmdSave. Send: Send(command, ...), then
+//      Update_Status(its text) and Keep_Stepping() (the timer resends it each interval until the
+//      reply comes). Compare: Show_Status("Data Saved") + Keep_Stepping(), or
+//      Show_Error("Error Saving Data"). Done: Close().
+//   5. cmdSaveClick(): close when nothing differs, validate (Error_Box etc.), then
+//      Start_Step(write state).
+//   6. Clear_Inputs() and Reset_Fields() for the dialog's own part of binding;
+//      Opening_Status() and Opening_Interval() where they differ from the defaults.
+//   7. The opener pauses the tank, calls ShowModal(TankController&) (the units and echo-profile
+//      dialogs take the session alone), and resumes the tank. ShowModal binds and runs modally;
+//      tests call Bind() and drive QueryTimerTimer, the inputs and the buttons under virtual time.
+
+#include <QDialog>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "event/scheduler.h"
+#include "hart/hart_base.h"
+
+class QLabel;
+class QPushButton;
+class QVBoxLayout;
+
+namespace tv {
+
+class Prompter;
+class TankController;
+class TCommunication_Base;
+class TLamp;
+
+class TTankDialog : public QDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kStepIntervalMs = 1000;
+
+  TTankDialog(Scheduler& scheduler, Prompter& prompter, QWidget* parent = nullptr);
+  ~TTankDialog() override;
+
+  // Takes over the tank's session and channel (the tank's polling is already paused by the
+  // opener) and starts the step timer. Binding again first releases the earlier binding.
+  void Bind(TankController& ATankFrame);
+  // A dialog opened with the session alone (no panel).
+  void Bind(THART_Base& AHART);
+  // Bind, then run modally (exec() unless a runner is given); returns when the dialog has
+  // closed. The opener pauses the tank's polling around it.
+  using Runner = std::function<int(QDialog&)>;
+  int ShowModal(TankController& ATankFrame, const Runner& run = {});
+  int ShowModal(THART_Base& AHART, const Runner& run = {});
+
+  // One step of the state machine: the step timer's handler, also run at once by the reply
+  // handlers and by Save.
+  void QueryTimerTimer();
+  virtual void cmdSaveClick() = 0;
+  void cmdCancelClick();
+  // Every way of closing runs this: it stops the timers and hands back every event the dialog
+  // took. False keeps the dialog open.
+  virtual bool FormCloseQuery();
+
+  // Lamps, on the channel's events while the dialog owns it.
+  virtual void Send_LED_ON();
+  virtual void RX_LED_ON();
+  virtual void LEDs_OFF();
+
+  // What the dialog stands at (for the opener and tests).
+  bool Is_Bound() const { return FHART != nullptr; }
+  int Get_State() const { return state; }
+  bool Get_StatusError() const { return StatusError; }
+  bool Get_tossResults() const { return tossResults; }
+  QString Status_Text() const;
+  bool Status_Is_Error() const { return FStatus_Red; }
+  const Timer& Get_QueryTimer() const { return *QueryTimer; }
+
+  QLabel* const lblStatus;
+  TLamp* const Send_LED;
+  TLamp* const RX_LED;
+  QPushButton* const cmdSave;
+  QPushButton* const cmdCancel;
+
+  void done(int r) override;
+  void reject() override { cmdCancelClick(); }
+
+ protected:
+  // A reply event of the session and the dialog's handler of it.
+  struct ReplyHook {
+    TOn_Command_Reply THART_Base::*event;
+    std::function<void()> handler;
+  };
+  static ReplyHook Hook(TOn_Command_Reply THART_Base::*event, std::function<void()> handler) {
+    return {event, std::move(handler)};
+  }
+  virtual std::vector<ReplyHook> Reply_Hooks() = 0;
+  // The dialog's action for `state`.
+  virtual void Perform_Step() = 0;
+  // Binding: inputs cleared or disabled; the dialog's own fields reset.
+  virtual void Clear_Inputs() {}
+  virtual void Reset_Fields() {}
+  virtual QString Opening_Status() const { return QStringLiteral("Querying Sensor"); }
+  virtual int Opening_Interval() const { return kStepIntervalMs; }
+
+  // Where the dialog's own controls go, above the status line and the buttons.
+  QVBoxLayout* Body() const { return FBody; }
+
+  // A reply the dialog waits for in state `waiting` moves it to `next` and runs that step at
+  // once (unless the dialog has been cancelled). A reply it is not waiting for changes nothing.
+  void Take_Reply(int waiting, int next);
+  // The machine goes to `step` and runs it now (Save).
+  void Start_Step(int step);
+  // The step timer on again: the step runs (a send goes out again) one interval from now.
+  void Keep_Stepping();
+  void Send(std::uint8_t command, int AByteOrInt = 0, float AFloatH = 0, float AFloatL = 0);
+  void Close() { done(QDialog::Rejected); }
+
+  // The status line in the window-text colour, or in red.
+  void Show_Status(const QString& text);
+  void Show_Error(const QString& text);
+  // The progress text of a sending step: its own text at the first send and every third one,
+  // "Waiting for reply from Sensor." with one, then two further dots in between. With no text
+  // the line is left as it is on those sends.
+  void Update_Status(const std::optional<QString>& baseText);
+  // The base text by number: 0 "Querying Sensor", 1 "Updating Sensor", 2 "Verifying Sensor",
+  // others none.
+  void Update_Status(int kind);
+
+  void Error_Box(const QString& text);
+  void Information_Box(const QString& text);
+  bool Confirm_Box(const QString& text);
+
+  // The shared members.
+  THART_Base* FHART = nullptr;
+  TCommunication_Base* FComm = nullptr;
+  TankController* FTankFrame = nullptr;
+  int state = 0;
+  bool tossResults = false;
+  int RequestCount = 0;
+  bool WaitingReply = false;
+  int StatusMessage = 0;
+  QString DotDotStatus_String;
+  bool StatusError = false;
+  int Requested_rgIndex = 99;
+  std::unique_ptr<Timer> QueryTimer;
+  Scheduler& FScheduler;
+
+ private:
+  void Bind_Session(THART_Base& AHART, TankController* ATankFrame);
+  void Hook_Session();
+  void Hook_Channel();
+  void Unhook();
+  void StatusErrorHandler();
+  void Set_Status_Colour(bool red);
+
+  Prompter& FPrompter;
+  QVBoxLayout* FBody = nullptr;
+  bool FStatus_Red = false;
+  // The reply now being handled carries a communication-error status.
+  bool FCommError_Reply = false;
+
+  // What binding replaced, given back on closing.
+  struct SavedEvent {
+    TOn_Command_Reply THART_Base::*event;
+    TOn_Command_Reply previous;
+  };
+  std::vector<SavedEvent> FSaved_Session;
+  TOn_Command_Reply FSaved_StatusError;
+  std::function<void()> FSaved_Send, FSaved_Receive, FSaved_LED_Off;
+};
+
+}  // namespace tv

@@ -1,0 +1,275 @@
+// The shared cycle, run through each dialog against the simulated radar and ultrasonic sensors:
+// open, write, read back, compare, close, and hand the tank back.
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "dialog_scenario.h"
+#include "dialogs/damping_dialog.h"
+#include "dialogs/range_dialog.h"
+#include "dialogs/units_dialog.h"
+#include "support/frames.h"
+
+namespace tv::test {
+namespace {
+
+const QString kWaiting = QStringLiteral("Waiting for reply from Sensor.");
+
+void Type(QLineEdit* edit, const QString& text) {
+  edit->selectAll();
+  if (text.isEmpty()) {
+    QTest::keyClick(edit, Qt::Key_Backspace);
+  } else {
+    QTest::keyClicks(edit, text);
+  }
+}
+
+void Put_Float(std::vector<std::uint8_t>& data, std::size_t at, float x) {
+  const Bytes b = F32(x);
+  std::copy(b.begin(), b.end(), data.begin() + static_cast<long>(at));
+}
+
+struct DialogCase {
+  std::string name;
+  sim::Model model;
+  // Makes the dialog and opens it for the scenario's tank.
+  std::function<std::unique_ptr<TTankDialog>(DialogScenario&)> open;
+  // The operator's change.
+  std::function<void(TTankDialog&)> change;
+  // The requests of a successful save, the write first.
+  std::vector<int> cycle;
+  // The status line when the write goes out.
+  QString writeText;
+  std::function<bool(const sim::DeviceRecord&)> holdsChange;
+  // The read-back reply made to differ from what was written.
+  int readBack;
+  std::function<void(std::vector<std::uint8_t>&)> spoil;
+  // Save stays enabled once a write has started.
+  bool saveRetries;
+};
+
+std::ostream& operator<<(std::ostream& os, const DialogCase& c) {
+  return os << c.name;
+}
+
+template <typename Dialog>
+std::unique_ptr<TTankDialog> Open_For_Tank(DialogScenario& s) {
+  auto d = std::make_unique<Dialog>(s.scheduler, s.prompter);
+  s.Open(*d);
+  return d;
+}
+
+DialogCase Range(sim::Model model, const std::string& name) {
+  return {name + "Range",
+          model,
+          Open_For_Tank<TfrmRange>,
+          // 4 mA at 20 ft 6 in instead of 20 ft.
+          [](TTankDialog& d) { Type(static_cast<TfrmRange&>(d).Ed4maDistanceL, "6"); },
+          {35, 15},
+          QStringLiteral("Writing Range Values to Sensor"),
+          [](const sim::DeviceRecord& r) { return std::abs(r.lrvInches - 246.0) < 0.01; },
+          15,
+          [](std::vector<std::uint8_t>& d) { Put_Float(d, 7, 19.0f); },
+          true};
+}
+
+DialogCase Units(sim::Model model, const std::string& name) {
+  return {name + "Units",
+          model,
+          [](DialogScenario& s) -> std::unique_ptr<TTankDialog> {
+            auto d = std::make_unique<TfrmUnits>(s.scheduler, s.prompter);
+            s.Open_With_Session(*d);
+            return d;
+          },
+          [](TTankDialog& d) { static_cast<TfrmUnits&>(d).Select_Unit(2); },  // Inches
+          {44, 15, 14},
+          QStringLiteral("Updating Sensor"),
+          [](const sim::DeviceRecord& r) { return r.pvUnit == sim::kInches; },
+          44,
+          [](std::vector<std::uint8_t>& d) { d[0] = sim::kMetres; },
+          false};
+}
+
+DialogCase Damping(sim::Model model, const std::string& name) {
+  return {name + "Damping",
+          model,
+          Open_For_Tank<TfrmDamping>,
+          [](TTankDialog& d) { Type(static_cast<TfrmDamping&>(d).edDamping, "20"); },
+          {34, 15},
+          QStringLiteral("Verifying Sensor"),
+          [](const sim::DeviceRecord& r) { return r.damping == 20.0f; },
+          15,
+          [](std::vector<std::uint8_t>& d) { Put_Float(d, 11, 7.0f); },
+          true};
+}
+
+std::vector<DialogCase> Cases() {
+  std::vector<DialogCase> all;
+  for (const auto& [model, name] :
+       {std::pair{sim::Model::Radar, "Radar"}, std::pair{sim::Model::Ultrasonic, "Ultrasonic"}}) {
+    all.push_back(Range(model, name));
+    all.push_back(Units(model, name));
+    all.push_back(Damping(model, name));
+  }
+  return all;
+}
+
+class DialogCycle : public ::testing::TestWithParam<DialogCase> {
+ protected:
+  DialogCycle()
+      : c(GetParam()),
+        s(c.model),
+        before(Events_Set(s.HART(), s.tank->Get_Comm_Channel())),
+        dialog(c.open(s)),
+        queued(s.queue.Entries(1)),
+        panelLamps(s.panelSendLamps + s.panelReceiveLamps) {}
+
+  void SetUp() override {
+    ASSERT_TRUE(s.tank->Get_Allow_Direct_Edit());
+    ASSERT_TRUE(s.Advance_Until([this] { return dialog->cmdSave->isEnabled(); }));
+  }
+
+  void Change_And_Save() {
+    c.change(*dialog);
+    dialog->cmdSaveClick();
+  }
+
+  bool Status_Becomes(const QString& text) {
+    return s.Advance_Until([&] { return dialog->Status_Text() == text; });
+  }
+
+  bool Closed() const { return !dialog->isVisible() && !dialog->Is_Bound(); }
+
+  EventsSet Events_Now() const { return Events_Set(s.HART(), s.tank->Get_Comm_Channel()); }
+
+  // Polling is back: the sensor is asked for its distance and current again.
+  void Expect_Polling_After_Resume() {
+    const std::size_t from = s.requests.size();
+    s.Resume();
+    s.Advance(3000);
+    std::vector<int> after;
+    for (std::size_t i = from; i < s.requests.size(); ++i)
+      after.push_back(s.requests[i].command);
+    EXPECT_NE(std::find(after.begin(), after.end(), 1), after.end());
+    EXPECT_NE(std::find(after.begin(), after.end(), 2), after.end());
+    EXPECT_GT(s.panelSendLamps + s.panelReceiveLamps, panelLamps);
+  }
+
+  const DialogCase& c;
+  DialogScenario s;
+  const EventsSet before;
+  std::unique_ptr<TTankDialog> dialog;
+  const std::vector<THART_Queued_Command_Record> queued;
+  const int panelLamps;
+};
+
+TEST_P(DialogCycle, SaveWithNothingChangedClosesAndSendsNothing) {
+  EXPECT_EQ(dialog->Status_Text(), "Sensor Data Received");
+  dialog->cmdSaveClick();
+  EXPECT_TRUE(Closed());
+  s.Advance(3000);
+  EXPECT_TRUE(s.Sent().empty());
+  EXPECT_EQ(Events_Now(), before);
+}
+
+TEST_P(DialogCycle, AChangeIsWrittenReadBackAndTheDialogClosesOneIntervalLater) {
+  EXPECT_NE(Events_Now(), before);
+  Change_And_Save();
+  ASSERT_TRUE(Status_Becomes("Data Saved"));
+  EXPECT_FALSE(dialog->Status_Is_Error());
+  EXPECT_EQ(s.Sent(), c.cycle);
+  s.Advance(TTankDialog::kStepIntervalMs - 1);
+  EXPECT_TRUE(dialog->isVisible());
+  s.Advance(1);
+  EXPECT_TRUE(Closed());
+
+  EXPECT_TRUE(c.holdsChange(s.sensor.record()));
+  // The replies went to the dialog: the tank's queue and lamps were left alone.
+  EXPECT_EQ(s.queue.Entries(1), queued);
+  EXPECT_EQ(s.panelSendLamps + s.panelReceiveLamps, panelLamps);
+  EXPECT_EQ(Events_Now(), before);
+  Expect_Polling_After_Resume();
+}
+
+TEST_P(DialogCycle, WithTheSensorSilentTheWriteGoesOutEverySecondWithGrowingDots) {
+  s.sensor.faults().noReply = sim::FaultCount::always();
+  Change_And_Save();
+  std::vector<QString> lines{dialog->Status_Text()};
+  for (int tick = 0; tick < 4; ++tick) {
+    s.Advance(TTankDialog::kStepIntervalMs);
+    lines.push_back(dialog->Status_Text());
+  }
+  EXPECT_EQ(lines, (std::vector<QString>{c.writeText, kWaiting + ".", kWaiting + "..", c.writeText,
+                                         kWaiting + "."}));
+  s.Advance(TTankDialog::kStepIntervalMs / 2);  // the last one reaches the sensor
+  ASSERT_EQ(s.Sent(), std::vector<int>(5, c.cycle.front()));
+  for (std::size_t i = 1; i < s.requests.size(); ++i)
+    EXPECT_EQ(s.requests[i].ms - s.requests[i - 1].ms, TTankDialog::kStepIntervalMs);
+
+  dialog->cmdCancelClick();
+  EXPECT_TRUE(Closed());
+  EXPECT_EQ(Events_Now(), before);
+  s.sensor.faults().noReply = {};
+  Expect_Polling_After_Resume();
+}
+
+TEST_P(DialogCycle, AnErrorStatusHaltsWithTheSessionsText) {
+  s.sensor.faults().codes.push_back(
+      {static_cast<std::uint8_t>(c.cycle.front()), 7, sim::FaultCount::times(1)});
+  Change_And_Save();
+  ASSERT_TRUE(s.Advance_Until([this] { return dialog->Get_StatusError(); }));
+  EXPECT_EQ(dialog->Status_Text(), "Error, In Write Protect Mode");
+  s.Advance(3000);
+  EXPECT_EQ(s.Sent(), std::vector<int>{c.cycle.front()});
+  EXPECT_TRUE(dialog->isVisible());
+
+  if (c.saveRetries) {
+    dialog->cmdSaveClick();
+    ASSERT_TRUE(Status_Becomes("Data Saved"));
+    EXPECT_TRUE(c.holdsChange(s.sensor.record()));
+  } else {
+    EXPECT_FALSE(dialog->cmdSave->isEnabled());
+    dialog->cmdCancelClick();
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(Events_Now(), before);
+  }
+}
+
+TEST_P(DialogCycle, AReadBackThatDiffersShowsErrorSavingDataInRedAndStays) {
+  s.port->tamper = [this](int command, std::vector<std::uint8_t>& data) {
+    if (command == c.readBack) c.spoil(data);
+  };
+  Change_And_Save();
+  ASSERT_TRUE(Status_Becomes("Error Saving Data"));
+  EXPECT_TRUE(dialog->Status_Is_Error());
+  EXPECT_EQ(dialog->lblStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
+  s.Advance(3000);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(s.Sent(), c.cycle);
+  EXPECT_EQ(dialog->cmdSave->isEnabled(), c.saveRetries);
+}
+
+TEST_P(DialogCycle, AReplyWithACommunicationErrorSendsTheStepAgain) {
+  s.sensor.faults().codes.push_back(
+      {static_cast<std::uint8_t>(c.cycle.front()), 0x88, sim::FaultCount::times(1)});
+  Change_And_Save();
+  ASSERT_TRUE(s.Advance_Until([this] { return dialog->Status_Text().startsWith("Comm Error"); }));
+  EXPECT_FALSE(dialog->Get_StatusError());
+  ASSERT_TRUE(Status_Becomes("Data Saved"));
+  std::vector<int> expected{c.cycle.front()};
+  expected.insert(expected.end(), c.cycle.begin(), c.cycle.end());
+  EXPECT_EQ(s.Sent(), expected);
+  EXPECT_TRUE(c.holdsChange(s.sensor.record()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, DialogCycle, ::testing::ValuesIn(Cases()),
+                         [](const auto& p) { return p.param.name; });
+
+}  // namespace
+}  // namespace tv::test

@@ -1,0 +1,301 @@
+// The range dialog's own rules: what it shows, the unit switch, the limit and span checks with
+// their messages, and the input filtering.
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <cmath>
+
+#include "dialog_scenario.h"
+#include "dialogs/range_dialog.h"
+
+namespace tv::test {
+namespace {
+
+using Kind = RecordingPrompter::Message::Kind;
+
+void Type(QLineEdit* edit, const QString& text) {
+  edit->selectAll();
+  if (text.isEmpty()) {
+    QTest::keyClick(edit, Qt::Key_Backspace);
+  } else {
+    QTest::keyClicks(edit, text);
+  }
+}
+
+void Erase(QLineEdit* edit) {
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+}
+
+struct Range {
+  explicit Range(sim::Model model, const std::function<void(sim::DeviceRecord&)>& setup = {})
+      : s(model, setup), d(s.scheduler, s.prompter) {
+    s.Open(d);
+    s.Advance_Until([this] { return d.cmdSave->isEnabled(); });
+  }
+  // 20 mA and 4 mA distances, whole part and sub-unit part.
+  void Enter(const QString& h20, const QString& l20, const QString& h4, const QString& l4) {
+    Type(d.Ed20maDistanceH, h20);
+    Type(d.Ed20maDistanceL, l20);
+    Type(d.Ed4maDistanceH, h4);
+    Type(d.Ed4maDistanceL, l4);
+  }
+  void Switch_To(int units) {
+    d.combo420_Units->setCurrentIndex(units);
+    d.combo420_UnitsChange();
+  }
+  std::vector<QString> Shown() const {
+    return {d.lblDistanceH->text(),    d.lblDistanceL->text(),   d.Ed20maDistanceH->text(),
+            d.Ed20maDistanceL->text(), d.Ed4maDistanceH->text(), d.Ed4maDistanceL->text()};
+  }
+  bool Wrote() const {
+    const auto sent = s.Sent();
+    return std::find(sent.begin(), sent.end(), 35) != sent.end();
+  }
+
+  DialogScenario s;
+  TfrmRange d;
+};
+
+TEST(RangeDialog, OpensWithTheRangeOfTheRecordInItsUnit) {
+  Range feet(sim::Model::Radar);
+  EXPECT_EQ(feet.d.combo420_Units->currentText(), "Feet");
+  EXPECT_EQ(feet.Shown(), (std::vector<QString>{"Feet", "Inches", "2", "0", "20", "0"}));
+
+  Range metres(sim::Model::Ultrasonic, [](sim::DeviceRecord& r) { r.rangeUnit = sim::kMetres; });
+  EXPECT_EQ(metres.d.combo420_Units->currentText(), "Meters");
+  EXPECT_EQ(metres.Shown(),
+            (std::vector<QString>{"Meters", "Centimeters", "0", "60.96", "6", "9.6"}));
+}
+
+TEST(RangeDialog, SwitchingUnitsConvertsTheDistancesBothWays) {
+  Range r(sim::Model::Radar);
+  r.Enter("3", "4", "20", "0");
+  r.Switch_To(1);
+  EXPECT_EQ(r.d.lblDistanceH->text(), "Meters");
+  EXPECT_EQ(r.d.lblDistanceL->text(), "Centimeters");
+  EXPECT_EQ(r.d.Ed20maDistanceH->text(), "1");
+  EXPECT_EQ(r.d.Ed20maDistanceL->text(), "1.6");
+  r.Switch_To(0);
+  EXPECT_EQ(r.d.Ed20maDistanceH->text(), "3");
+  EXPECT_EQ(r.d.Ed20maDistanceL->text(), "4");
+  EXPECT_EQ(r.d.lblDistanceH->text(), "Feet");
+}
+
+TEST(RangeDialog, AUnitSwitchOverAnEmptyInputKeepsTheUnitTheInputsHold) {
+  Range r(sim::Model::Radar);
+  Erase(r.d.Ed4maDistanceH);
+  r.Switch_To(1);
+  EXPECT_EQ(r.s.Messages(), std::vector<QString>{"Please enter valid numbers"});
+  EXPECT_EQ(r.d.combo420_Units->currentIndex(), 0);
+  EXPECT_EQ(r.d.lblDistanceH->text(), "Feet");
+}
+
+TEST(RangeDialog, ChangingOnlyTheUnitWritesTheNewUnitAndTheConvertedDistances) {
+  Range r(sim::Model::Radar);
+  r.Switch_To(1);
+  r.d.cmdSaveClick();
+  ASSERT_TRUE(r.s.Advance_Until([&] { return r.d.Status_Text() == "Data Saved"; }));
+  EXPECT_EQ(r.s.Sent().front(), 35);
+  EXPECT_EQ(r.s.sensor.record().rangeUnit, sim::kMetres);
+  EXPECT_NEAR(r.s.sensor.record().urvInches, 24.0, 0.01);
+  EXPECT_NEAR(r.s.sensor.record().lrvInches, 240.0, 0.01);
+}
+
+TEST(RangeDialog, TypingADigitAndDeletingItSavesNothingAndCloses) {
+  Range r(sim::Model::Radar);
+  QTest::keyClick(r.d.Ed20maDistanceL, Qt::Key_End);
+  QTest::keyClicks(r.d.Ed20maDistanceL, "5");
+  QTest::keyClick(r.d.Ed20maDistanceL, Qt::Key_Backspace);
+  r.d.cmdSaveClick();
+  EXPECT_EQ(r.d.Status_Text(), "Data Saved");
+  r.s.Advance(TTankDialog::kStepIntervalMs);
+  EXPECT_FALSE(r.d.isVisible());
+  EXPECT_TRUE(r.s.Sent().empty());
+}
+
+TEST(RangeDialog, OnlyTheFirstNegativeDistanceIsCleared) {
+  Range r(sim::Model::Radar);
+  r.d.Ed20maDistanceH->setText("-2");
+  r.d.Ed4maDistanceL->setText("-1");
+  r.d.Clear_Negative_Distance();
+  EXPECT_EQ(r.d.Ed4maDistanceL->text(), "0");
+  EXPECT_EQ(r.d.Ed20maDistanceH->text(), "-2");
+}
+
+TEST(RangeDialog, AFrameArrivingWhileTheOperatorTypesStartsNoWrite) {
+  Range r(sim::Model::Radar);
+  Type(r.d.Ed4maDistanceH, "40");  // beyond the sensor's limit, not yet checked
+  r.s.HART().SendCommand_byValue(1, {}, {}, FixedNow(), 0, 0, 0);
+  r.s.Advance(5000);
+  EXPECT_EQ(r.s.Sent(), std::vector<int>{1});
+  EXPECT_TRUE(r.d.isVisible());
+  EXPECT_TRUE(r.s.Messages().empty());
+}
+
+TEST(RangeDialog, InputsTakeDigitsOnlyOrANumberWithAFraction) {
+  Range r(sim::Model::Radar);
+  const struct {
+    QLineEdit* edit;
+    QString typed, shown;
+  } cases[] = {
+      {r.d.Ed20maDistanceH, "a1.5x", "15"},
+      {r.d.Ed20maDistanceL, "1.5.2x", "1.52"},
+      {r.d.Ed4maDistanceH, "123456789012", "1234567890"},
+      {r.d.Ed4maDistanceL, "12345678.901", "12345678.9"},
+  };
+  for (const auto& c : cases) {
+    Type(c.edit, c.typed);
+    EXPECT_EQ(c.edit->text(), c.shown) << c.typed.toStdString();
+  }
+  // An input left empty holds 0 again.
+  Erase(r.d.Ed4maDistanceL);
+  emit r.d.Ed4maDistanceL->editingFinished();
+  EXPECT_EQ(r.d.Ed4maDistanceL->text(), "0");
+}
+
+// Entries as the operator types them, the answers to the questions, and what happens on Save.
+struct CheckCase {
+  const char* name;
+  sim::Model model;
+  QString h20, l20, h4, l4;
+  std::deque<bool> answers;
+  std::vector<RecordingPrompter::Message> messages;
+  bool writes;
+};
+
+const QString kLow1Foot = "1 Foot 0 Inches";
+const QString kSpan =
+    "Error the sensors minimum span is:\n    12 Inches or\n    1 Feet or\n    0.305 Meters";
+const QString kM4Low = "The 4mA distance is below the Lower Sensor limit of \n" + kLow1Foot +
+                       ".\n\nTargets closer than \n" + kLow1Foot +
+                       " will not be detected.\nContinue programming 20mA distance?";
+const QString kM20Low = "The 20mA distance is below the Lower Sensor limit of \n" + kLow1Foot +
+                        ".\n\nTargets closer than " + kLow1Foot +
+                        " will not be detected.\nContinue programming 20mA distance?";
+
+class RangeCheck : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(RangeCheck, MessagesAndWhetherTheWriteGoesOut) {
+  const CheckCase& c = GetParam();
+  Range r(c.model);
+  r.s.prompter.answers = c.answers;
+  r.Enter(c.h20, c.l20, c.h4, c.l4);
+  r.d.cmdSaveClick();
+  r.s.Advance(500);
+  ASSERT_EQ(r.s.prompter.shown.size(), c.messages.size());
+  for (std::size_t i = 0; i < c.messages.size(); ++i) {
+    EXPECT_EQ(r.s.prompter.shown[i].kind, c.messages[i].kind) << i;
+    EXPECT_EQ(r.s.prompter.shown[i].text, c.messages[i].text) << i;
+  }
+  EXPECT_EQ(r.Wrote(), c.writes);
+  EXPECT_TRUE(r.d.isVisible());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RangeDialog, RangeCheck,
+    ::testing::Values(
+        CheckCase{"WithinTheLimits", sim::Model::Radar, "3", "0", "29", "11.5", {}, {}, true},
+        CheckCase{"BeyondTheRadarsLimit",
+                  sim::Model::Radar,
+                  "3",
+                  "0",
+                  "30",
+                  "1",
+                  {},
+                  {{Kind::ErrorBox, "4mA distance exceed Sensor limit of 30 Feet"}},
+                  false},
+        CheckCase{"RatedUltrasonicGoesToOnePointTwoTimesItsLimit",
+                  sim::Model::Ultrasonic,
+                  "3",
+                  "0",
+                  "29",
+                  "11",
+                  {},
+                  {},
+                  true},
+        CheckCase{"BeyondTheUltrasonicsRating",
+                  sim::Model::Ultrasonic,
+                  "3",
+                  "0",
+                  "30",
+                  "1",
+                  {},
+                  {{Kind::ErrorBox,
+                    "4mA distance exceed sensor rating of 25 Feet\n   and "
+                    "absolute limit of 30 Feet"}},
+                  false},
+        CheckCase{"TwentyBeyondTheUltrasonicsRating",
+                  sim::Model::Ultrasonic,
+                  "31",
+                  "0",
+                  "20",
+                  "0",
+                  {},
+                  {{Kind::ErrorBox,
+                    "20mA distance exceed sensor rating of 25 Feet\n   and "
+                    "absolute limit of 30 Feet"}},
+                  false},
+        CheckCase{"BelowTheLowerLimitYesThenTheSpanError",
+                  sim::Model::Ultrasonic,
+                  "0",
+                  "0",
+                  "0",
+                  "6",
+                  {true},
+                  {{Kind::ConfirmBox, kM4Low}, {Kind::ErrorBox, kSpan}},
+                  false},
+        CheckCase{"TwentyBelowTheLowerLimitNo",
+                  sim::Model::Ultrasonic,
+                  "0",
+                  "6",
+                  "20",
+                  "0",
+                  {false},
+                  {{Kind::ConfirmBox, kM20Low}},
+                  false},
+        CheckCase{"TwentyBelowTheLowerLimitYes",
+                  sim::Model::Ultrasonic,
+                  "0",
+                  "6",
+                  "20",
+                  "0",
+                  {true},
+                  {{Kind::ConfirmBox, kM20Low}},
+                  true},
+        CheckCase{"SpanBelowTheMinimum",
+                  sim::Model::Radar,
+                  "9",
+                  "6",
+                  "10",
+                  "0",
+                  {},
+                  {{Kind::ErrorBox, kSpan}},
+                  false},
+        CheckCase{"AnEmptyInput",
+                  sim::Model::Radar,
+                  "3",
+                  "",
+                  "20",
+                  "0",
+                  {},
+                  {{Kind::InformationBox, "Enter a valid number"}},
+                  false},
+        CheckCase{"APointAlone",
+                  sim::Model::Radar,
+                  "3",
+                  "0",
+                  "20",
+                  ".",
+                  {},
+                  {{Kind::InformationBox, "Enter a valid number"}},
+                  false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
+}  // namespace tv::test
