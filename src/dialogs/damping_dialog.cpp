@@ -38,11 +38,12 @@ TfrmDamping::TfrmDamping(Scheduler& scheduler, Prompter& prompter, QWidget* pare
       new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), edDamping));
   connect(edDamping, &QLineEdit::inputRejected, [] { QApplication::beep(); });
 
+  edDamping->setFixedWidth(edDamping->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
   auto* grid = new QGridLayout;
-  grid->addWidget(cbDamping_Enabled, 0, 0, 1, 2, Qt::AlignLeft);
+  grid->addWidget(cbDamping_Enabled, 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
   grid->addWidget(new QLabel(QStringLiteral("Damping")), 1, 0);
-  grid->addWidget(edDamping, 1, 1);
-  grid->setColumnStretch(1, 1);
+  grid->addWidget(edDamping, 1, 1, Qt::AlignLeft);
+  grid->setColumnStretch(2, 1);
   Body()->addLayout(grid);
 
   cmdSave->setDefault(true);

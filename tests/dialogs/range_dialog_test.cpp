@@ -138,6 +138,28 @@ TEST(RangeDialog, AFrameArrivingWhileTheOperatorTypesStartsNoWrite) {
   EXPECT_TRUE(r.s.Messages().empty());
 }
 
+TEST(RangeDialog, EveryReceivedFrameRestartsTheStepInterval) {
+  Range r(sim::Model::Radar);
+  // The answer to the write carries another sensor's address: the session drops it, but the
+  // frame was received.
+  r.s.sensor.faults().wrongAddress = sim::FaultCount::times(1);
+  int receivedAt = -1;
+  auto& channel = r.s.tank->Get_Comm_Channel();
+  channel.OnReceive_CalibrationForm = [&, lamp = channel.OnReceive_CalibrationForm] {
+    receivedAt = static_cast<int>(r.s.scheduler.nowMs());
+    lamp();
+  };
+  Type(r.d.Ed4maDistanceL, "6");
+  r.d.cmdSaveClick();
+  const std::int64_t saved = r.s.scheduler.nowMs();
+  ASSERT_TRUE(r.s.Advance_Until([&] { return r.s.requests.size() == 2; }));
+  ASSERT_GT(receivedAt, saved);
+  EXPECT_EQ(r.s.Sent(), (std::vector<int>{35, 35}));
+  // The write went out again one interval after the frame, not one after the first write.
+  EXPECT_EQ(r.s.requests[1].ms - r.s.requests[0].ms,
+            receivedAt + TTankDialog::kStepIntervalMs - saved);
+}
+
 TEST(RangeDialog, InputsTakeDigitsOnlyOrANumberWithAFraction) {
   Range r(sim::Model::Radar);
   const struct {
