@@ -1,0 +1,14 @@
+#pragma once
+
+namespace tv {
+
+class TfrmMain;
+
+// For the demo script and the performance figures only, never documented for operators:
+//   TANKVISTA_DEMO_START=1         presses Start Data Link once the window is up;
+//   TANKVISTA_SCREENSHOT=file.png  also presses it, saves a picture of the window
+//                                  TANKVISTA_SCREENSHOT_AFTER seconds later (default 25), then
+//                                  closes the window.
+void Arm_Demo_Aids(TfrmMain& frmMain);
+
+}  // namespace tv

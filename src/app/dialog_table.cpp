@@ -1,0 +1,29 @@
+#include "app/dialog_table.h"
+
+#include "app/main_window.h"
+#include "tank/ui/tank_frame.h"
+
+namespace tv {
+
+// ---- The dialog table ------------------------------------------------------------------------
+// One entry per dialog, in this order (an entry is added when its dialog exists):
+//   TfrmBlanking, TfrmAntenna, TfrmFlatTopEchoFilter, TfrmPipe, TfrmShowCalibration, TfrmButton,
+//   TfrmDamping, TfrmHART_Tags, TfrmPollAddress, TfrmVaporized_Liquids, Tfrm20mA_Calibration,
+//   TfrmRange, TfrmUnits, TfrmProfile, TfrmCalibrate, TfrmLOE_Alarm, TfrmFixed_Current,
+//   TfrmReset_Temperature, TfrmSolid_Liquid_Material, TfrmLowDielectric.
+// An entry makes the dialog (dialogs.Make<T>(..., &frmMain)) and gives it its command:
+//   frmMain.Set_Command(ToolCommand::Damping,
+//                       [&damping](TTankFrame& f) { return damping.ShowModal(f.Controller()); });
+// The main window pauses the panel around the action and resumes it afterwards. Dialogs opened
+// by a panel's double click go on every panel:
+//   for (TTankFrame* f : frmMain.TankFrames()) f->openUnitsDialog = [&units](TTankFrame& t) {...};
+// The polling-address dialog belongs to the panel that opens it (a click on its status bar).
+std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameContext& context) {
+  auto dialogs = std::make_unique<DialogTable>();
+  (void)frmMain;
+  (void)context;
+  return dialogs;
+}
+// ---- End of the dialog table -----------------------------------------------------------------
+
+}  // namespace tv

@@ -1,0 +1,45 @@
+// Zorvek Tankvista: the configuration store, the command queue, the main window with one panel
+// per tank, then the settings dialogs, in that order.
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <memory>
+
+#include "app/demo_aids.h"
+#include "app/dialog_table.h"
+#include "app/main_window.h"
+#include "app/prompter.h"
+#include "app/qt_scheduler.h"
+#include "queue/command_queue.h"
+#include "store/tankvista_db.h"
+#include "tank/ui/tank_frame_context.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Zorvek"));
+  tv::MessageBoxPrompter prompter;
+
+  std::unique_ptr<tv::TTankvistaDB> store;
+  try {
+    store = std::make_unique<tv::TTankvistaDB>();
+  } catch (const tv::StoreError& e) {
+    prompter.Error(nullptr, QString::fromStdString(e.what()));
+    return 1;
+  }
+  for (const std::string& message : store->Get_StartupMessages())
+    prompter.Information(nullptr, QString::fromStdString(message));
+
+  tv::TCommandQueue queue;
+  tv::QtScheduler scheduler;
+  const tv::TankFrameContext context{scheduler, queue, *store, prompter};
+  tv::TfrmMain frmMain(context);
+  // Destroyed before the main window.
+  const std::unique_ptr<tv::DialogTable> dialogs = tv::Create_Dialogs(frmMain, context);
+
+  if (const QScreen* screen = QGuiApplication::primaryScreen())
+    frmMain.resize(screen->availableGeometry().size());
+  frmMain.showMaximized();
+  tv::Arm_Demo_Aids(frmMain);
+  return app.exec();
+}

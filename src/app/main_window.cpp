@@ -1,0 +1,353 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QMenuBar>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QScrollArea>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/button_images.h"
+#include "app/device_rows.h"
+#include "app/help_menu.h"
+#include "app/prompter.h"
+#include "app/window_position.h"
+#include "store/tankvista_db.h"
+#include "tank/ui/tank_frame.h"
+
+namespace tv {
+namespace {
+
+constexpr char kImageProperty[] = "buttonImage";
+
+}  // namespace
+
+TfrmMain::TfrmMain(const TankFrameContext& context, QWidget* parent)
+    : QMainWindow(parent), context_(context) {
+  setObjectName(QStringLiteral("frmMain"));
+  setWindowTitle(QStringLiteral("Zorvek Tankvista Ver 2.9"));
+  Build_Toolbar();
+  Build_Menus();
+  scroll_ = new QScrollArea;
+  scroll_->setFrameShape(QFrame::NoFrame);
+  Panel_TankContainer = new QWidget;
+  Panel_TankContainer->setObjectName(QStringLiteral("Panel_TankContainer"));
+  scroll_->setWidget(Panel_TankContainer);
+  setCentralWidget(scroll_);
+  Build_Panels();
+  // Also after a panel could not be built: nothing is reachable before Start Data Link.
+  Disable_Tools();
+  Reset_Tools();
+  resize(kColumnWidth + 40, 620);
+}
+
+TfrmMain::~TfrmMain() {
+  Free_Panels();
+}
+
+// Stops every panel, then frees them from the last to the first (each channel writes its log).
+void TfrmMain::Free_Panels() {
+  for (TTankFrame* frame : FTankFrameList)
+    frame->Stop_Communication();
+  while (!FTankFrameList.empty()) {
+    delete FTankFrameList.back();
+    FTankFrameList.pop_back();
+  }
+}
+
+void TfrmMain::Build_Toolbar() {
+  ToolBar1 = addToolBar(QStringLiteral("ToolBar1"));
+  ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+  ToolBar1->setMovable(false);
+  ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+  ToolBar1->setIconSize(QSize(16, 16));
+
+  cmdStartDataLink = ToolBar1->addAction(QStringLiteral("Start Data Link"));
+  cmdStopDataLink = ToolBar1->addAction(QStringLiteral("Stop Data Link"));
+  for (QAction* a : {cmdStartDataLink, cmdStopDataLink})
+    a->setCheckable(true);
+  connect(cmdStartDataLink, &QAction::triggered, this, [this] { cmdStartDataLinkClick(); });
+  connect(cmdStopDataLink, &QAction::triggered, this, [this] { cmdStopDataLinkClick(); });
+  Set_Button_Image(*cmdStartDataLink, kImageIdle);
+  Set_Button_Image(*cmdStopDataLink, kImageStopped);
+  cmdStopDataLink->setChecked(true);
+  ToolBar1->addSeparator();
+
+  struct Button {
+    ToolCommand command;
+    const char* name;
+    const char* caption;
+    bool separatorAfter;
+  };
+  const Button buttons[] = {
+      {ToolCommand::Set20mA, "cmdSet20mA", "Set 20mA", false},
+      {ToolCommand::Set4mA, "cmdSet4mA", "Set 4mA", false},
+      {ToolCommand::Range, "cmdSet4_20mARange", "Calib 4/20 mA", true},
+      {ToolCommand::LOE_Alarm, "cmdLOE_Alarm", "LOE Alarm", false},
+      {ToolCommand::Damping, "cmdDamping", "Damping", false},
+      {ToolCommand::HART_Tags, "cmdHART_Tags", "HART Tags", true},
+      {ToolCommand::ShowCalibration, "cmdShowCalibration", "ShowCalibData", false},
+      {ToolCommand::EchoProfile, "cmdEchoProfile", "Echo Profile", false},
+  };
+  for (const Button& b : buttons) {
+    QAction* a =
+        Add_Command(b.command, QString::fromLatin1(b.name), QString::fromLatin1(b.caption));
+    ToolBar1->addAction(a);
+    Set_Button_Image(*a, kImageIdle);
+    if (b.separatorAfter) ToolBar1->addSeparator();
+  }
+  for (QAction* a : ToolBar1->actions()) {
+    if (QWidget* w = ToolBar1->widgetForAction(a); w && !a->isSeparator())
+      w->setMinimumSize(80, 36);
+  }
+}
+
+void TfrmMain::Build_Menus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+  mnuExit1 = file->addAction(QStringLiteral("Exit"));
+  mnuExit1->setObjectName(QStringLiteral("mnuExit1"));
+  connect(mnuExit1, &QAction::triggered, this, &QWidget::close);
+
+  mnuTools = menuBar()->addMenu(QStringLiteral("&Tools"));
+  mnu_edit_hint = mnuTools->addAction(QStringLiteral("Click Start Data Link"));
+  mnu_edit_hint->setObjectName(QStringLiteral("mnu_edit_hint"));
+  mnu_edit_hint->setEnabled(false);
+  mnuTools->addAction(Add_Command(ToolCommand::Units, QStringLiteral("mnu_Unit_of_Measure"),
+                                  QStringLiteral("Units of Measure")));
+  mnuTools->addSeparator();
+  struct Entry {
+    ToolCommand command;
+    const char* name;
+    const char* caption;
+  };
+  const Entry entries[] = {
+      {ToolCommand::Blanking, "mnu_FullTankBlanking", "20 mA Blanking"},
+      {ToolCommand::Antenna, "mnu_AntennaExtension", "Antenna Extension"},
+      {ToolCommand::Button, "mnu_EnableDisableButton", "Button (Enable/Disable )"},
+      {ToolCommand::FixedCurrent, "mnu_FixCurrent", "Fixed Current Mode"},
+      {ToolCommand::LowDielectric, "mnu_LowDielectric", "Low Dielectric"},
+      {ToolCommand::ResetMaxTemperature, "mnu_ResetMaxTemperature", "Reset Max. Temperature"},
+      {ToolCommand::SolidLiquid, "mnu_SolidLiquidMaterials", "Solid/Liquid Materials"},
+      {ToolCommand::Vaporized, "mnu_VaporizedLiquidHighPower", "Vaporized Liquid High Power"},
+      {ToolCommand::Pipe, "mnu_PipeControl", "Pipe Control"},
+      {ToolCommand::FlatTop, "mnu_FlatTopTankEchoFilter", "Flat Top Tank Echo Filter"},
+  };
+  for (const Entry& e : entries) {
+    mnuTools->addAction(
+        Add_Command(e.command, QString::fromLatin1(e.name), QString::fromLatin1(e.caption)));
+  }
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+  help_ = std::make_unique<HelpMenu>(*help, context_.runModal, this);
+}
+
+QAction* TfrmMain::Add_Command(ToolCommand command, const QString& name, const QString& caption) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(name);
+  connect(action, &QAction::triggered, this, [this, command] { Run_Command(command); });
+  commands_[static_cast<std::size_t>(command)].action = action;
+  return action;
+}
+
+QAction* TfrmMain::Command_Action(ToolCommand command) const {
+  return commands_[static_cast<std::size_t>(command)].action;
+}
+
+void TfrmMain::Set_Command(ToolCommand command, std::function<int(TTankFrame&)> action) {
+  commands_[static_cast<std::size_t>(command)].run = std::move(action);
+  // A command that arrives while its entry is already open to the operator is usable at once.
+  if (Edit_Frame() == nullptr) return;
+  Reset_Tools();
+  Menu_Gating(*Edit_Frame());
+}
+
+void TfrmMain::Build_Panels() {
+  FConguration = context_.store.Get_Configuration();
+  const std::vector<PanelRecords> rows = Device_Rows_In_Id_Order(context_.store);
+  for (int i = 0; i <= FConguration.TankCount; ++i) {
+    // Each tank its own device row (in ID order); a tank without one shares the first.
+    const PanelRecords records = Panel_Records(rows, i);
+    TTankFrame* frame = nullptr;
+    try {
+      frame = new TTankFrame(records.tank, records.device, i, context_, Panel_TankContainer);
+    } catch (const std::exception& e) {
+      context_.prompter.Error(
+          this, QStringLiteral("Tank %1: %2").arg(i).arg(QString::fromStdString(e.what())));
+      continue;
+    }
+    FTankFrameList.push_back(frame);
+    Place_Panel(*frame, static_cast<int>(FTankFrameList.size()) - 1);
+    frame->OnTankEdit = [this](bool editable, int id) { OnTankEdit(editable, id); };
+    frame->OnTerminateConnection = [this] { TerminateConnection(); };
+  }
+  if (FConguration.TankCount == 0 && FTankFrameList.size() == 1)
+    FTankFrameList.front()->SetSingleTank_Mode(true);
+  QRect used;
+  for (TTankFrame* frame : FTankFrameList)
+    used |= frame->geometry();
+  Panel_TankContainer->resize(used.right() + 2, used.bottom() + 2);
+}
+
+// Columns of two: even panels on the first row, odd ones under them.
+void TfrmMain::Place_Panel(TTankFrame& frame, int k) {
+  const int left = (k / 2) * kColumnWidth;
+  const int top = k % 2 == 0 ? 1 : FTankFrameList.front()->height() + 1;
+  frame.move(left, top);
+}
+
+TTankFrame* TfrmMain::Edit_Frame() const {
+  if (FTankID_In_Edit_Mode < 0) return nullptr;
+  for (TTankFrame* frame : FTankFrameList) {
+    if (frame->TankID() == FTankID_In_Edit_Mode) return frame;
+  }
+  return nullptr;
+}
+
+void TfrmMain::cmdStartDataLinkClick() {
+  showCalibrationMustExit = false;
+  Disable_Tools();
+  Set_Button_Image(*cmdStartDataLink, kImageRunning);
+  cmdStartDataLink->setChecked(true);
+  Set_Button_Image(*cmdStopDataLink, kImageIdle);
+  cmdStopDataLink->setChecked(false);
+  for (TTankFrame* frame : FTankFrameList)
+    frame->Start_Communication();
+}
+
+void TfrmMain::cmdStopDataLinkClick() {
+  for (TTankFrame* frame : FTankFrameList) {
+    frame->Remove_Edit_Checkmark();
+    frame->Stop_Communication();
+  }
+  FTankID_In_Edit_Mode = -1;
+  Disable_Tools();
+  Set_Button_Image(*cmdStartDataLink, kImageIdle);
+  cmdStartDataLink->setChecked(false);
+  Set_Button_Image(*cmdStopDataLink, kImageStopped);
+  cmdStopDataLink->setChecked(true);
+}
+
+// Pause, the dialog, resume; the toolbar lamp shows that the command runs.
+void TfrmMain::Run_Command(ToolCommand command) {
+  TTankFrame* frame = Edit_Frame();
+  const auto run = commands_[static_cast<std::size_t>(command)].run;
+  if (frame == nullptr || !run) return;
+  QAction& action = *Command_Action(command);
+  const bool onToolbar = command <= ToolCommand::EchoProfile;
+  if (onToolbar) Set_Button_Image(action, kImageRunning);
+  frame->Pause_Communication(true);
+  const int result = run(*frame);
+  // The calibration view leaves the panel paused when it closes with another dialog to follow.
+  if (command != ToolCommand::ShowCalibration || result == 0) frame->Pause_Communication(false);
+  if (command == ToolCommand::FlatTop || command == ToolCommand::LowDielectric ||
+      command == ToolCommand::Pipe)
+    frame->Reload_Sensor_Type();
+  if (command == ToolCommand::Pipe && result == 1) {
+    cmdStopDataLinkClick();
+    showCalibrationMustExit = true;
+  }
+  if (onToolbar) Set_Button_Image(action, kImageIdle);
+}
+
+void TfrmMain::OnTankEdit(bool Editable, int ATankID) {
+  if (Editable) {
+    if (FTankID_In_Edit_Mode != -1 && FTankID_In_Edit_Mode != ATankID) {
+      if (TTankFrame* other = Edit_Frame()) other->Remove_Edit_Checkmark();
+    }
+    FTankID_In_Edit_Mode = ATankID;
+    mnuTools->setEnabled(false);
+    if (TTankFrame* frame = Edit_Frame()) Menu_Gating(*frame);
+    mnuTools->setEnabled(true);
+    return;
+  }
+  if (TTankFrame* frame = Edit_Frame()) frame->HART().On_Debug = nullptr;
+  FTankID_In_Edit_Mode = -1;
+  Reset_Tools();
+}
+
+void TfrmMain::Disable_Tools() {
+  for (const ToolCommand c :
+       {ToolCommand::Set20mA, ToolCommand::Set4mA, ToolCommand::Range, ToolCommand::LOE_Alarm,
+        ToolCommand::Damping, ToolCommand::HART_Tags, ToolCommand::ShowCalibration,
+        ToolCommand::EchoProfile, ToolCommand::LowDielectric, ToolCommand::Pipe,
+        ToolCommand::FlatTop, ToolCommand::Antenna, ToolCommand::Button, ToolCommand::Blanking})
+    Command_Action(c)->setEnabled(false);
+}
+
+namespace {
+
+// The Tools entries a sensor model may offer, by its menu index.
+struct GatedEntry {
+  int index;
+  ToolCommand command;
+};
+constexpr GatedEntry kGatedEntries[] = {
+    {1, ToolCommand::Blanking},      {2, ToolCommand::Antenna},
+    {3, ToolCommand::Button},        {5, ToolCommand::FixedCurrent},
+    {6, ToolCommand::LowDielectric}, {7, ToolCommand::ResetMaxTemperature},
+    {8, ToolCommand::SolidLiquid},   {11, ToolCommand::Vaporized},
+    {12, ToolCommand::Pipe},         {13, ToolCommand::FlatTop},
+};
+constexpr ToolCommand kToolbarCommands[] = {
+    ToolCommand::ShowCalibration, ToolCommand::Set4mA,      ToolCommand::Set20mA,
+    ToolCommand::Range,           ToolCommand::LOE_Alarm,   ToolCommand::Damping,
+    ToolCommand::HART_Tags,       ToolCommand::EchoProfile,
+};
+
+}  // namespace
+
+// Shows the Tools entries the panel's sensor supports and opens the toolbar.
+void TfrmMain::Menu_Gating(TTankFrame& frame) {
+  mnu_edit_hint->setVisible(false);
+  const THART_Base& h = frame.HART();
+  for (const GatedEntry& e : kGatedEntries) {
+    if (h.Get_Menu_Item(e.index)) Show_Command(e.command, true, true);
+  }
+  Show_Command(ToolCommand::Units, true, true);
+  for (const ToolCommand c : kToolbarCommands)
+    Enable_Command(c, true);
+}
+
+void TfrmMain::Reset_Tools() {
+  mnu_edit_hint->setVisible(true);
+  for (const GatedEntry& e : kGatedEntries)
+    Show_Command(e.command, false, false);
+  Enable_Command(ToolCommand::Units, false);
+  for (const ToolCommand c : kToolbarCommands)
+    Enable_Command(c, false);
+}
+
+void TfrmMain::Show_Command(ToolCommand command, bool enabled, bool visible) {
+  Enable_Command(command, enabled);
+  Command_Action(command)->setVisible(visible);
+}
+
+// A command whose dialog this program does not have yet stays disabled.
+void TfrmMain::Enable_Command(ToolCommand command, bool enabled) {
+  const Command& c = commands_[static_cast<std::size_t>(command)];
+  c.action->setEnabled(enabled && static_cast<bool>(c.run));
+}
+
+void TfrmMain::Set_Button_Image(QAction& action, int image) {
+  action.setProperty(kImageProperty, image);
+  action.setIcon(ButtonImageIcon(image));
+  if (QWidget* button = ToolBar1->widgetForAction(&action)) button->repaint();
+}
+
+int TfrmMain::Button_Image(const QAction& action) {
+  return action.property(kImageProperty).toInt();
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  Keep_On_Monitor();
+}
+
+void TfrmMain::Keep_On_Monitor() {
+  if (!isVisible() || screen() == nullptr) return;
+  const QPoint place = Position_On_Monitor(frameGeometry(), screen()->geometry());
+  if (place != frameGeometry().topLeft()) move(place);
+}
+
+}  // namespace tv

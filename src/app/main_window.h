@@ -1,0 +1,100 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/tool_command.h"
+#include "store/records.h"
+#include "tank/ui/tank_frame_context.h"
+
+class QAction;
+class QMenu;
+class QScrollArea;
+class QToolBar;
+
+namespace tv {
+
+class HelpMenu;
+class TTankFrame;
+
+// The program's window: one tank panel per configured tank, the data link for all of them, the
+// one panel in edit mode, and the toolbar and Tools commands that open the settings dialogs for
+// that panel, gated by its sensor.
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+ public:
+  // Where panel k sits: columns of two, each panel 592 pixels wide.
+  static constexpr int kColumnWidth = 592;
+
+  // Builds the panels from the store; polling starts with Start Data Link.
+  explicit TfrmMain(const TankFrameContext& context, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // The dialog of a command. It runs with the panel paused and returns the dialog's result. A
+  // command without one stays disabled.
+  void Set_Command(ToolCommand command, std::function<int(TTankFrame&)> action);
+  // Runs a command for the panel in edit mode (the toolbar and the Tools menu).
+  void Run_Command(ToolCommand command);
+
+  void cmdStartDataLinkClick();
+  void cmdStopDataLinkClick();
+  void OnTankEdit(bool Editable, int ATankID);
+  void TerminateConnection() {}
+
+  const std::vector<TTankFrame*>& TankFrames() const { return FTankFrameList; }
+  // The panel in edit mode, or nullptr.
+  TTankFrame* Edit_Frame() const;
+  int Get_TankID_In_Edit_Mode() const { return FTankID_In_Edit_Mode; }
+  bool Get_showCalibrationMustExit() const { return showCalibrationMustExit; }
+  const TConfiguration_Record& Get_Configuration() const { return FConguration; }
+  HelpMenu& Help() const { return *help_; }
+
+  QAction* Command_Action(ToolCommand command) const;
+  // The toolbar image a command's button (or Start/Stop Data Link) shows now.
+  static int Button_Image(const QAction& action);
+
+  QToolBar* ToolBar1 = nullptr;
+  QAction* cmdStartDataLink = nullptr;
+  QAction* cmdStopDataLink = nullptr;
+  QAction* mnu_edit_hint = nullptr;
+  QAction* mnuExit1 = nullptr;
+  QMenu* mnuTools = nullptr;
+  QWidget* Panel_TankContainer = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  struct Command {
+    QAction* action = nullptr;
+    std::function<int(TTankFrame&)> run;
+  };
+
+  void Build_Toolbar();
+  void Build_Menus();
+  QAction* Add_Command(ToolCommand command, const QString& name, const QString& caption);
+  void Build_Panels();
+  void Place_Panel(TTankFrame& frame, int k);
+  void Disable_Tools();
+  void Menu_Gating(TTankFrame& frame);
+  void Reset_Tools();
+  void Show_Command(ToolCommand command, bool enabled, bool visible);
+  void Enable_Command(ToolCommand command, bool enabled);
+  void Set_Button_Image(QAction& action, int image);
+  void Keep_On_Monitor();
+  void Free_Panels();
+
+  TankFrameContext context_;
+  TConfiguration_Record FConguration;
+  std::vector<TTankFrame*> FTankFrameList;
+  int FTankID_In_Edit_Mode = -1;
+  bool showCalibrationMustExit = false;
+  std::array<Command, kToolCommandCount> commands_{};
+  QScrollArea* scroll_ = nullptr;
+  std::unique_ptr<HelpMenu> help_;
+};
+
+}  // namespace tv

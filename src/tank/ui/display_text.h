@@ -1,0 +1,56 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace tv {
+
+class THART_Base;
+
+// The texts of a tank panel's readings, as pure functions of what the session decoded.
+
+// A number with at most `decimals` decimals and no trailing zeros ("0.##", or "0." for none);
+// halves are rounded away from zero.
+std::string FormatRounded(double value, int decimals);
+
+// A distance as the readers split it: a whole unit and a sub-unit (feet and inches, metres and
+// centimetres), or one unit (inches, centimetres) with an empty sub-unit.
+struct SplitReading {
+  float value = 0;
+  std::string unit;
+  float subValue = 0;
+  std::string subUnit;
+};
+
+// The distance label; nothing when the unit code is not one of the four distance units (the
+// label keeps its text).
+std::optional<std::string> DistanceText(bool nan, int unitCode, const SplitReading& pv);
+std::string CurrentText(bool nan, float milliAmps, bool fixed);
+std::string LevelText(bool nan, float percent);
+// The tank bar: the percent rounded halves to even within 0..100, 0 without a reading.
+int LevelBar(bool nan, float percent);
+
+struct TankLimitTexts {
+  std::string top;
+  std::string bottom;
+};
+// The nearer of the two range distances goes on the top label. `urv` and `lrv` are the whole
+// distances, so two points within the same foot or metre are still told apart.
+TankLimitTexts TankLimitsText(float urv, const SplitReading& urvSplit, float lrv,
+                              const SplitReading& lrvSplit);
+
+struct StatusTexts {
+  std::string outcome;  // "Successful", "Warning" or "Error"
+  std::string detail;   // the status text itself, shown for a warning or an error
+  bool detailVisible = false;
+};
+StatusTexts HARTStatusTexts(const std::string& status);
+
+// The same, read from the session.
+std::optional<std::string> DistanceText(const THART_Base& h);
+std::string CurrentText(const THART_Base& h);
+std::string LevelText(const THART_Base& h);
+int LevelBar(const THART_Base& h);
+TankLimitTexts TankLimitsText(const THART_Base& h);
+
+}  // namespace tv

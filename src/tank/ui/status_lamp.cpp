@@ -1,0 +1,32 @@
+#include "tank/ui/status_lamp.h"
+
+#include <QPainter>
+#include <QRadialGradient>
+
+namespace tv {
+
+StatusLamp::StatusLamp(QColor litColor, QColor unlitColor, QWidget* parent)
+    : QWidget(parent), lit_color_(litColor), unlit_color_(unlitColor) {
+  setFixedSize(sizeHint());
+}
+
+void StatusLamp::setLit(bool lit) {
+  if (lit == lit_) return;
+  lit_ = lit;
+  update();
+}
+
+void StatusLamp::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QColor base = lit_ ? lit_color_ : unlit_color_;
+  const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
+  QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), r.width() * 0.75);
+  g.setColorAt(0, base.lighter(lit_ ? 160 : 125));
+  g.setColorAt(1, base);
+  p.setBrush(g);
+  p.setPen(QPen(base.darker(160), 1));
+  p.drawEllipse(r);
+}
+
+}  // namespace tv

@@ -1,0 +1,234 @@
+#include "tank/ui/tank_frame.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSignalBlocker>
+
+#include "app/prompter.h"
+#include "comm/comm_type.h"
+#include "comm/communication_base.h"
+#include "comm/ui/comm_channel_selection.h"
+#include "dialogs/poll_address_dialog.h"
+#include "hart/hart_base.h"
+#include "store/tank.h"
+#include "store/tankvista_db.h"
+#include "tank/ui/click_label.h"
+#include "tank/ui/status_lamp.h"
+#include "tank/ui/tank_gauge.h"
+
+namespace tv {
+
+QString FromWire(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+namespace {
+
+QString FromStore(const std::string& text) {
+  return QString::fromStdString(text);
+}
+
+}  // namespace
+
+TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice, int ATankID,
+                       const TankFrameContext& context, QWidget* parent)
+    : QFrame(parent), context_(context), FTankID(ATankID) {
+  setObjectName(QStringLiteral("TankFrame") + QString::number(ATankID));
+  Build_Controls();
+  FTank = std::make_unique<TTank>(context_.store, ATank, FTank_ProgressBar, FTank_ProgressBar);
+  PortFactory ports = context_.ports ? context_.ports : termiosPortFactory(context_.folders);
+  controller_ =
+      std::make_unique<TankController>(ADevice, ATankID, context_.scheduler, context_.queue,
+                                       std::move(ports), Controller_Options(), Display_Events());
+  Show_Port_Open();
+}
+
+// The controller goes first: its events point into this panel's controls.
+TTankFrame::~TTankFrame() {
+  controller_.reset();
+}
+
+TankOptions TTankFrame::Controller_Options() {
+  TankOptions options;
+  options.hooks.selectCommunication = [this](TDevice_Record& d) { return Select_Communication(d); };
+  options.hooks.saveDevice = [this](const TDevice_Record& d) {
+    try {
+      context_.store.Save_DeviceChanges(d.Device_ID, d);
+    } catch (const StoreError& e) {
+      Show_Error(QString::fromStdString(e.what()));
+    }
+  };
+  const PortFolders folders = context_.folders;
+  options.hooks.comPortAvailable = [folders](int n) { return isComPortAvailable(n, folders); };
+  return options;
+}
+
+TankEvents TTankFrame::Display_Events() {
+  TankEvents e;
+  e.onStatusPanel = [this](int n, const std::string& s) { StatusPanelUpdate(n, s); };
+  e.onLastStatus = [this](const std::string& s) { lblStatus_Success->setText(FromWire(s)); };
+  e.onOperation = [this](const std::string& s) { lblOperation->setText(FromWire(s)); };
+  e.onInitializeDisplay = [this] { Initialize_Display(); };
+  e.onSendLamp = [this] { Display_Communication_TX(); };
+  e.onReceiveLamp = [this] { Display_Communication_RX(); };
+  e.onLampsOff = [this] { Display_Communication_Idle(); };
+  e.onLoadingProgress = [this](int p) { FLoading_ProgressBar->setValue(p); };
+  e.onLoadingCaption = [this](const std::string& s) { lblProgress->setText(FromWire(s)); };
+  e.onLoadingVisible = [this](bool v) {
+    lblProgress->setVisible(v);
+    FLoading_ProgressBar->setVisible(v);
+  };
+  e.onSensorType = [this](const std::string& s) { lblSensor_Type->setText(FromWire(s)); };
+  e.onPVDistance = [this] { Display_PV_Distance(); };
+  e.onPVCurrent = [this] { Display_PV_Current(); };
+  e.onPVPercentOfRange = [this] { Display_PV_PercentOfRange(); };
+  e.onTankLimits = [this] { Display_Tank_Limits(); };
+  e.onAdditionalStatus = [this] { Display_cmd_48_additional_status(); };
+  e.onHARTStatus = [this] { Display_HART_Status_Information(); };
+  e.onEditModeRequest = [this](bool checked) { Set_Edit_Mark(checked); };
+  e.OnTankEdit = [this](bool editable, int id) { Raise(OnTankEdit, editable, id); };
+  e.OnTerminateConnection = [this] { Raise(OnTerminateConnection); };
+  e.onNewerVersionRequired = [this](const std::string& s) {
+    QString message = FromWire(s);
+    message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    Show_Error(message);
+  };
+  e.onUncalibrated = [this] { Show_Uncalibrated(); };
+  return e;
+}
+
+void TTankFrame::Start_Communication() {
+  controller_->Start_Communication();
+}
+
+void TTankFrame::Stop_Communication() {
+  controller_->Stop_Communication();
+}
+
+void TTankFrame::Pause_Communication(bool Pause) {
+  controller_->Pause_Communication(Pause);
+}
+
+// The tank's missing texts are filled in first, so the wizard can say which tank it is for.
+bool TTankFrame::Select_Communication(TDevice_Record& ADevice) {
+  TTank_Record tank = FTank->Get_TankData();
+  if (tank.Name.empty()) tank.Name = " Tank " + std::to_string(FTankID);
+  if (tank.Location.empty()) tank.Location = " Not Defined";
+  if (tank.Material.empty()) tank.Material = " Unknown";
+  FTank->Set_TankData(tank);
+
+  const PortFolders folders = context_.folders;
+  TfrmCommChannelSelection wizard(
+      context_.scheduler, [folders] { return availableComPorts(folders); }, this);
+  wizard.Set_Device(ADevice);
+  wizard.Initialize();
+  wizard.AddTankDescription(QStringLiteral("Tank Details"));
+  wizard.AddTankDescription(QStringLiteral("Tank ID: ") + QString::number(FTankID));
+  wizard.AddTankDescription(QStringLiteral("Tank Name:") + FromStore(tank.Name));
+  wizard.AddTankDescription(QStringLiteral("Tank Location:") + FromStore(tank.Location));
+  wizard.AddTankDescription(QStringLiteral("Tank Material:") + FromStore(tank.Material));
+  if (context_.runModal(wizard) != QDialog::Accepted) return false;
+  ADevice.CommType = wizard.Get_CommType();
+  if (ADevice.CommType == ctSerial_1200Baud || ADevice.CommType == ctSerial_19200Baud)
+    ADevice.CommNumber = wizard.Get_CommNumber();
+  return true;
+}
+
+void TTankFrame::pnlStatus1Click() {
+  try {
+    if (controller_->Change_Communication()) Show_Port_Open();
+  } catch (const std::exception& e) {
+    // The new port did not open: the status bar says so, and polling sends nothing until the
+    // channel is changed again.
+    Show_Error(QString::fromStdString(e.what()));
+  }
+}
+
+void TTankFrame::pnlStatusTxClick() {
+  controller_->Select_Communication_And_Save();
+}
+
+void TTankFrame::pnlStatus3Click() {
+  const bool paused = controller_->Get_Event_Timer().Enabled();
+  if (paused) Pause_Communication(true);
+  TfrmPollAddress dialog(context_.prompter, this);
+  dialog.Bind(HART().Get_SensorPollingAddress());
+  if (context_.runModal(dialog) == QDialog::Accepted) {
+    const int address = dialog.Get_PollAddress();
+    controller_->Set_Polling_Address(address);
+    context_.prompter.Information(this, QStringLiteral("Now using polling address ") +
+                                            QString::number(address) +
+                                            QStringLiteral(" to communicate with Sensor"));
+  }
+  if (paused) Pause_Communication(false);
+}
+
+void TTankFrame::edPVDblClick() {
+  Open_Direct_Edit(openUnitsDialog);
+}
+
+void TTankFrame::lblTankTopDblClick() {
+  Open_Direct_Edit(openRangeDialog);
+}
+
+void TTankFrame::Open_Direct_Edit(const std::function<void(TTankFrame&)>& hook) {
+  if (!controller_->Get_Allow_Direct_Edit() || !hook) return;
+  const auto open = hook;
+  Pause_Communication(true);
+  open(*this);
+  Pause_Communication(false);
+}
+
+void TTankFrame::cbEditTankSettingsClick() {
+  controller_->cbEditTankSettingsClick(cbEditTankSettings->isChecked());
+}
+
+void TTankFrame::Remove_Edit_Checkmark() {
+  controller_->Remove_Edit_Checkmark();
+}
+
+void TTankFrame::SetSingleTank_Mode(bool Value) {
+  controller_->SetSingleTank_Mode(Value);
+}
+
+bool TTankFrame::SingleTank_Mode() const {
+  return controller_->SingleTank_Mode();
+}
+
+bool TTankFrame::EditMode() const {
+  return controller_->EditMode();
+}
+
+void TTankFrame::Reload_Sensor_Type() {
+  controller_->Reload_Sensor_Type();
+}
+
+// The box shows edit mode; the operator never changes it (the panel sets it itself when it is
+// the only tank).
+void TTankFrame::Set_Edit_Mark(bool Checked) {
+  const QSignalBlocker quiet(cbEditTankSettings);
+  cbEditTankSettings->setChecked(Checked);
+}
+
+// The channel says "Opening COMn" and nothing once it is open; left standing, that reads as if
+// the port never opened.
+void TTankFrame::Show_Port_Open() {
+  const QString opening = QStringLiteral("Opening ");
+  const QString state = pnlStatus4->text();
+  if (state.startsWith(opening))
+    pnlStatus4->setText(state.mid(opening.size()) + QStringLiteral(" open"));
+}
+
+void TTankFrame::Show_Error(const QString& text) {
+  context_.prompter.Error(this, text);
+}
+
+// Until this program can write a calibration block, an uncalibrated radar is polled as it is.
+void TTankFrame::Show_Uncalibrated() {
+  context_.prompter.Information(
+      this, QStringLiteral("The radar sensor of Tank %1 reports that it is not calibrated.")
+                .arg(FTankID));
+}
+
+}  // namespace tv

@@ -1,0 +1,141 @@
+#pragma once
+
+#include <QFrame>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "store/records.h"
+#include "tank/tank_controller.h"
+#include "tank/ui/tank_frame_context.h"
+
+class QCheckBox;
+class QLabel;
+class QProgressBar;
+
+namespace tv {
+
+class ClickLabel;
+class StatusLamp;
+class TTank;
+class TankGauge;
+
+// The monitoring panel of one tank: shows what its controller (the tank's link) reports and
+// forwards the operator's clicks. Creating it opens the tank's channel (a failure to open
+// propagates); polling starts with Start_Communication.
+class TTankFrame : public QFrame {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 592;
+  static constexpr int kHeight = 450;
+
+  TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice, int ATankID,
+             const TankFrameContext& context, QWidget* parent = nullptr);
+  ~TTankFrame() override;
+
+  void Start_Communication();
+  void Stop_Communication();
+  void Pause_Communication(bool Pause);
+
+  // The channel-selection wizard for this tank; true on OK with the kind (and port) in ADevice.
+  bool Select_Communication(TDevice_Record& ADevice);
+
+  // Status-bar clicks: change the channel; choose it without replacing the running one; the
+  // polling address.
+  void pnlStatus1Click();
+  void pnlStatusTxClick();
+  void pnlStatus3Click();
+  // Double clicks on the distance and on either range label, once the sensor is loaded.
+  void edPVDblClick();
+  void lblTankTopDblClick();
+  void cbEditTankSettingsClick();
+
+  void Remove_Edit_Checkmark();
+  void SetSingleTank_Mode(bool Value);
+  bool SingleTank_Mode() const;
+  bool EditMode() const;
+  void Reload_Sensor_Type();
+
+  int TankID() const { return FTankID; }
+  TankController& Controller() const { return *controller_; }
+  THART_Base& HART() const { return controller_->Get_HART(); }
+  TCommunication_Base& Comm_Channel() const { return controller_->Get_Comm_Channel(); }
+  TTank& Tank() const { return *FTank; }
+
+  // Raised when the edit box changes, and when the sensor cannot be served.
+  std::function<void(bool Editable, int ATankID)> OnTankEdit;
+  std::function<void()> OnTerminateConnection;
+  // The units dialog (double click on the distance) and the range dialog (on a range label);
+  // the panel pauses around them.
+  std::function<void(TTankFrame&)> openUnitsDialog;
+  std::function<void(TTankFrame&)> openRangeDialog;
+
+  // Controls.
+  ClickLabel* edPV = nullptr;
+  QLabel* edCurrent = nullptr;
+  QLabel* edRange = nullptr;
+  ClickLabel* lblTankTop = nullptr;
+  ClickLabel* lblTankBottom = nullptr;
+  TankGauge* FTank_ProgressBar = nullptr;  // the tank picture and its level meter
+  QLabel* lblStatusshow = nullptr;
+  QLabel* lblStatus_Success = nullptr;
+  QLabel* lblStatus_Long = nullptr;
+  QLabel* lblOperation_ = nullptr;
+  QLabel* lblOperation = nullptr;
+  QLabel* lblProgress = nullptr;
+  QProgressBar* FLoading_ProgressBar = nullptr;
+  QLabel* lblSensor_Type = nullptr;
+  StatusLamp* LED_LOE = nullptr;
+  StatusLamp* LED_Noise = nullptr;
+  StatusLamp* LED_TimeOut = nullptr;
+  StatusLamp* LED_Temperature = nullptr;
+  QLabel* lblFlatTopFilter = nullptr;
+  QCheckBox* cbEditTankSettings = nullptr;
+  ClickLabel* pnlStatus1 = nullptr;
+  ClickLabel* pnlStatusTx = nullptr;
+  StatusLamp* LED_Send_Indicator = nullptr;
+  StatusLamp* LED_Receive_Indicator = nullptr;
+  QLabel* pnlStatus2 = nullptr;
+  ClickLabel* pnlStatus3 = nullptr;
+  QLabel* pnlStatus4 = nullptr;
+
+ private:
+  // Layout (tank_frame_layout.cpp).
+  void Build_Controls();
+  QWidget* Build_Tank_Column();
+  QWidget* Build_Readings_Column();
+  QWidget* Build_Status_Bar();
+
+  // Wiring to the controller.
+  TankEvents Display_Events();
+  TankOptions Controller_Options();
+  void Open_Direct_Edit(const std::function<void(TTankFrame&)>& hook);
+  void Show_Error(const QString& text);
+  void Show_Port_Open();
+
+  // Display (tank_frame_display.cpp).
+  void Initialize_Display();
+  void Display_PV_Distance();
+  void Display_PV_Current();
+  void Display_PV_PercentOfRange();
+  void Display_Tank_Limits();
+  void Display_cmd_48_additional_status();
+  void Display_HART_Status_Information();
+  void Test_For_LOE();
+  void StatusPanelUpdate(int APanel, const std::string& AString);
+  void Display_Communication_TX();
+  void Display_Communication_RX();
+  void Display_Communication_Idle();
+  void Set_Edit_Mark(bool Checked);
+  void Show_Uncalibrated();
+
+  TankFrameContext context_;
+  int FTankID = 0;
+  std::unique_ptr<TTank> FTank;
+  std::unique_ptr<TankController> controller_;
+};
+
+// A text of the sensor or the channel (8-bit) for a label.
+QString FromWire(const std::string& text);
+
+}  // namespace tv

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "app/modal_runner.h"
+#include "comm/channel_factory.h"
+#include "comm/port_resolver.h"
+
+namespace tv {
+
+class Prompter;
+class Scheduler;
+class TCommandQueue;
+class TTankvistaDB;
+
+// What every tank panel shares with the program: the scheduler, the command queue, the store,
+// the message boxes, how modal dialogs run, and where serial ports come from.
+struct TankFrameContext {
+  Scheduler& scheduler;
+  TCommandQueue& queue;
+  TTankvistaDB& store;
+  Prompter& prompter;
+  ModalRunner runModal = ExecModal;
+  // Empty: termios ports on the device that COMn resolves to under `folders`.
+  PortFactory ports = {};
+  // Where COMn is looked up, for the presence test and the wizard's port list.
+  PortFolders folders = {};
+};
+
+}  // namespace tv

@@ -1,0 +1,125 @@
+// How the tank panel shows the readings and states its controller reports.
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPalette>
+
+#include "hart/hart_base.h"
+#include "tank/ui/click_label.h"
+#include "tank/ui/display_text.h"
+#include "tank/ui/status_lamp.h"
+#include "tank/ui/tank_frame.h"
+#include "tank/ui/tank_gauge.h"
+
+namespace tv {
+namespace {
+
+void SetTextColour(QLabel& label, const QColor& colour) {
+  QPalette p = label.palette();
+  p.setColor(QPalette::WindowText, colour);
+  label.setPalette(p);
+}
+
+}  // namespace
+
+void TTankFrame::Initialize_Display() {
+  edPV->setText(QStringLiteral("Distance to target: No Echo"));
+  edCurrent->setText(QStringLiteral("Current: No Echo"));
+  edRange->setText(QStringLiteral("Level: No Echo"));
+  lblOperation->setText(QStringLiteral("."));
+  lblTankTop->setText(QStringLiteral("20mA Distance"));
+  lblTankBottom->setText(QStringLiteral("4 mA Distance"));
+  lblStatus_Success->clear();
+  lblStatus_Long->clear();
+  lblStatus_Long->setVisible(false);
+  FTank_ProgressBar->setValue(0);
+  for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
+    lamp->setLit(true);
+}
+
+void TTankFrame::Display_PV_Distance() {
+  const THART_Base& h = HART();
+  if (const auto text = DistanceText(h)) edPV->setText(FromWire(*text));
+  lblFlatTopFilter->setVisible((h.get_FlatTopEchoFilter() & 0x01) != 0);
+}
+
+void TTankFrame::Display_PV_Current() {
+  const THART_Base& h = HART();
+  if (!h.is_PV_Current_NaN()) Test_For_LOE();
+  edCurrent->setText(FromWire(CurrentText(h)));
+}
+
+void TTankFrame::Display_PV_PercentOfRange() {
+  const THART_Base& h = HART();
+  edRange->setText(FromWire(LevelText(h)));
+  FTank_ProgressBar->setValue(LevelBar(h));
+}
+
+void TTankFrame::Display_Tank_Limits() {
+  const TankLimitTexts limits = TankLimitsText(HART());
+  lblTankTop->setText(FromWire(limits.top));
+  lblTankBottom->setText(FromWire(limits.bottom));
+}
+
+void TTankFrame::Display_cmd_48_additional_status() {
+  const THART_Base& h = HART();
+  LED_TimeOut->setLit(!h.Get_EchoTimeOut_State());
+  LED_Noise->setLit(!h.Get_Noise_State());
+  LED_Temperature->setLit(!h.Get_Temperature_Sensor_Failed_State());
+}
+
+// Lit while the sensor sees its echo.
+void TTankFrame::Test_For_LOE() {
+  LED_LOE->setLit(!HART().Get_LOE_State());
+}
+
+void TTankFrame::Display_HART_Status_Information() {
+  const StatusTexts texts = HARTStatusTexts(HART().Get_StatusString());
+  lblStatus_Success->setText(FromWire(texts.outcome));
+  lblStatus_Long->setText(FromWire(texts.detail));
+  lblStatus_Long->setVisible(texts.detailVisible);
+}
+
+// Panels 1-3 take the text; 4 is the port state, 5 the same in red, 6 back in the normal colour.
+void TTankFrame::StatusPanelUpdate(int APanel, const std::string& AString) {
+  const QString text = FromWire(AString);
+  switch (APanel) {
+    case 1:
+      pnlStatus1->setText(text);
+      break;
+    case 2:
+      pnlStatus2->setText(text);
+      break;
+    case 3:
+      pnlStatus3->setText(text);
+      break;
+    case 4:
+      pnlStatus4->setText(text);
+      break;
+    case 5:
+      pnlStatus4->setText(text);
+      SetTextColour(*pnlStatus4, StatusLamp::Red().darker(115));
+      break;
+    case 6:
+      pnlStatus4->setText(text);
+      SetTextColour(*pnlStatus4, palette().color(QPalette::WindowText));
+      break;
+    default:
+      break;
+  }
+}
+
+void TTankFrame::Display_Communication_TX() {
+  LED_Send_Indicator->setLit(true);
+}
+
+void TTankFrame::Display_Communication_RX() {
+  LED_Receive_Indicator->setLit(true);
+}
+
+void TTankFrame::Display_Communication_Idle() {
+  LED_Send_Indicator->setLit(false);
+  LED_Receive_Indicator->setLit(false);
+}
+
+}  // namespace tv

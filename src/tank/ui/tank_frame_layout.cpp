@@ -1,0 +1,230 @@
+// The tank panel's controls and their places.
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+#include "tank/ui/click_label.h"
+#include "tank/ui/status_lamp.h"
+#include "tank/ui/tank_frame.h"
+#include "tank/ui/tank_gauge.h"
+
+namespace tv {
+namespace {
+
+QFont Scaled(const QFont& base, double extraPoints, bool bold) {
+  QFont f = base;
+  f.setPointSizeF(base.pointSizeF() + extraPoints);
+  f.setBold(bold);
+  return f;
+}
+
+QLabel* Label(const QString& text, const QFont& font) {
+  auto* label = new QLabel(text);
+  label->setFont(font);
+  return label;
+}
+
+template <typename L>
+L* StatusField(L* field, const QString& tip = {}) {
+  field->setFrameShape(QFrame::StyledPanel);
+  field->setFrameShadow(QFrame::Sunken);
+  field->setMargin(2);
+  field->setIndent(3);
+  if (!tip.isEmpty()) {
+    field->setToolTip(tip);
+    field->setCursor(Qt::PointingHandCursor);
+  }
+  return field;
+}
+
+QWidget* LampWithText(StatusLamp* lamp, const QString& text) {
+  auto* box = new QWidget;
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(6);
+  row->addWidget(lamp);
+  row->addWidget(new QLabel(text));
+  row->addStretch();
+  return box;
+}
+
+}  // namespace
+
+void TTankFrame::Build_Controls() {
+  setFrameShape(QFrame::StyledPanel);
+  setFrameShadow(QFrame::Raised);
+  setFixedSize(kWidth, kHeight);
+
+  lblSensor_Type = Label({}, Scaled(font(), 2, true));
+  lblSensor_Type->setMinimumWidth(300);
+  cbEditTankSettings = new QCheckBox(QStringLiteral("Edit Tank Settings"));
+  cbEditTankSettings->setEnabled(false);
+  connect(cbEditTankSettings, &QCheckBox::clicked, this, [this] { cbEditTankSettingsClick(); });
+  auto* header = new QHBoxLayout;
+  header->addWidget(lblSensor_Type, 1);
+  header->addWidget(cbEditTankSettings);
+
+  auto* middle = new QHBoxLayout;
+  middle->setSpacing(12);
+  middle->addWidget(Build_Tank_Column());
+  middle->addWidget(Build_Readings_Column(), 1);
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(10, 8, 10, 6);
+  layout->setSpacing(6);
+  layout->addLayout(header);
+  layout->addLayout(middle, 1);
+  layout->addWidget(Build_Status_Bar());
+}
+
+QWidget* TTankFrame::Build_Tank_Column() {
+  auto* column = new QWidget;
+  column->setFixedWidth(184);
+  const QFont small = Scaled(font(), -0.5, false);
+  lblTankTop = new ClickLabel(QStringLiteral("20mA Distance"));
+  lblTankBottom = new ClickLabel(QStringLiteral("4 mA Distance"));
+  for (ClickLabel* l : {lblTankTop, lblTankBottom}) {
+    l->setFont(small);
+    l->setAlignment(Qt::AlignCenter);
+    l->setWordWrap(true);
+    l->setToolTip(QStringLiteral("Double-click to change the range"));
+    connect(l, &ClickLabel::doubleClicked, this, [this] { lblTankTopDblClick(); });
+  }
+  FTank_ProgressBar = new TankGauge;
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(4);
+  layout->addWidget(lblTankTop);
+  layout->addWidget(FTank_ProgressBar, 1);
+  layout->addWidget(lblTankBottom);
+  return column;
+}
+
+QWidget* TTankFrame::Build_Readings_Column() {
+  auto* column = new QWidget;
+  const QFont reading = Scaled(font(), 2, true);
+  edPV = new ClickLabel(QStringLiteral("Distance to target:"));
+  edPV->setFont(reading);
+  edPV->setToolTip(QStringLiteral("Double-click to change the units"));
+  connect(edPV, &ClickLabel::doubleClicked, this, [this] { edPVDblClick(); });
+  edCurrent = Label(QStringLiteral("Current:"), reading);
+  edRange = Label(QStringLiteral("Level:"), reading);
+  // The readings on a white card; a long unit name wraps instead of being cut off.
+  auto* card = new QFrame;
+  card->setFrameShape(QFrame::StyledPanel);
+  card->setBackgroundRole(QPalette::Base);
+  card->setAutoFillBackground(true);
+  auto* cardLayout = new QVBoxLayout(card);
+  cardLayout->setContentsMargins(10, 8, 10, 8);
+  cardLayout->setSpacing(8);
+  for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange}) {
+    l->setWordWrap(true);
+    cardLayout->addWidget(l);
+  }
+
+  LED_LOE = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
+  LED_Noise = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
+  LED_TimeOut = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
+  LED_Temperature = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
+  auto* lampBox = new QGroupBox(QStringLiteral("Sensor State"));
+  auto* lamps = new QGridLayout(lampBox);
+  lamps->setHorizontalSpacing(16);
+  lamps->setVerticalSpacing(6);
+  lamps->addWidget(LampWithText(LED_LOE, QStringLiteral("Loss of Echo")), 0, 0);
+  lamps->addWidget(LampWithText(LED_Noise, QStringLiteral("Noise")), 0, 1);
+  lamps->addWidget(LampWithText(LED_TimeOut, QStringLiteral("Time Out")), 1, 0);
+  lamps->addWidget(LampWithText(LED_Temperature, QStringLiteral("Temperature")), 1, 1);
+  for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
+    lamp->setLit(true);
+
+  lblFlatTopFilter = Label(QStringLiteral("Flat Top Filter - ON"), Scaled(font(), 0, true));
+  lblFlatTopFilter->setVisible(false);
+
+  const QFont bold = Scaled(font(), 0, true);
+  lblStatusshow = new QLabel(QStringLiteral("Last Command Status:"));
+  lblStatus_Success = Label({}, bold);
+  lblStatus_Long = new QLabel;
+  lblStatus_Long->setWordWrap(true);
+  lblStatus_Long->setVisible(false);
+  lblOperation_ = new QLabel(QStringLiteral("Operation:"));
+  lblOperation = new QLabel(QStringLiteral("."));
+  auto* statusBox = new QGroupBox(QStringLiteral("Communication"));
+  auto* status = new QGridLayout(statusBox);
+  status->setHorizontalSpacing(8);
+  status->setVerticalSpacing(4);
+  status->setColumnStretch(1, 1);
+  status->addWidget(lblStatusshow, 0, 0);
+  status->addWidget(lblStatus_Success, 0, 1);
+  status->addWidget(lblStatus_Long, 1, 0, 1, 2);
+  status->addWidget(lblOperation_, 2, 0);
+  status->addWidget(lblOperation, 2, 1);
+
+  lblProgress = new QLabel(QStringLiteral("Loading Probe Data "));
+  FLoading_ProgressBar = new QProgressBar;
+  FLoading_ProgressBar->setRange(0, 100);
+  FLoading_ProgressBar->setValue(0);
+  FLoading_ProgressBar->setTextVisible(true);
+  lblProgress->setVisible(false);
+  FLoading_ProgressBar->setVisible(false);
+  auto* loading = new QHBoxLayout;
+  loading->addWidget(lblProgress);
+  loading->addWidget(FLoading_ProgressBar, 1);
+
+  auto* layout = new QVBoxLayout(column);
+  layout->setContentsMargins(0, 4, 0, 0);
+  layout->setSpacing(6);
+  layout->addWidget(card);
+  layout->addSpacing(4);
+  layout->addWidget(lampBox);
+  layout->addWidget(lblFlatTopFilter);
+  layout->addWidget(statusBox);
+  layout->addStretch(1);
+  layout->addLayout(loading);
+  return column;
+}
+
+QWidget* TTankFrame::Build_Status_Bar() {
+  auto* bar = new QWidget;
+  const QString channelTip = QStringLiteral("Click to choose the communication channel");
+  pnlStatus1 = StatusField(new ClickLabel, channelTip);
+  pnlStatus1->setMinimumWidth(64);
+  connect(pnlStatus1, &ClickLabel::clicked, this, [this] { pnlStatus1Click(); });
+
+  pnlStatusTx = StatusField(new ClickLabel, channelTip);
+  LED_Send_Indicator = new StatusLamp(StatusLamp::Green(), StatusLamp::Grey());
+  LED_Receive_Indicator = new StatusLamp(StatusLamp::Green(), StatusLamp::Grey());
+  auto* lamps = new QHBoxLayout(pnlStatusTx);
+  lamps->setContentsMargins(6, 2, 6, 2);
+  lamps->setSpacing(4);
+  lamps->addWidget(LED_Send_Indicator);
+  lamps->addWidget(new QLabel(QStringLiteral("Send")));
+  lamps->addSpacing(6);
+  lamps->addWidget(LED_Receive_Indicator);
+  lamps->addWidget(new QLabel(QStringLiteral("Receive")));
+  pnlStatusTx->setMinimumSize(lamps->sizeHint() + QSize(10, 0));
+  connect(pnlStatusTx, &ClickLabel::clicked, this, [this] { pnlStatusTxClick(); });
+
+  pnlStatus2 = StatusField(new QLabel);
+  pnlStatus2->setMinimumWidth(70);
+  pnlStatus3 = StatusField(new ClickLabel, QStringLiteral("Click to set the polling address"));
+  pnlStatus3->setMinimumWidth(128);
+  connect(pnlStatus3, &ClickLabel::clicked, this, [this] { pnlStatus3Click(); });
+  pnlStatus4 = StatusField(new QLabel);
+
+  auto* row = new QHBoxLayout(bar);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(3);
+  row->addWidget(pnlStatus1);
+  row->addWidget(pnlStatusTx);
+  row->addWidget(pnlStatus2);
+  row->addWidget(pnlStatus3);
+  row->addWidget(pnlStatus4, 1);
+  return bar;
+}
+
+}  // namespace tv

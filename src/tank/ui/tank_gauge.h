@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QWidget>
+
+namespace tv {
+
+// The tank picture and its level meter in one: a vessel whose liquid follows the level, with a
+// 0..100 % scale and the percent written on it.
+class TankGauge : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TankGauge(QWidget* parent = nullptr);
+
+  // Percent of range, kept within 0..100.
+  void setValue(int percent);
+  int value() const { return value_; }
+
+  QSize sizeHint() const override { return {150, 250}; }
+  QSize minimumSizeHint() const override { return {110, 160}; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+
+ private:
+  int value_ = 0;
+};
+
+}  // namespace tv

@@ -1,0 +1,120 @@
+#include "comm/ui/comm_channel_selection.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "event/manual_scheduler.h"
+
+namespace tv {
+namespace {
+
+using W = TfrmCommChannelSelection;
+
+class Wizard : public ::testing::Test {
+ protected:
+  void Open() {
+    TDevice_Record device;
+    device.TankID = 3;
+    w.Set_Device(device);
+    w.Initialize();
+    w.AddTankDescription(QStringLiteral("Tank Details"));
+    w.show();
+    scheduler.advance(W::kInitializeMs);
+  }
+  void ChoosePort(int index) {
+    w.combo_HARTModem_SerialPortSelect->setCurrentIndex(index);
+    w.combo_HARTModem_SerialPortSelectChange();
+  }
+
+  ManualScheduler scheduler;
+  std::vector<int> ports{3, 12};
+  int listings = 0;
+  W w{scheduler, [this] {
+        ++listings;
+        return ports;
+      }};
+};
+
+TEST_F(Wizard, OnlyTheModemCanBeChosenAndItSettlesOnItAfterTheInitializer) {
+  TDevice_Record device;
+  device.TankID = 3;
+  w.Set_Device(device);
+  w.Initialize();
+  w.show();
+  EXPECT_EQ(w.Selected_Channel(), 0);  // as shown
+  scheduler.advance(W::kInitializeMs - 1);
+  EXPECT_EQ(w.Selected_Channel(), 0);
+  scheduler.advance(1);
+  EXPECT_EQ(w.Selected_Channel(), 1);
+  EXPECT_TRUE(w.cmdNext->isEnabled());
+  EXPECT_FALSE(w.cmdPrevious->isEnabled());
+  for (int i = 0; i < 6; ++i)
+    EXPECT_EQ(w.rgCommChannel->button(i)->isEnabled(), i == 1) << i;
+  EXPECT_EQ(w.Label_Select_CommInterface->text(),
+            "Select your sensors communication interface for Tank 3");
+}
+
+TEST_F(Wizard, ModemPortThenFinish) {
+  Open();
+  w.cmdNextClick();
+  EXPECT_EQ(w.Current_Page(), W::Tab_HART_Modem);
+  ASSERT_EQ(w.combo_HARTModem_SerialPortSelect->count(), 2);
+  EXPECT_EQ(w.combo_HARTModem_SerialPortSelect->itemText(1), "Direct to COM12");
+  EXPECT_EQ(w.combo_HART_Device_SerialPortSelect->count(), 2);
+  EXPECT_EQ(w.combo_HARTModem_SerialPortSelect->currentIndex(), -1);
+  EXPECT_FALSE(w.cmdNext->isEnabled());  // until a port is chosen
+  EXPECT_TRUE(w.cmdPrevious->isEnabled());
+
+  ChoosePort(1);
+  EXPECT_TRUE(w.cmdNext->isEnabled());
+  w.cmdNextClick();
+  EXPECT_EQ(w.Current_Page(), W::TabFinished);
+  EXPECT_FALSE(w.cmdNext->isEnabled());
+
+  // Previous from the last page goes back to the page left last with Next.
+  w.cmdPreviousClick();
+  EXPECT_EQ(w.Current_Page(), W::Tab_HART_Modem);
+  EXPECT_TRUE(w.cmdNext->isEnabled());
+  w.cmdNextClick();
+  w.cmdFinished->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(w.Get_CommType(), 1);
+  EXPECT_EQ(w.Get_CommNumber(), 12);
+}
+
+TEST_F(Wizard, PortsAreListedOnceAndBackToTheStartPage) {
+  Open();
+  w.cmdNextClick();
+  w.cmdPreviousClick();
+  EXPECT_EQ(w.Current_Page(), W::TabSheet0_start);
+  EXPECT_FALSE(w.cmdPrevious->isEnabled());
+  EXPECT_TRUE(w.cmdNext->isEnabled());
+  w.cmdNextClick();
+  EXPECT_EQ(listings, 1);
+}
+
+TEST_F(Wizard, NoPortLeavesOnlyPreviousAndCancel) {
+  ports.clear();
+  Open();
+  w.cmdNextClick();
+  EXPECT_EQ(w.combo_HARTModem_SerialPortSelect->count(), 0);
+  EXPECT_FALSE(w.cmdNext->isEnabled());
+  w.cmdCancel->click();
+  EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+TEST(WizardPorts, PortNumberOfAListEntry) {
+  EXPECT_EQ(W::PortNumberOf("Direct to COM12"), 12);
+  EXPECT_EQ(W::PortNumberOf("Direct to COM1"), 1);
+  EXPECT_EQ(W::PortNumberOf("COM12"), 0);
+  EXPECT_EQ(W::PortNumberOf("Direct to COMx"), 0);
+}
+
+}  // namespace
+}  // namespace tv

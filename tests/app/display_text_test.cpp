@@ -1,0 +1,88 @@
+#include "tank/ui/display_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace tv {
+namespace {
+
+TEST(DisplayText, DistanceByUnitCode) {
+  const SplitReading feet{10, "Feet", 4.5f, "Inches"};
+  const SplitReading cm{123.25f, "Centimeters", 0, ""};
+  EXPECT_EQ(DistanceText(false, 44, feet), "Distance to target: 10 Feet   4.5 Inches");
+  EXPECT_EQ(DistanceText(false, 45, SplitReading{3, "Meters", 12.346f, "Centimeters"}),
+            "Distance to target: 3 Meters   12.346 Centimeters");
+  EXPECT_EQ(DistanceText(false, 48, cm), "Distance to target: 123.25 Centimeters");
+  EXPECT_EQ(DistanceText(false, 47, SplitReading{40.0f, "Inches", 0, ""}),
+            "Distance to target: 40 Inches");
+  // Another unit code leaves the label as it is; a missing echo is said whatever the unit.
+  EXPECT_EQ(DistanceText(false, 32, feet), std::nullopt);
+  EXPECT_EQ(DistanceText(true, 32, feet), "Distance to target: No Echo");
+}
+
+TEST(DisplayText, CurrentWithFixedMark) {
+  EXPECT_EQ(CurrentText(false, 8.5f, true), "Current: 8.5 mA  FIXED");
+  EXPECT_EQ(CurrentText(false, 12.826f, false), "Current: 12.83 mA");
+  EXPECT_EQ(CurrentText(false, 4.0f, false), "Current: 4 mA");
+  EXPECT_EQ(CurrentText(true, 0, false), "Current: No Echo");
+  EXPECT_EQ(CurrentText(true, 0, true), "Current: No Echo  FIXED");
+}
+
+TEST(DisplayText, LevelLabelAndBar) {
+  struct Case {
+    float percent;
+    const char* label;
+    int bar;
+  };
+  for (const Case& c : {Case{49.5f, "Level: 50 %", 50}, Case{48.5f, "Level: 49 %", 48},
+                        Case{71.2f, "Level: 71 %", 71}, Case{-3.0f, "Level: -3 %", 0},
+                        Case{104.6f, "Level: 105 %", 100}}) {
+    EXPECT_EQ(LevelText(false, c.percent), c.label) << c.percent;
+    EXPECT_EQ(LevelBar(false, c.percent), c.bar) << c.percent;
+  }
+  EXPECT_EQ(LevelText(true, 50), "Level: No Echo");
+  EXPECT_EQ(LevelBar(true, 50), 0);
+  EXPECT_EQ(LevelBar(false, std::nanf("")), 0);
+}
+
+TEST(DisplayText, NearerRangeDistanceOnTop) {
+  const SplitReading near{1, "Meters", 0, "Centimeters"};
+  const SplitReading far{10, "Meters", 50, "Centimeters"};
+  const TankLimitTexts usual = TankLimitsText(1.0f, near, 10.5f, far);
+  EXPECT_EQ(usual.top, "20mA Distance 1 Meters 0 Centimeters");
+  EXPECT_EQ(usual.bottom, "4mA Distance 10 Meters 50 Centimeters");
+  const TankLimitTexts reversed = TankLimitsText(10.5f, far, 1.0f, near);
+  EXPECT_EQ(reversed.top, "4mA Distance 1 Meters 0 Centimeters");
+  EXPECT_EQ(reversed.bottom, "20mA Distance 10 Meters 50 Centimeters");
+  // One unit, no sub-unit: the text ends with a blank.
+  const TankLimitTexts inches = TankLimitsText(24, SplitReading{24, "Inches", 0, ""}, 240,
+                                               SplitReading{240, "Inches", 0, ""});
+  EXPECT_EQ(inches.top, "20mA Distance 24 Inches ");
+  // 3 ft 4 in and 3 ft 8 in share the whole foot: the nearer one is still on top.
+  const TankLimitTexts sameFoot = TankLimitsText(3.333f, SplitReading{3, "Feet", 4, "Inches"},
+                                                 3.667f, SplitReading{3, "Feet", 8, "Inches"});
+  EXPECT_EQ(sameFoot.top, "20mA Distance 3 Feet 4 Inches");
+}
+
+TEST(DisplayText, ResponseStatus) {
+  struct Case {
+    const char* status;
+    const char* outcome;
+    const char* detail;
+    bool visible;
+  };
+  for (const Case& c :
+       {Case{"Success", "Successful", "", false},
+        Case{"Warning, Update in Progress", "Warning", "Warning, Update in Progress", true},
+        Case{"Error, In Write Protect Mode", "Error", "Error, In Write Protect Mode", true},
+        Case{"", "Error", "", true}}) {
+    const StatusTexts t = HARTStatusTexts(c.status);
+    EXPECT_EQ(t.outcome, c.outcome) << c.status;
+    EXPECT_EQ(t.detail, c.detail) << c.status;
+    EXPECT_EQ(t.detailVisible, c.visible) << c.status;
+  }
+}
+
+}  // namespace
+}  // namespace tv

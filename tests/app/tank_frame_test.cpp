@@ -1,0 +1,290 @@
+#include "tank/ui/tank_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <vector>
+
+#include "comm/ui/comm_channel_selection.h"
+#include "dialogs/poll_address_dialog.h"
+#include "hart/hart_base.h"
+#include "sim/faults.h"
+#include "tank/ui/click_label.h"
+#include "tank/ui/display_text.h"
+#include "tank/ui/status_lamp.h"
+#include "tank/ui/tank_gauge.h"
+#include "ui_fixture.h"
+
+namespace tv::test {
+namespace {
+
+std::unique_ptr<TTankFrame> SinglePanel(UiFixture& f) {
+  f.store->Get_First_Device();
+  auto frame =
+      std::make_unique<TTankFrame>(f.store->Get_Tank(), f.store->Get_Device(), 0, f.Context());
+  frame->SetSingleTank_Mode(true);
+  return frame;
+}
+
+bool Loaded(const TTankFrame& frame) {
+  return frame.Controller().Get_Allow_Direct_Edit();
+}
+
+// Walks the channel wizard to the given port and finishes it.
+std::function<int(QDialog&)> ChoosePort(UiFixture& f, int com) {
+  return [&f, com](QDialog& d) {
+    auto& w = dynamic_cast<TfrmCommChannelSelection&>(d);
+    f.scheduler.advance(TfrmCommChannelSelection::kInitializeMs);
+    w.cmdNextClick();
+    const int index =
+        w.combo_HARTModem_SerialPortSelect->findText("Direct to COM" + QString::number(com));
+    if (index < 0) return static_cast<int>(QDialog::Rejected);
+    w.combo_HARTModem_SerialPortSelect->setCurrentIndex(index);
+    w.combo_HARTModem_SerialPortSelectChange();
+    w.cmdNextClick();
+    w.cmdFinishedClick();
+    return w.result();
+  };
+}
+
+TEST(TankFrame, CreationShowsThePortAndWaitsForStart) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  EXPECT_EQ(frame->objectName(), "TankFrame0");
+  EXPECT_EQ(frame->pnlStatus1->text(), "COM1");
+  EXPECT_EQ(frame->pnlStatus3->text(), "Polling Address: 0");
+  EXPECT_EQ(frame->pnlStatus4->text(), "COM1 open");
+  EXPECT_EQ(frame->lblOperation->text(), ".");
+  EXPECT_TRUE(frame->LED_LOE->isLit());
+  int requests = 0;
+  f.sensors[1]->onTrace = [&](const sim::Request&, const sim::wire::Bytes*) { ++requests; };
+  f.scheduler.advance(5000);
+  EXPECT_EQ(requests, 0);
+}
+
+TEST(TankFrame, RadarLoadsWithProgressThenShowsReadingsAndEntersEditMode) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  std::vector<std::pair<bool, int>> edits;
+  frame->OnTankEdit = [&](bool e, int id) { edits.emplace_back(e, id); };
+  std::vector<int> progress;
+  QObject::connect(frame->FLoading_ProgressBar, &QProgressBar::valueChanged,
+                   [&](int v) { progress.push_back(v); });
+
+  frame->Start_Communication();
+  EXPECT_EQ(frame->lblOperation->text(), "Reading Device Data...");
+  EXPECT_FALSE(frame->FLoading_ProgressBar->isHidden());
+  EXPECT_EQ(frame->lblProgress->text(), "Loading Probe Data ");
+  EXPECT_EQ(frame->edPV->text(), "Distance to target: No Echo");
+
+  ASSERT_TRUE(f.RunUntil([&] { return frame->FLoading_ProgressBar->value() == 100; }));
+  EXPECT_EQ(frame->lblProgress->text(), "Probe Data Loaded ");
+  // The identity's step, one step for each of the next ten replies but the last, then 100.
+  EXPECT_EQ(progress, (std::vector<int>{8, 16, 24, 32, 40, 48, 56, 64, 72, 80, 88, 100}));
+  EXPECT_TRUE(edits.empty());
+
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  EXPECT_TRUE(frame->FLoading_ProgressBar->isHidden());
+  EXPECT_TRUE(frame->lblProgress->isHidden());
+  EXPECT_EQ(frame->lblSensor_Type->text(),
+            QString::fromStdString(frame->HART().Sensor_Description()));
+  EXPECT_TRUE(frame->lblSensor_Type->text().startsWith("26 Ghz Radar"));
+  EXPECT_TRUE(frame->cbEditTankSettings->isChecked());
+  EXPECT_FALSE(frame->cbEditTankSettings->isEnabled());
+  EXPECT_EQ(edits, (std::vector<std::pair<bool, int>>{{true, 0}}));
+
+  f.scheduler.advance(3000);
+  const THART_Base& h = frame->HART();
+  EXPECT_EQ(frame->edPV->text().toStdString(), DistanceText(h).value());
+  EXPECT_TRUE(frame->edPV->text().contains(" Feet   "));
+  EXPECT_EQ(frame->edCurrent->text().toStdString(), CurrentText(h));
+  EXPECT_EQ(frame->edRange->text().toStdString(), LevelText(h));
+  EXPECT_EQ(frame->FTank_ProgressBar->value(), LevelBar(h));
+  EXPECT_GT(frame->FTank_ProgressBar->value(), 0);
+  EXPECT_EQ(frame->lblTankTop->text(), "20mA Distance 2 Feet 0 Inches");
+  EXPECT_EQ(frame->lblTankBottom->text(), "4mA Distance 20 Feet 0 Inches");
+  EXPECT_EQ(frame->lblStatus_Success->text(), "Successful");
+  EXPECT_TRUE(frame->lblStatus_Long->isHidden());
+  EXPECT_TRUE(frame->lblOperation->text() == "Reading Distance" ||
+              frame->lblOperation->text() == "Reading Current and Level");
+  for (const StatusLamp* lamp :
+       {frame->LED_LOE, frame->LED_Noise, frame->LED_TimeOut, frame->LED_Temperature})
+    EXPECT_TRUE(lamp->isLit());
+
+  frame->Stop_Communication();
+  EXPECT_EQ(frame->lblOperation->text(), "Stopped");
+  EXPECT_FALSE(Loaded(*frame));
+}
+
+TEST(TankFrame, UltrasonicLoadsInNinePercentSteps) {
+  UiFixture f({Ultrasonic()});
+  const auto frame = SinglePanel(f);
+  std::vector<int> progress;
+  QObject::connect(frame->FLoading_ProgressBar, &QProgressBar::valueChanged,
+                   [&](int v) { progress.push_back(v); });
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil(
+      [&] { return frame->lblSensor_Type->text() == "Loading Ultrasonic information"; }));
+  EXPECT_FALSE(Loaded(*frame));
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  EXPECT_EQ(progress.front(), 9);
+  EXPECT_EQ(progress.back(), 100);
+  EXPECT_TRUE(frame->lblSensor_Type->text().contains("Ultrasonic"));
+}
+
+TEST(TankFrame, WarningAndErrorStatusOfTheSensor) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  // Command 1 answered with warning 8, then with error 16 (no data).
+  ASSERT_FALSE(sim::addFault(f.sensors[1]->faults(), "code=1,8").has_value());
+  ASSERT_FALSE(sim::addFault(f.sensors[1]->faults(), "code=2,8").has_value());
+  ASSERT_TRUE(f.RunUntil([&] { return frame->lblStatus_Success->text() == "Warning"; }, 5, 100));
+  EXPECT_FALSE(frame->lblStatus_Long->isHidden());
+  EXPECT_EQ(frame->lblStatus_Long->text().toStdString(), frame->HART().Get_StatusString());
+  EXPECT_TRUE(frame->lblStatus_Long->text().startsWith("Warning"));
+
+  f.sensors[1]->faults() = {};
+  ASSERT_FALSE(sim::addFault(f.sensors[1]->faults(), "code=1,16").has_value());
+  ASSERT_FALSE(sim::addFault(f.sensors[1]->faults(), "code=2,16").has_value());
+  ASSERT_TRUE(f.RunUntil([&] { return frame->lblStatus_Success->text() == "Error"; }, 5, 100));
+  EXPECT_EQ(frame->lblStatus_Long->text().toStdString(), frame->HART().Get_StatusString());
+}
+
+TEST(TankFrame, NewerVersionRequiredForAnUnsupportedRadar) {
+  UiFixture f({Radar(2, 1)});
+  const auto frame = SinglePanel(f);
+  int terminations = 0;
+  frame->OnTerminateConnection = [&] { ++terminations; };
+  frame->Start_Communication();
+  f.scheduler.advance(3000);
+  ASSERT_EQ(f.Messages().size(), 1u);
+  EXPECT_EQ(f.Messages()[0],
+            "E:The connected device requires a newer version of the Tankvista.\n"
+            "Please contact the manufacture for the latest version.");
+  EXPECT_EQ(terminations, 1);
+}
+
+TEST(TankFrame, PollingAddressIsAppliedSavedAndUsed) {
+  sim::SensorConfig atSeven = Radar();
+  atSeven.identity.pollingAddress = 7;
+  UiFixture f({atSeven});
+  const auto frame = SinglePanel(f);
+  bool pausedWhileOpen = false;
+  f.driver = [&](QDialog& d) {
+    auto& dialog = dynamic_cast<TfrmPollAddress&>(d);
+    pausedWhileOpen = frame->HART().Get_Calibration();
+    EXPECT_EQ(dialog.edPollingAddress->text(), "0");
+    dialog.edPollingAddress->setText("7");
+    dialog.cmdSaveClick();
+    return dialog.result();
+  };
+  frame->pnlStatus3Click();
+  EXPECT_EQ(f.modalTitles, std::vector<QString>{"Device Polling Address"});
+  EXPECT_EQ(frame->pnlStatus3->text(), "Polling Address: 7");
+  EXPECT_EQ(frame->HART().Get_SensorPollingAddress(), 7);
+  EXPECT_EQ(f.Messages(),
+            std::vector<QString>{"I:Now using polling address 7 to communicate with Sensor"});
+  TTankvistaDB reread(f.dir);
+  reread.Get_First_Device();
+  EXPECT_EQ(reread.Get_Device().PollingAddress, 7);
+
+  // Not polling before: nothing was paused. Polling now reaches the sensor at 7.
+  EXPECT_FALSE(pausedWhileOpen);
+  frame->Start_Communication();
+  EXPECT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+
+  // While polling, the dialog pauses it; Cancel changes nothing and polling goes on.
+  f.driver = [&](QDialog& d) {
+    pausedWhileOpen =
+        !frame->Controller().Get_Event_Timer().Enabled() && frame->HART().Get_Calibration();
+    return dynamic_cast<TfrmPollAddress&>(d).result();
+  };
+  frame->pnlStatus3Click();
+  EXPECT_TRUE(pausedWhileOpen);
+  EXPECT_TRUE(frame->Controller().Get_Event_Timer().Enabled());
+  EXPECT_FALSE(frame->HART().Get_Calibration());
+  EXPECT_EQ(frame->HART().Get_SensorPollingAddress(), 7);
+}
+
+TEST(TankFrame, ChannelChangeFromTheStatusBar) {
+  UiFixture f({Radar()});
+  f.AddSensor(2, Ultrasonic());
+  const auto frame = SinglePanel(f);
+  QStringList memo;
+  f.driver = [&](QDialog& d) {
+    memo = dynamic_cast<TfrmCommChannelSelection&>(d).MemoTankDetails->toPlainText().split('\n');
+    return ChoosePort(f, 2)(d);
+  };
+  frame->pnlStatus1Click();
+  EXPECT_EQ(memo, (QStringList{"Tank Details", "Tank ID: 0", "Tank Name: Tank 0",
+                               "Tank Location: Not Defined", "Tank Material: Unknown"}));
+  EXPECT_EQ(frame->pnlStatus1->text(), "COM2");
+  EXPECT_EQ(f.opened, (std::vector<int>{1, 2}));
+  TTankvistaDB reread(f.dir);
+  reread.Get_First_Device();
+  EXPECT_EQ(reread.Get_Device().CommNumber, 2);
+  EXPECT_EQ(reread.Get_Device().CommType, 1);
+
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  EXPECT_TRUE(frame->lblSensor_Type->text().contains("Ultrasonic"));
+
+  // Cancelled: the running channel stays.
+  f.driver = nullptr;
+  frame->pnlStatus1Click();
+  EXPECT_EQ(f.opened.size(), 2u);
+}
+
+TEST(TankFrame, MissingPortAtCreationOffersTheWizard) {
+  UiFixture f({Radar()});
+  std::filesystem::remove(f.dir / "ports" / "COM1");
+  // Cancelled: the configured port is still used.
+  auto kept = SinglePanel(f);
+  EXPECT_EQ(f.modalTitles, std::vector<QString>{"Device Communication"});
+  EXPECT_EQ(f.opened, std::vector<int>{1});
+  kept.reset();
+
+  f.AddSensor(5, Radar());
+  f.driver = ChoosePort(f, 5);
+  const auto chosen = SinglePanel(f);
+  EXPECT_EQ(f.opened, (std::vector<int>{1, 5}));
+  TTankvistaDB reread(f.dir);
+  reread.Get_First_Device();
+  EXPECT_EQ(reread.Get_Device().CommNumber, 5);
+}
+
+TEST(TankFrame, DoubleClicksOpenTheirDialogsOnlyOnceLoadedAndPaused) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  std::vector<std::string> opened;
+  bool paused = false;
+  auto hook = [&](const char* name) {
+    return [&, name](TTankFrame& t) {
+      opened.push_back(name);
+      paused = !t.Controller().Get_Event_Timer().Enabled() && t.HART().Get_Calibration();
+    };
+  };
+  frame->openUnitsDialog = hook("units");
+  frame->openRangeDialog = hook("range");
+  frame->Start_Communication();
+  frame->edPVDblClick();
+  EXPECT_TRUE(opened.empty());
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  frame->edPVDblClick();
+  frame->lblTankTopDblClick();
+  emit frame->lblTankBottom->doubleClicked();
+  EXPECT_EQ(opened, (std::vector<std::string>{"units", "range", "range"}));
+  EXPECT_TRUE(paused);
+  EXPECT_TRUE(frame->Controller().Get_Event_Timer().Enabled());
+  EXPECT_FALSE(frame->HART().Get_Calibration());
+}
+
+}  // namespace
+}  // namespace tv::test
