@@ -1,0 +1,246 @@
+#include "app/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMenu>
+#include <map>
+#include <set>
+
+#include "app/window_position.h"
+#include "hart/hart_base.h"
+#include "tank/ui/tank_frame.h"
+#include "ui_fixture.h"
+
+namespace tv::test {
+namespace {
+
+constexpr ToolCommand kToolbar[] = {ToolCommand::Set20mA,         ToolCommand::Set4mA,
+                                    ToolCommand::Range,           ToolCommand::LOE_Alarm,
+                                    ToolCommand::Damping,         ToolCommand::HART_Tags,
+                                    ToolCommand::ShowCalibration, ToolCommand::EchoProfile};
+constexpr ToolCommand kGated[] = {ToolCommand::Blanking,      ToolCommand::Antenna,
+                                  ToolCommand::Button,        ToolCommand::FixedCurrent,
+                                  ToolCommand::LowDielectric, ToolCommand::ResetMaxTemperature,
+                                  ToolCommand::SolidLiquid,   ToolCommand::Vaporized,
+                                  ToolCommand::Pipe,          ToolCommand::FlatTop};
+
+// A main window whose every command records what it saw and answers `result`.
+struct Window {
+  explicit Window(UiFixture& fixture) : f(fixture), main(fixture.Context()) {
+    for (int c = 0; c < kToolCommandCount; ++c) {
+      main.Set_Command(static_cast<ToolCommand>(c), [this, c](TTankFrame& frame) {
+        ran.push_back(static_cast<ToolCommand>(c));
+        pausedInside =
+            !frame.Controller().Get_Event_Timer().Enabled() && frame.HART().Get_Calibration();
+        imageInside = TfrmMain::Button_Image(*main.Command_Action(static_cast<ToolCommand>(c)));
+        return result;
+      });
+    }
+  }
+  bool LoadAll() {
+    return f.RunUntil([&] {
+      for (TTankFrame* t : main.TankFrames())
+        if (!t->Controller().Get_Allow_Direct_Edit()) return false;
+      return true;
+    });
+  }
+  std::set<ToolCommand> VisibleGated() const {
+    std::set<ToolCommand> shown;
+    for (const ToolCommand c : kGated)
+      if (main.Command_Action(c)->isVisible()) shown.insert(c);
+    return shown;
+  }
+  bool AnyToolbarEnabled() const {
+    for (const ToolCommand c : kToolbar)
+      if (main.Command_Action(c)->isEnabled()) return true;
+    return false;
+  }
+
+  UiFixture& f;
+  TfrmMain main;
+  std::vector<ToolCommand> ran;
+  bool pausedInside = false;
+  int imageInside = -1;
+  int result = 0;
+};
+
+TEST(MainWindow, CreatedStoppedWithTheToolsClosed) {
+  UiFixture f({Radar()});
+  Window w(f);
+  EXPECT_EQ(w.main.windowTitle(), "Zorvek Tankvista Ver 2.9");
+  ASSERT_EQ(w.main.TankFrames().size(), 1u);
+  EXPECT_TRUE(w.main.TankFrames()[0]->SingleTank_Mode());
+  EXPECT_EQ(w.main.Get_TankID_In_Edit_Mode(), -1);
+  EXPECT_FALSE(w.AnyToolbarEnabled());
+  EXPECT_TRUE(w.VisibleGated().empty());
+  EXPECT_TRUE(w.main.mnu_edit_hint->isVisible());
+  EXPECT_FALSE(w.main.Command_Action(ToolCommand::Units)->isEnabled());
+  EXPECT_EQ(TfrmMain::Button_Image(*w.main.cmdStopDataLink), 1);
+  EXPECT_EQ(TfrmMain::Button_Image(*w.main.cmdStartDataLink), 2);
+}
+
+// The one tank enters edit mode once loaded; the Tools menu offers what its sensor supports.
+TEST(MainWindow, ToolsFollowTheSensorOfTheTankInEditMode) {
+  using C = ToolCommand;
+  struct Case {
+    const char* name;
+    sim::SensorConfig sensor;
+    std::set<ToolCommand> tools;
+  };
+  const Case cases[] = {
+      {"radar software 2",
+       Radar(2),
+       {C::Blanking, C::Antenna, C::Button, C::LowDielectric, C::Pipe, C::FlatTop}},
+      {"radar software 1", Radar(1), {C::Blanking, C::Antenna, C::Button, C::LowDielectric}},
+      {"ultrasonic",
+       Ultrasonic(),
+       {C::Blanking, C::Button, C::FixedCurrent, C::ResetMaxTemperature, C::SolidLiquid,
+        C::Vaporized}},
+  };
+  for (const Case& c : cases) {
+    UiFixture f({c.sensor});
+    Window w(f);
+    w.main.cmdStartDataLinkClick();
+    EXPECT_EQ(TfrmMain::Button_Image(*w.main.cmdStartDataLink), 0) << c.name;
+    ASSERT_TRUE(w.LoadAll()) << c.name;
+    EXPECT_EQ(w.main.Get_TankID_In_Edit_Mode(), 0) << c.name;
+    EXPECT_EQ(w.VisibleGated(), c.tools) << c.name;
+    for (const ToolCommand t : c.tools)
+      EXPECT_TRUE(w.main.Command_Action(t)->isEnabled()) << c.name;
+    for (const ToolCommand t : kToolbar)
+      EXPECT_TRUE(w.main.Command_Action(t)->isEnabled()) << c.name;
+    EXPECT_TRUE(w.main.Command_Action(ToolCommand::Units)->isEnabled()) << c.name;
+    EXPECT_FALSE(w.main.mnu_edit_hint->isVisible()) << c.name;
+  }
+}
+
+TEST(MainWindow, StopDataLinkLeavesEditModeAndClosesTheTools) {
+  UiFixture f({Radar()});
+  Window w(f);
+  w.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(w.LoadAll());
+  TTankFrame& frame = *w.main.TankFrames()[0];
+  w.main.cmdStopDataLinkClick();
+  EXPECT_EQ(w.main.Get_TankID_In_Edit_Mode(), -1);
+  EXPECT_FALSE(frame.EditMode());
+  EXPECT_FALSE(frame.cbEditTankSettings->isChecked());
+  EXPECT_FALSE(w.AnyToolbarEnabled());
+  EXPECT_TRUE(w.VisibleGated().empty());
+  EXPECT_TRUE(w.main.mnu_edit_hint->isVisible());
+  EXPECT_TRUE(w.main.Command_Action(ToolCommand::Units)->isVisible());
+  EXPECT_FALSE(w.main.Command_Action(ToolCommand::Units)->isEnabled());
+  EXPECT_EQ(TfrmMain::Button_Image(*w.main.cmdStartDataLink), 2);
+  EXPECT_EQ(TfrmMain::Button_Image(*w.main.cmdStopDataLink), 1);
+  EXPECT_FALSE(frame.Controller().Get_Event_Timer().Enabled());
+  // Started again (once the last answer is in), the same sensor loads again and the tank is back
+  // in edit mode.
+  f.scheduler.advance(2000);
+  w.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(f.RunUntil([&] { return w.main.Get_TankID_In_Edit_Mode() == 0; }));
+}
+
+TEST(MainWindow, CommandsRunPausedAndResumeAfterwards) {
+  UiFixture f({Radar()});
+  Window w(f);
+  w.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(w.LoadAll());
+  TTankFrame& frame = *w.main.TankFrames()[0];
+  const auto polling = [&] {
+    return frame.Controller().Get_Event_Timer().Enabled() && !frame.HART().Get_Calibration();
+  };
+
+  w.main.Command_Action(ToolCommand::Damping)->trigger();
+  EXPECT_EQ(w.ran, std::vector<ToolCommand>{ToolCommand::Damping});
+  EXPECT_TRUE(w.pausedInside);
+  EXPECT_EQ(w.imageInside, 0);
+  EXPECT_EQ(TfrmMain::Button_Image(*w.main.Command_Action(ToolCommand::Damping)), 2);
+  EXPECT_TRUE(polling());
+
+  // The calibration view resumes polling only on 0.
+  w.result = 1;
+  w.main.Run_Command(ToolCommand::ShowCalibration);
+  EXPECT_FALSE(polling());
+  w.result = 0;
+  w.main.Run_Command(ToolCommand::ShowCalibration);
+  EXPECT_TRUE(polling());
+
+  // Pipe control answering 1 ends the data link.
+  w.result = 1;
+  w.main.Run_Command(ToolCommand::Pipe);
+  EXPECT_TRUE(w.main.Get_showCalibrationMustExit());
+  EXPECT_EQ(w.main.Get_TankID_In_Edit_Mode(), -1);
+  EXPECT_FALSE(frame.Controller().Get_Event_Timer().Enabled());
+  EXPECT_EQ(TfrmMain::Button_Image(*w.main.cmdStopDataLink), 1);
+
+  // Nothing runs without a tank in edit mode.
+  w.ran.clear();
+  w.main.Run_Command(ToolCommand::Damping);
+  EXPECT_TRUE(w.ran.empty());
+}
+
+TEST(MainWindow, CommandWithoutItsDialogStaysDisabled) {
+  UiFixture f({Radar()});
+  TfrmMain main(f.Context());
+  main.Set_Command(ToolCommand::Range, [](TTankFrame&) { return 0; });
+  main.cmdStartDataLinkClick();
+  ASSERT_TRUE(f.RunUntil([&] { return main.Get_TankID_In_Edit_Mode() == 0; }));
+  EXPECT_TRUE(main.Command_Action(ToolCommand::Range)->isEnabled());
+  EXPECT_FALSE(main.Command_Action(ToolCommand::Damping)->isEnabled());
+  EXPECT_TRUE(main.Command_Action(ToolCommand::Antenna)->isVisible());
+  EXPECT_FALSE(main.Command_Action(ToolCommand::Antenna)->isEnabled());
+  // Given its dialog while the tank is in edit mode, it opens at once.
+  main.Set_Command(ToolCommand::Antenna, [](TTankFrame&) { return 0; });
+  EXPECT_TRUE(main.Command_Action(ToolCommand::Antenna)->isEnabled());
+}
+
+TEST(MainWindow, ThreeTanksEachOnItsOwnRowInColumnsOfTwo) {
+  UiFixture f({Radar(), Ultrasonic(), Radar()});
+  Window w(f);
+  const auto& frames = w.main.TankFrames();
+  ASSERT_EQ(frames.size(), 3u);
+  EXPECT_EQ(w.main.Get_Configuration().TankCount, 2);
+  // Every tank opens its own port.
+  EXPECT_EQ(f.opened, (std::vector<int>{1, 2, 3}));
+  const int h0 = frames[0]->height();
+  EXPECT_EQ(h0, TTankFrame::kHeight);
+  EXPECT_EQ(frames[0]->pos(), QPoint(0, 1));
+  EXPECT_EQ(frames[1]->pos(), QPoint(0, h0 + 1));
+  EXPECT_EQ(frames[2]->pos(), QPoint(592, 1));
+  EXPECT_EQ(frames[0]->width(), 592);
+  for (const TTankFrame* t : frames)
+    EXPECT_FALSE(t->SingleTank_Mode());
+
+  w.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(w.LoadAll());
+  EXPECT_EQ(w.main.Get_TankID_In_Edit_Mode(), -1);
+  for (const TTankFrame* t : frames)
+    EXPECT_FALSE(t->EditMode());
+  EXPECT_FALSE(w.AnyToolbarEnabled());
+  EXPECT_TRUE(frames[1]->lblSensor_Type->text().contains("Ultrasonic"));
+  EXPECT_TRUE(frames[2]->lblSensor_Type->text().contains("Radar"));
+}
+
+TEST(MainWindow, APortThatDoesNotOpenCostsOnlyItsOwnPanel) {
+  UiFixture f({Radar(), Radar()});
+  f.sensors.erase(1);
+  Window w(f);
+  ASSERT_EQ(w.main.TankFrames().size(), 1u);
+  EXPECT_EQ(w.main.TankFrames()[0]->TankID(), 1);
+  ASSERT_EQ(f.Messages().size(), 1u);
+  EXPECT_TRUE(f.Messages()[0].startsWith("E:Tank 0: "));
+}
+
+TEST(MainWindow, WindowReturnsToItsMonitorEdge) {
+  const QRect monitor(0, 0, 1920, 1080);
+  EXPECT_EQ(Position_On_Monitor(QRect(100, 100, 800, 600), monitor), QPoint(100, 100));
+  EXPECT_EQ(Position_On_Monitor(QRect(101, 40, 800, 600), monitor), QPoint(0, 40));
+  EXPECT_EQ(Position_On_Monitor(QRect(300, 250, 800, 600), monitor), QPoint(0, 0));
+  const QRect second(1920, 0, 1280, 1024);
+  EXPECT_EQ(Position_On_Monitor(QRect(2100, 50, 800, 600), second), QPoint(1920, 50));
+}
+
+}  // namespace
+}  // namespace tv::test

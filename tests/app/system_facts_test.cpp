@@ -1,0 +1,85 @@
+#include "app/system_facts.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QMenu>
+#include <QUrl>
+
+#include "app/about_box.h"
+#include "app/help_menu.h"
+
+namespace tv {
+namespace {
+
+TEST(SystemFacts, PhysicalMemoryInKilobytesWithSeparators) {
+  EXPECT_EQ(Format_Physical_Memory(8ull << 30), "8,388,608 KB");
+  EXPECT_EQ(Format_Physical_Memory(1023ull * 1024), "1,023 KB");
+  EXPECT_EQ(Format_Physical_Memory(999ull * 1024 + 1023), "999 KB");
+  EXPECT_EQ(Format_Physical_Memory(1000ull * 1024), "1,000 KB");
+  EXPECT_EQ(Format_Physical_Memory(0), "0 KB");
+  EXPECT_EQ(Format_Physical_Memory(16ull << 30, '.'), "16.777.216 KB");
+}
+
+TEST(SystemFacts, OperatingSystemLine) {
+  const KernelVersion v = Parse_Kernel_Release("6.1.0-18-amd64");
+  EXPECT_EQ(v.major, 6);
+  EXPECT_EQ(v.minor, 1);
+  EXPECT_EQ(v.build, 0);
+  const KernelVersion w = Parse_Kernel_Release("5.15.133.1-microsoft-standard-WSL2");
+  EXPECT_EQ(w.build, 133);
+  EXPECT_EQ(Format_OS_Line("Linux", {6, 1, 0}, "Debian GNU/Linux 12 (bookworm)"),
+            "Linux 6.1 (Build 0: Debian GNU/Linux 12 (bookworm))");
+  EXPECT_EQ(Format_OS_Line("Linux", {5, 15, 133}, ""), "Linux 5.15 (Build 133)");
+}
+
+TEST(SystemFacts, DistributionNameFromOsRelease) {
+  EXPECT_EQ(Distribution_Name("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 "
+                              "(bookworm)\"\nID=debian\n"),
+            "Debian GNU/Linux 12 (bookworm)");
+  EXPECT_EQ(Distribution_Name("ID=alpine\nNAME='Alpine Linux'\n"), "Alpine Linux");
+  EXPECT_EQ(Distribution_Name(""), "");
+}
+
+TEST(AboutBox, VersionAndProductTexts) {
+  QMenu menu;
+  int runs = 0;
+  QString version, product, memory;
+  HelpMenu help(
+      menu,
+      [&](QDialog& d) {
+        auto& box = dynamic_cast<TfrmAboutBox&>(d);
+        ++runs;
+        version = box.Version->text();
+        product = box.SKUName->text();
+        memory = box.PhysMem->text();
+        EXPECT_EQ(box.windowTitle(), "About Zorvek Tankvista");
+        EXPECT_FALSE(box.lblipAddress->text().isEmpty());
+        return 1;
+      },
+      nullptr);
+  help.About1->trigger();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(version, "Version 2.9  HART 7 Compliant");
+  EXPECT_EQ(product, "Zorvek Tankvista");
+  EXPECT_TRUE(memory.endsWith(" KB"));
+}
+
+TEST(HelpMenu, DocumentsNextToTheProgramAndTheWebSite) {
+  QMenu menu;
+  HelpMenu help(
+      menu, [](QDialog&) { return 0; }, nullptr);
+  std::vector<QUrl> opened;
+  help.openUrl = [&](const QUrl& u) { opened.push_back(u); };
+  help.programDir = "/opt/tankvista/bin";
+  help.mnu_OperatingInstructions->trigger();
+  help.mnu_ZorvekCatalogue->trigger();
+  help.mnu_ZorvekWebsite->trigger();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[0].toLocalFile(), "/opt/tankvista/bin/Zorvek Tankvista Instruction Manual.pdf");
+  EXPECT_EQ(opened[1].toLocalFile(), "/opt/tankvista/bin/Catalogue.pdf");
+  EXPECT_EQ(opened[2].scheme(), "https");
+}
+
+}  // namespace
+}  // namespace tv
