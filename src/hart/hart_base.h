@@ -458,6 +458,8 @@ class THART_Base {
   bool FBusy = false;
   bool FDelayResponce = false;
   bool FStatusError = false;
+  // The reply just classified reports a communication error in our request (it carries no data).
+  bool FCommError_Reply = false;
   bool Cmd_Completed = false;
   std::array<std::uint8_t, 4> IntegerBytes{};
   std::array<std::uint8_t, 4> Float{};

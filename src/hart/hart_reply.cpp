@@ -22,6 +22,8 @@ constexpr int kByteCount = 7;
 constexpr int kStatus1 = 8;
 constexpr int kStatus2 = 9;
 constexpr int kProfileCommand = 134;
+constexpr int kShortStatus1 = 4;
+constexpr std::uint8_t kCommErrorBit = 0x80;
 
 // Byte at iAddress + offset; 0 outside the buffer.
 std::uint8_t At(Msg_t Msg, int iAddress, int offset) {
@@ -45,7 +47,11 @@ bool THART_Base::Scan_Reply(Msg_t Msg, int byteCount) {
 
 bool THART_Base::Check_Reply_Address(Msg_t Msg) {
   const std::uint8_t delimiter = At(Msg, iAddress, 0);
+  FCommError_Reply = false;
   if (delimiter == 0x04 || delimiter == 0x06) {
+    // A device that could not read our request says so instead of identifying itself; taking
+    // that as an identity would give us a wrong long address.
+    if (At(Msg, iAddress, kShortStatus1) & kCommErrorBit) return false;
     Read_Device_Identity(Msg);
     Cmd = 0;
     return true;
@@ -59,7 +65,10 @@ bool THART_Base::Check_Reply_Address(Msg_t Msg) {
   Response_Status1 = At(Msg, iAddress, kStatus1);
   Device_Status2 = At(Msg, iAddress, kStatus2);
   // A profile reply carries the echo position in its status bytes.
-  if (Cmd != kProfileCommand) Decode_Response_Status();
+  if (Cmd != kProfileCommand) {
+    Decode_Response_Status();
+    FCommError_Reply = (Response_Status1 & kCommErrorBit) != 0;
+  }
   return true;
 }
 

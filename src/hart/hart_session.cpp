@@ -68,8 +68,10 @@ void THART_Base::SendCommand_byValue(std::uint8_t ACmd, const std::string& AStr,
 bool THART_Base::ProcessDeviceReply(Msg_t Msg, int byteCount) {
   const bool passed = Scan_Reply(Msg, byteCount);
   if (passed && Check_Reply_Address(Msg)) {
-    if (FStatusError) {
-      Cmd = -1;  // a response code: the entry stays on top and is sent again
+    if (FStatusError || FCommError_Reply) {
+      // A response code, or a request the device could not read (such a reply carries no data):
+      // the entry stays on top and is sent again.
+      Cmd = -1;
     } else if (!FCalibration_Mode) {
       FQueue.Command_Reply(FTankID, Cmd);
     }

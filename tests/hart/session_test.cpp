@@ -37,6 +37,37 @@ TEST_F(Session, ABusyReplyLeavesTheEntryRunsNoReaderAndSetsCmdToMinusOne) {
   EXPECT_TRUE(hart.LastCommand_repeated());
 }
 
+TEST_F(Session, ACommunicationErrorReplyIsNoAnswerTheEntryIsSentAgain) {
+  // The device could not read our request: status bytes only, no data to read.
+  float pv = 0;
+  hart.On_Command_1_Reply = [&] { pv = hart.Get_PV(); };
+  Reply(1, Cat({{44}, F32(12.5f)}));
+  ASSERT_EQ(pv, 12.5f);
+  queue.Reset(0);
+  std::string status;
+  hart.On_StatusError_MainForm = [&] { status = hart.Get_StatusString(); };
+  Reply(1, {}, 0x88, 0);
+  EXPECT_EQ(status, "Comm Error CheckSumErr");
+  EXPECT_FALSE(hart.Get_Status_Error());
+  EXPECT_EQ(hart.Get_Cmd(), -1);
+  EXPECT_EQ(hart.Get_PV(), 12.5f);
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{1, 2, 255}));
+}
+
+TEST_F(Session, AShortReplyReportingACommunicationErrorIsNoIdentity) {
+  int raised = 0;
+  hart.On_Command_0_Reply = [&] { ++raised; };
+  queue.AddCommandRec(0, 0);
+  Bytes frame{0x06, 0x80, 0x00, 0x02, 0x88, 0x00};
+  frame.push_back(Xor(frame));
+  channel.Deliver(Cat({Bytes(5, 0xFF), frame}));
+  EXPECT_EQ(raised, 0);
+  EXPECT_EQ(hart.Get_DeviceID(), "123456");  // the address read before stays
+  EXPECT_EQ(QueuedCommands().front(), 0);
+  Identify();
+  EXPECT_EQ(raised, 1);
+}
+
 TEST_F(Session, InCalibrationModeRepliesReachTheReaderButNotTheQueue) {
   hart.Set_Calibration(true);
   int reply = 0;
