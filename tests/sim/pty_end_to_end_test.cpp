@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "comm/channel_factory.h"
+#include "event/poll_scheduler.h"
+#include "hart/model_choice.h"
 #include "sim_test_support.h"
 
 extern char** environ;
@@ -151,6 +154,60 @@ TEST(SimProgram, EndsCleanlyOnInterruptAndHangUpToo) {
     EXPECT_EQ(sim.stop(signal), 0) << signal;
     EXPECT_FALSE(fs::exists(fs::symlink_status(sim.link))) << signal;
   }
+}
+
+// The master's own serial channel (termios, PARMRK, RTS keying) against the program: identify the
+// sensor, load its model and read the distance, over a real pseudo-terminal.
+TEST(SimProgram, TheMastersSerialChannelIdentifiesAndReadsTheSensor) {
+  Program sim({"--model", "radar", "--baud-timing"});
+  ASSERT_FALSE(readLine(sim.stdoutFd, Clock::now() + kPatience).empty());
+
+  PollScheduler scheduler;
+  TCommandQueue queue;
+  TDevice_Record device;
+  device.CommType = ctSerial_1200Baud;
+  device.CommNumber = 1;
+  auto channel = Create_Channel(device, scheduler, devicePathPortFactory(sim.link));
+  channel->Open();
+  auto generic = std::make_unique<THART_Base>(channel.get(), 0, queue);
+  std::unique_ptr<THART_Base> model;
+
+  auto until = [&](auto done) {
+    for (int tick = 0; tick < 10 && !done(); ++tick)
+      scheduler.runFor(1000);
+  };
+  bool identified = false;
+  generic->On_Command_0_Reply = [&] {
+    identified = true;
+    scheduler.quit();
+  };
+  until([&] {
+    if (!identified) generic->SendCommand_byValue(0, "", "", 0, 0, 0, 0);
+    return identified;
+  });
+  ASSERT_TRUE(identified);
+  EXPECT_EQ(generic->Get_DeviceType(), kRadarDeviceType);
+
+  // The model starts afresh: it learns the long address from its own identity reply.
+  model = CreateModel(ChooseModel(*generic), *generic);
+  ASSERT_NE(model, nullptr);
+  model->Set_Calibration(true);  // no queue here: commands go out directly
+  bool read = false;
+  model->On_Command_0_Reply = [&] { scheduler.quit(); };
+  model->On_Command_1_Reply = [&] {
+    read = true;
+    scheduler.quit();
+  };
+  until([&] {
+    if (!read)
+      model->SendCommand_byValue(model->Get_Long_Address_Set() ? 1 : 0, "", "", 0, 0, 0, 0);
+    return read;
+  });
+  ASSERT_TRUE(read);
+  EXPECT_FALSE(model->is_PV_NaN());
+  EXPECT_GT(model->Get_PV(), 0.0f);
+  EXPECT_EQ(model->Get_PV_value_Unit(), "Feet");
+  EXPECT_EQ(sim.stop(SIGTERM), 0);
 }
 
 }  // namespace
