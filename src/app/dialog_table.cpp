@@ -1,6 +1,9 @@
 #include "app/dialog_table.h"
 
 #include "app/main_window.h"
+#include "dialogs/damping_dialog.h"
+#include "dialogs/range_dialog.h"
+#include "dialogs/units_dialog.h"
 #include "tank/ui/tank_frame.h"
 
 namespace tv {
@@ -20,8 +23,26 @@ namespace tv {
 // The polling-address dialog belongs to the panel that opens it (a click on its status bar).
 std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameContext& context) {
   auto dialogs = std::make_unique<DialogTable>();
-  (void)frmMain;
-  (void)context;
+  const ModalRunner run = context.runModal;
+
+  auto& damping = dialogs->Make<TfrmDamping>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::Damping, [&damping, run](TTankFrame& f) {
+    return damping.ShowModal(f.Controller(), run);
+  });
+
+  auto& range = dialogs->Make<TfrmRange>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::Range, [&range, run](TTankFrame& f) {
+    return range.ShowModal(f.Controller(), run);
+  });
+
+  auto& units = dialogs->Make<TfrmUnits>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::Units,
+                      [&units, run](TTankFrame& f) { return units.ShowModal(f.HART(), run); });
+
+  for (TTankFrame* f : frmMain.TankFrames()) {
+    f->openUnitsDialog = [&units, run](TTankFrame& t) { units.ShowModal(t.HART(), run); };
+    f->openRangeDialog = [&range, run](TTankFrame& t) { range.ShowModal(t.Controller(), run); };
+  }
   return dialogs;
 }
 // ---- End of the dialog table -----------------------------------------------------------------

@@ -15,8 +15,6 @@
 namespace tv {
 namespace {
 
-constexpr std::uint8_t kCommErrorBit = 0x80;
-
 // A lamp with its caption on the right.
 QHBoxLayout* Labelled(TLamp* lamp, const QString& caption) {
   auto* row = new QHBoxLayout;
@@ -111,7 +109,6 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TankController* ATankFrame) {
   FSaved_StatusError =
       std::exchange(FHART->On_StatusError_Calibration_Form, [this] { StatusErrorHandler(); });
   StatusError = false;
-  FCommError_Reply = false;
   state = 0;
   // 5: the step timer and the members.
   QueryTimer->setEnabled(false);
@@ -129,8 +126,6 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TankController* ATankFrame) {
 void TTankDialog::Hook_Session() {
   for (ReplyHook& hook : Reply_Hooks()) {
     auto handler = [this, h = std::move(hook.handler)] {
-      // The sensor did not take a request it received garbled: its step goes out again.
-      if (std::exchange(FCommError_Reply, false)) return;
       RequestCount = 0;
       h();
     };
@@ -195,7 +190,6 @@ void TTankDialog::StatusErrorHandler() {
   const bool waiting = QueryTimer->Enabled();
   QueryTimer->setEnabled(false);
   Show_Status(FromDevice(FHART->Get_StatusString()));
-  FCommError_Reply = (FHART->Get_CommandStatus() & kCommErrorBit) != 0;
   if (FHART->Get_Status_Error()) {
     StatusError = true;
   } else {

@@ -171,8 +171,6 @@ class TTankDialog : public QDialog {
   Prompter& FPrompter;
   QVBoxLayout* FBody = nullptr;
   bool FStatus_Red = false;
-  // The reply now being handled carries a communication-error status.
-  bool FCommError_Reply = false;
 
   // What binding replaced, given back on closing.
   struct SavedEvent {
