@@ -42,8 +42,9 @@ L* StatusField(L* field, const QString& tip = {}) {
   return field;
 }
 
-QWidget* LampWithText(StatusLamp* lamp, const QString& text) {
+QWidget* LampWithText(StatusLamp* lamp, const QString& text, const QString& tip) {
   auto* box = new QWidget;
+  box->setToolTip(tip);
   auto* row = new QHBoxLayout(box);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(6);
@@ -135,10 +136,19 @@ QWidget* TTankFrame::Build_Readings_Column() {
   auto* lamps = new QGridLayout(lampBox);
   lamps->setHorizontalSpacing(16);
   lamps->setVerticalSpacing(6);
-  lamps->addWidget(LampWithText(LED_LOE, QStringLiteral("Loss of Echo")), 0, 0);
-  lamps->addWidget(LampWithText(LED_Noise, QStringLiteral("Noise")), 0, 1);
-  lamps->addWidget(LampWithText(LED_TimeOut, QStringLiteral("Time Out")), 1, 0);
-  lamps->addWidget(LampWithText(LED_Temperature, QStringLiteral("Temperature")), 1, 1);
+  lamps->addWidget(LampWithText(LED_LOE, QStringLiteral("Loss of Echo"),
+                                QStringLiteral("Green: echo present. Red: echo lost.")),
+                   0, 0);
+  lamps->addWidget(LampWithText(LED_Noise, QStringLiteral("Noise"),
+                                QStringLiteral("Green: no noise. Red: noise on the echo.")),
+                   0, 1);
+  lamps->addWidget(LampWithText(LED_TimeOut, QStringLiteral("Time Out"),
+                                QStringLiteral("Green: echo in time. Red: echo time-out.")),
+                   1, 0);
+  lamps->addWidget(
+      LampWithText(LED_Temperature, QStringLiteral("Temperature"),
+                   QStringLiteral("Green: temperature sensor good. Red: it has failed.")),
+      1, 1);
   for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
     lamp->setLit(true);
 
