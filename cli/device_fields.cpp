@@ -24,6 +24,17 @@ class Fields {
   std::vector<DeviceField> out;
 };
 
+// Address bytes as upper-case hex digits.
+std::string Hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (unsigned char b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0x0F];
+  }
+  return text;
+}
+
 void Identity(Fields& f, const THART_Base& h) {
   f("FManufacture", h.Get_Manufacture());
   f("FDeviceType", h.Get_DeviceType());
@@ -38,6 +49,7 @@ void Identity(Fields& f, const THART_Base& h) {
   f("FSoftwareRevision_Str", h.Get_SoftwareRevision_Str());
   f("FHardwareRevision_Str", h.Get_HardwareRevision_Str());
   f("DEVID", h.Get_DeviceID());
+  f("Long_Address_str", Hex(h.Get_Long_Address_str()));
 }
 
 void Model(Fields& f, const THART_Base& h) {
@@ -116,8 +128,13 @@ void ProcessVariable(Fields& f, const THART_Base& h) {
   f("FAN", h.Get_FAN());
   f("PV_UC", h.Get_PV_units());
   f("SV_UC", h.Get_SV_UC());
+  f("TV_UC", h.Get_TV_UC());
+  f("FV_UC", h.Get_FV_UC());
   f("TX_PREAMBLES", h.Get_Preamble());
   f("PV_DV", h.Get_PV_DV());
+  f("SV_DV", h.Get_SV_DV());
+  f("TV_DV", h.Get_TV_DV());
+  f("FV_DV", h.Get_FV_DV());
   f("MIN_SPAN", h.Get_MinimumSpan());
   f("PV", h.Get_PV());
   f("PV_Value", h.Get_PV_value());
@@ -125,6 +142,7 @@ void ProcessVariable(Fields& f, const THART_Base& h) {
   f("PV_SubValue", h.Get_PV_SubValue());
   f("PV_SubValue_Unit", h.Get_PV_subValue_Unit());
   f("PV_NaN", h.is_PV_NaN());
+  f("PV_String", h.Get_PV_String());
   f("PV_Current", h.Get_PV_Current());
   f("PV_Current_NaN", h.is_PV_Current_NaN());
   f("PV_Percent", h.Get_PV_Percent());
@@ -138,7 +156,10 @@ void ProcessVariable(Fields& f, const THART_Base& h) {
   f("SEN_LIM_UC", h.Get_SensorLimitUnits());
   Limits(f, h);
   f("LTAG", h.Get_LongTag());
+  f("CCC", h.Get_CCC());
   f("LOOP_CUR_MODE", h.Get_Loop_Current());
+  f("ALARM_SEL_CODE", h.Get_ALARM_SEL_CODE());
+  f("CCF", h.Get_CCF());
   f("SerialNo_day", h.Get_SerialNo_day());
   f("SerialNo_Month", h.Get_SerialNo_Month());
   f("SerialNo_Year", h.Get_SerialNo_Year());
@@ -244,6 +265,7 @@ void Radar(Fields& f, THART_Base& h) {
     f("I_FACTOR", alpha->Get_I_FACTOR());
     f("I_PERCENT", alpha->Get_I_PERCENT());
     f("Bytes_Sent", alpha->Get_Bytes_Sent());
+    f("CurrentEchoTime", alpha->Get_CurrentEchoTime());
   }
 }
 

@@ -205,8 +205,18 @@ class THART_Base {
   bool is_Current_Fixed_State() const { return FFixed_Current_ON; }
   bool Get_Current_Saturated() const { return FCurrent_Saturated; }
   std::uint8_t Get_DampingByte() const { return DampingByte; }
-  std::uint8_t Get_PV_DV() const { return PV_DV; }
   std::uint8_t Get_SV_UC() const { return SV_UC; }
+  std::uint8_t Get_TV_UC() const { return TV_UC; }
+  std::uint8_t Get_FV_UC() const { return FV_UC; }
+  std::uint8_t Get_PV_DV() const { return PV_DV; }
+  std::uint8_t Get_SV_DV() const { return SV_DV; }
+  std::uint8_t Get_TV_DV() const { return TV_DV; }
+  std::uint8_t Get_FV_DV() const { return FV_DV; }
+  std::uint8_t Get_CCC() const { return CCC; }
+  std::uint8_t Get_ALARM_SEL_CODE() const { return ALARM_SEL_CODE; }
+  std::uint8_t Get_CCF() const { return CCF; }
+  const std::string& Get_PV_String() const { return PV_String; }
+  const std::string& Get_Long_Address_str() const { return Long_Address_str; }
   int Get_LSL_ET() const { return LSL_ET; }
   int Get_SerialNo_day() const { return SerialNo_day; }
   int Get_SerialNo_Month() const { return SerialNo_Month; }

@@ -56,6 +56,7 @@ class THART_Radar_Alpha : public THART_Radar_Base {
   float Get_I_FACTOR() const { return I_FACTOR; }
   float Get_I_PERCENT() const { return I_PERCENT; }
   int Get_Bytes_Sent() const { return Bytes_Sent; }
+  int Get_CurrentEchoTime() const { return CurrentEchoTime; }
 
  protected:
   void ReadCommand2(Msg_t Msg) override;
