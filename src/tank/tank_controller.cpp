@@ -133,6 +133,9 @@ void TankController::Start_Communication() {
   FQueue.Reset(FTankID);
   FDevice_Queried = false;
   FHART->Start_HART_Communication();
+  // An answer still on its way from before a quick Stop and Start must not retire the new
+  // identity request: until this start's first request has gone out, replies retire nothing.
+  FHART->Set_Calibration(true);
   // A stop during the settling pause after an identity or a calibration block leaves that
   // handler behind; a new start always begins with the polling tick.
   Set_Timer_Phase(&TankController::Event_TimerTimer, kPollingMs);

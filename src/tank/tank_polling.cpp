@@ -23,6 +23,7 @@ void TankController::Event_TimerTimer() {
       FSend_Attempts = 0;
     }
   } else {
+    FHART->Set_Calibration(false);
     FHART->Send_Next_Queued_Command();
     if (FHART->LastCommand_repeated()) Raise(onLastStatus, kNoResponse);
   }
