@@ -121,14 +121,7 @@ void TfrmDamping::Write_Damping() {
 
 void TfrmDamping::Compare_Damping() {
   RequestCount = 0;
-  if (Whole_Seconds(FHART->Get_DampingValue()) == FDamping) {
-    Show_Status(QStringLiteral("Data Saved"));
-    state = kDone;
-    Keep_Stepping();
-  } else {
-    Show_Error(QStringLiteral("Error Saving Data"));
-    state = kFailed;
-  }
+  Compare_Result(Whole_Seconds(FHART->Get_DampingValue()) == FDamping, kDone, kFailed);
 }
 
 void TfrmDamping::cbDamping_EnabledClick() {

@@ -166,15 +166,10 @@ void TfrmRange::Write_Range() {
 }
 
 void TfrmRange::Compare_Range() {
-  if (FHART->Get_RangeUnits() == FUnitCode && Same_Distance(FHART->Get_URV(), F20mA_Distance) &&
-      Same_Distance(FHART->Get_LRV(), F4mAH_Distance)) {
-    Show_Status(QStringLiteral("Data Saved"));
-    state = kDone;
-    Keep_Stepping();
-  } else {
-    Show_Error(QStringLiteral("Error Saving Data"));
-    state = kFailed;
-  }
+  Compare_Result(FHART->Get_RangeUnits() == FUnitCode &&
+                     Same_Distance(FHART->Get_URV(), F20mA_Distance) &&
+                     Same_Distance(FHART->Get_LRV(), F4mAH_Distance),
+                 kDone, kFailed);
 }
 
 void TfrmRange::cmdSaveClick() {

@@ -249,6 +249,17 @@ void TTankDialog::Show_Status(const QString& text) {
   lblStatus->setText(text);
 }
 
+void TTankDialog::Compare_Result(bool equal, int done, int failed, const QString& successText) {
+  if (equal) {
+    Show_Status(successText);
+    state = done;
+    Keep_Stepping();
+  } else {
+    Show_Error(QStringLiteral("Error Saving Data"));
+    state = failed;
+  }
+}
+
 void TTankDialog::Show_Error(const QString& text) {
   Set_Status_Colour(true);
   lblStatus->setText(text);

@@ -16,8 +16,7 @@
 //   4. Perform_Step(): one `case` per state. Show: fill the inputs from the session's record,
 //      Show_Status("Sensor Data Received"), enable cmdSave. Send: Send(command, ...), then
 //      Update_Status(its text) and Keep_Stepping() (the timer resends it each interval until the
-//      reply comes). Compare: Show_Status("Data Saved") + Keep_Stepping(), or
-//      Show_Error("Error Saving Data"). Done: Close().
+//      reply comes). Compare: Compare_Result(read back == written, done, failed). Done: Close().
 //   5. cmdSaveClick(): close when nothing differs, validate (Error_Box etc.), then
 //      Start_Step(write state).
 //   6. Clear_Inputs() and Reset_Fields() for the dialog's own part of binding;
@@ -130,6 +129,10 @@ class TTankDialog : public QDialog {
   void Send(std::uint8_t command, int AByteOrInt = 0, float AFloatH = 0, float AFloatL = 0);
   void Close() { done(QDialog::Rejected); }
 
+  // The compare step: equal shows the success text and goes on to `done` one interval later;
+  // different shows "Error Saving Data" in red and halts in `failed`.
+  void Compare_Result(bool equal, int done, int failed,
+                      const QString& successText = QStringLiteral("Data Saved"));
   // The status line in the window-text colour, or in red.
   void Show_Status(const QString& text);
   void Show_Error(const QString& text);

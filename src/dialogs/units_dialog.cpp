@@ -117,14 +117,7 @@ void TfrmUnits::Write_Units() {
 void TfrmUnits::Compare_Units() {
   RequestCount = 0;
   WaitingReply = false;
-  if (UnitState == FHART->Get_PV_units()) {
-    Show_Status(QStringLiteral("Data Saved"));
-    state = kDone;
-    Keep_Stepping();
-  } else {
-    Show_Error(QStringLiteral("Error Saving Data"));
-    state = kFailed;
-  }
+  Compare_Result(UnitState == FHART->Get_PV_units(), kDone, kFailed);
 }
 
 void TfrmUnits::cmdSaveClick() {
