@@ -2,6 +2,7 @@
 
 #include "cli/iso_time.h"
 #include "cli/json.h"
+#include "hart/encodings.h"
 #include "hart/radar.h"
 
 namespace tv::cli {
@@ -24,17 +25,6 @@ class Fields {
   std::vector<DeviceField> out;
 };
 
-// Address bytes as upper-case hex digits.
-std::string Hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789ABCDEF";
-  std::string text;
-  for (unsigned char b : bytes) {
-    text += kDigits[b >> 4];
-    text += kDigits[b & 0x0F];
-  }
-  return text;
-}
-
 void Identity(Fields& f, const THART_Base& h) {
   f("FManufacture", h.Get_Manufacture());
   f("FDeviceType", h.Get_DeviceType());
@@ -49,7 +39,9 @@ void Identity(Fields& f, const THART_Base& h) {
   f("FSoftwareRevision_Str", h.Get_SoftwareRevision_Str());
   f("FHardwareRevision_Str", h.Get_HardwareRevision_Str());
   f("DEVID", h.Get_DeviceID());
-  f("Long_Address_str", Hex(h.Get_Long_Address_str()));
+  const std::string& address = h.Get_Long_Address_str();
+  f("Long_Address_str",
+    HexText({reinterpret_cast<const std::uint8_t*>(address.data()), address.size()}));
 }
 
 void Model(Fields& f, const THART_Base& h) {

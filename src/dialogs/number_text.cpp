@@ -3,17 +3,12 @@
 #include <cmath>
 #include <limits>
 
+#include "hart/number_format.h"
+
 namespace tv {
 
 QString FormatDecimals(double value, int decimals) {
-  QString s = QString::number(value, 'f', decimals);
-  if (s.contains('.')) {
-    while (s.endsWith('0'))
-      s.chop(1);
-    if (s.endsWith('.')) s.chop(1);
-  }
-  if (s == "-0") s = "0";
-  return s;
+  return QString::fromStdString(FormatNumber(value, decimals));
 }
 
 bool ParseNumber(const QString& text, float& value) {

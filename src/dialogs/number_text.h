@@ -5,8 +5,7 @@
 
 namespace tv {
 
-// A number as the patterns "0.#" (decimals 1) and "0.###" (decimals 3) show it: at most that
-// many decimals, no trailing zeros, at least one integer digit, never "-0".
+// FormatNumber for a label or an input.
 QString FormatDecimals(double value, int decimals);
 
 // The number an input holds, read with '.' as the decimal point; false for empty text, text

@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/prompter.h"
+#include "app/status_lamp.h"
 #include "comm/communication_base.h"
-#include "dialogs/lamp.h"
 #include "dialogs/number_text.h"
 #include "tank/tank_controller.h"
 
@@ -16,7 +16,7 @@ namespace tv {
 namespace {
 
 // A lamp with its caption on the right.
-QHBoxLayout* Labelled(TLamp* lamp, const QString& caption) {
+QHBoxLayout* Labelled(StatusLamp* lamp, const QString& caption) {
   auto* row = new QHBoxLayout;
   row->setSpacing(4);
   row->addWidget(lamp);
@@ -29,8 +29,8 @@ QHBoxLayout* Labelled(TLamp* lamp, const QString& caption) {
 TTankDialog::TTankDialog(Scheduler& scheduler, Prompter& prompter, QWidget* parent)
     : QDialog(parent),
       lblStatus(new QLabel(QStringLiteral("unknown"))),
-      Send_LED(new TLamp),
-      RX_LED(new TLamp),
+      Send_LED(new StatusLamp(StatusLamp::Green(), StatusLamp::Grey())),
+      RX_LED(new StatusLamp(StatusLamp::Green(), StatusLamp::Grey())),
       cmdSave(new QPushButton(QStringLiteral("Save"))),
       cmdCancel(new QPushButton(QStringLiteral("Cancel"))),
       QueryTimer(scheduler.createTimer()),
@@ -100,8 +100,8 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TankController* ATankFrame) {
   FComm = AHART.Get_Comm_Channel();
   Hook_Channel();
   // 3: the status line, Save and the inputs.
-  Send_LED->Set_Lit(false);
-  RX_LED->Set_Lit(false);
+  Send_LED->setLit(false);
+  RX_LED->setLit(false);
   Show_Status(Opening_Status());
   cmdSave->setEnabled(false);
   Clear_Inputs();
@@ -199,16 +199,16 @@ void TTankDialog::StatusErrorHandler() {
 }
 
 void TTankDialog::Send_LED_ON() {
-  Send_LED->Set_Lit(true);
+  Send_LED->setLit(true);
 }
 
 void TTankDialog::RX_LED_ON() {
-  RX_LED->Set_Lit(true);
+  RX_LED->setLit(true);
 }
 
 void TTankDialog::LEDs_OFF() {
-  Send_LED->Set_Lit(false);
-  RX_LED->Set_Lit(false);
+  Send_LED->setLit(false);
+  RX_LED->setLit(false);
 }
 
 QString TTankDialog::Status_Text() const {

@@ -44,7 +44,7 @@ namespace tv {
 class Prompter;
 class TankController;
 class TCommunication_Base;
-class TLamp;
+class StatusLamp;
 
 class TTankDialog : public QDialog {
   Q_OBJECT
@@ -90,8 +90,8 @@ class TTankDialog : public QDialog {
   const Timer& Get_QueryTimer() const { return *QueryTimer; }
 
   QLabel* const lblStatus;
-  TLamp* const Send_LED;
-  TLamp* const RX_LED;
+  StatusLamp* const Send_LED;
+  StatusLamp* const RX_LED;
   QPushButton* const cmdSave;
   QPushButton* const cmdCancel;
 

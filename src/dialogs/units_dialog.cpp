@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dialogs/lamp.h"
+#include "app/status_lamp.h"
 
 namespace tv {
 namespace {

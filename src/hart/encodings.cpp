@@ -99,6 +99,16 @@ bool BytesToDate(std::span<const std::uint8_t, 3> bytes, TDateTime& out) {
   return TryEncodeDate(bytes[2] + kFirstWireYear, bytes[1], bytes[0], out);
 }
 
+std::string HexText(std::span<const std::uint8_t> bytes) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  std::string text;
+  for (std::uint8_t b : bytes) {
+    text += kDigits[b >> 4];
+    text += kDigits[b & 0x0F];
+  }
+  return text;
+}
+
 std::vector<std::uint8_t> PackASCII(std::string_view text, int nBytes) {
   if (nBytes <= 0) return {};
   const auto nChars = static_cast<std::size_t>(nBytes) * 4 / 3;

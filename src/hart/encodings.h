@@ -39,6 +39,9 @@ bool DateToBytes(TDateTime date, std::array<std::uint8_t, 3>& out);
 // False (and `out` untouched) when the three bytes are not a calendar date.
 bool BytesToDate(std::span<const std::uint8_t, 3> bytes, TDateTime& out);
 
+// Bytes as upper-case hexadecimal digits, two a byte, most significant first.
+std::string HexText(std::span<const std::uint8_t> bytes);
+
 // HART packed ASCII: `nBytes` bytes holding nBytes * 4 / 3 characters, upper-cased, padded with
 // spaces, cut when longer.
 std::vector<std::uint8_t> PackASCII(std::string_view text, int nBytes);

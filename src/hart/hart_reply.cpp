@@ -1,20 +1,9 @@
-#include <cstdio>
-
+#include "hart/encodings.h"
 #include "hart/hart_base.h"
 #include "hart/reply_scan.h"
 
 namespace tv {
 namespace {
-
-std::string Hex(std::initializer_list<std::uint8_t> bytes) {
-  std::string s;
-  char two[3];
-  for (std::uint8_t b : bytes) {
-    std::snprintf(two, sizeof two, "%02X", b);
-    s += two;
-  }
-  return s;
-}
 
 // Offsets in a reply, from the delimiter.
 constexpr int kCommand = 6;
@@ -98,9 +87,9 @@ void THART_Base::Read_Device_Identity(Msg_t Msg) {
   FHardwareRevision = b(13) >> 3;
   FManufacture = b(23) * 256 + b(24);
 
-  FDeviceType_Str = Hex({b(7), b(8)});
-  FManufacture_Str = Hex({b(23), b(24)});
-  DEVID = Hex({b(15), b(16), b(17)});
+  FDeviceType_Str = HexText(std::array{b(7), b(8)});
+  FManufacture_Str = HexText(std::array{b(23), b(24)});
+  DEVID = HexText(std::array{b(15), b(16), b(17)});
   FURevision_Str = std::to_string(FURevision);
   FDeviceRevision_Str = std::to_string(FDeviceRevision);
   FSoftwareRevision_Str = std::to_string(FSoftwareRevision);

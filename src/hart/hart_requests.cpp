@@ -2,6 +2,7 @@
 #include <cmath>
 
 #include "hart/hart_base.h"
+#include "hart/radar_segments.h"
 
 namespace tv {
 namespace {
@@ -9,9 +10,6 @@ namespace {
 constexpr std::uint8_t Low(int v) {
   return static_cast<std::uint8_t>(v & 0xFF);
 }
-
-// Pipe echo times are those of open air divided by this factor.
-constexpr double kPipeFactor = 0.9363;
 
 bool HasNoData(int c) {
   switch (c) {
@@ -158,7 +156,7 @@ bool THART_Base::Encode_Device_Specific(const THART_Queued_Command_Record& r) {
     return true;
   }
   auto pipe = [this](int echoTime) {
-    return FPipe_Status == 1 ? static_cast<int>(std::nearbyint(echoTime / kPipeFactor)) : echoTime;
+    return FPipe_Status == 1 ? PipeEchoTime(echoTime) : echoTime;
   };
   switch (c) {
     case 125:

@@ -4,7 +4,8 @@
 
 namespace tv {
 
-// A number as the pattern "0.###" shows it: at most three decimals, no trailing zeros.
-std::string FormatNumber(double value);
+// A number as the patterns "0.###" (decimals 3), "0.##", "0.#" and "0." show it: at most that
+// many decimals, halves rounded away from zero, no trailing zeros, never "-0".
+std::string FormatNumber(double value, int decimals = 3);
 
 }  // namespace tv

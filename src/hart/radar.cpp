@@ -6,14 +6,6 @@
 #include "hart/number_format.h"
 
 namespace tv {
-namespace {
-
-int Pipe(int echoTime) {
-  return static_cast<int>(std::nearbyint(echoTime / kPipeFactor));
-}
-
-}  // namespace
-
 THART_Radar_Base::THART_Radar_Base(TCommunication_Base* AComm_Channel, int ATankID,
                                    TCommandQueue& queue)
     : THART_Base(AComm_Channel, ATankID, queue) {
@@ -53,10 +45,10 @@ void THART_Radar_Base::ReadCommand15(Msg_t Msg) {
 
 void THART_Radar_Base::Derive_Segments() {
   Segments = DeriveSegments(ET17, ET30, ET126, ET219);
-  ET30_pipe = Pipe(ET30);
-  ET219_pipe = Pipe(ET219);
-  ET126_pipe = Pipe(ET126);
-  ET17_pipe = Pipe(ET17);
+  ET30_pipe = PipeEchoTime(ET30);
+  ET219_pipe = PipeEchoTime(ET219);
+  ET126_pipe = PipeEchoTime(ET126);
+  ET17_pipe = PipeEchoTime(ET17);
   Pipe_Segments = DeriveSegments(ET17_pipe, ET30_pipe, ET126_pipe, ET219_pipe);
 }
 
@@ -216,8 +208,7 @@ void THART_Radar_Alpha::ReadCommand132(Msg_t Msg) {
   const bool inPipe = (D(Msg, 0) & 0x08) != 0;
   FPipe_Status = inPipe ? 1 : 0;
   auto expected = [inPipe](int echoTime) {
-    return static_cast<int>(
-        std::nearbyint(inPipe ? echoTime / kPipeFactor : echoTime * kPipeFactor));
+    return inPipe ? PipeEchoTime(echoTime) : OpenAirEchoTime(echoTime);
   };
   if (Word_LSB_First(Msg, 1) == (expected(LRV_ET) & 0xFFFF) &&
       Word_LSB_First(Msg, 3) == (expected(URV_ET) & 0xFFFF)) {

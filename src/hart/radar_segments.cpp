@@ -16,6 +16,14 @@ double Inverse(float slope, float offset, int echoTime, double flatInches) {
 
 }  // namespace
 
+int PipeEchoTime(int openAir) {
+  return static_cast<int>(std::nearbyint(openAir / kPipeFactor));
+}
+
+int OpenAirEchoTime(int inPipe) {
+  return static_cast<int>(std::nearbyint(inPipe * kPipeFactor));
+}
+
 RadarSegments DeriveSegments(int E17, int E30, int E126, int E219) {
   RadarSegments s;
   s.ra = static_cast<float>((E219 - E126) / (kFarInches - kMiddleInches));

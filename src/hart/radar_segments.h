@@ -10,6 +10,10 @@ inline constexpr double kFarInches = 219.51;
 // Echo times in a pipe are those of open air divided by this factor.
 inline constexpr double kPipeFactor = 0.9363;
 
+// The echo time in a pipe of an open-air echo time, and back; rounded halves to even.
+int PipeEchoTime(int openAir);
+int OpenAirEchoTime(int inPipe);
+
 // Slope and offset of each segment (echo time = slope x inches + offset) and the reciprocal
 // slopes: ra/rb far, r0a/r0b near, r1a/r1b middle.
 struct RadarSegments {

@@ -16,7 +16,7 @@
 #include "sim/faults.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/display_text.h"
-#include "tank/ui/status_lamp.h"
+#include "app/status_lamp.h"
 #include "tank/ui/tank_gauge.h"
 #include "ui_fixture.h"
 

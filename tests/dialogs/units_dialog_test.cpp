@@ -5,8 +5,8 @@
 #include <QGroupBox>
 #include <QPushButton>
 
+#include "app/status_lamp.h"
 #include "dialog_scenario.h"
-#include "dialogs/lamp.h"
 #include "dialogs/units_dialog.h"
 
 namespace tv::test {
@@ -55,10 +55,10 @@ TEST(UnitsDialog, ItsOwnLampTimerPutsTheLampsOutHalfASecondAfterASend) {
   u.s.sensor.faults().noReply = sim::FaultCount::always();
   u.d.Select_Unit(1);
   u.d.cmdSaveClick();
-  EXPECT_TRUE(u.d.Send_LED->Lit());
+  EXPECT_TRUE(u.d.Send_LED->isLit());
   EXPECT_TRUE(u.d.Get_LED_Timer().Enabled());
   u.s.Advance(500);
-  EXPECT_FALSE(u.d.Send_LED->Lit());
+  EXPECT_FALSE(u.d.Send_LED->isLit());
   EXPECT_FALSE(u.d.Get_LED_Timer().Enabled());
   u.d.cmdCancelClick();
   EXPECT_FALSE(u.d.Get_LED_Timer().Enabled());

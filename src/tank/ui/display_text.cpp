@@ -24,22 +24,6 @@ std::string LimitText(const std::string& prefix, const SplitReading& r) {
 
 }  // namespace
 
-std::string FormatRounded(double value, int decimals) {
-  if (!std::isfinite(value)) return std::isnan(value) ? "NAN" : (value > 0 ? "INF" : "-INF");
-  const double scale = std::pow(10.0, decimals);
-  const double rounded = std::round(value * scale) / scale;
-  char text[64];
-  std::snprintf(text, sizeof text, "%.*f", decimals, rounded);
-  std::string s = text;
-  if (s.find('.') != std::string::npos) {
-    while (s.back() == '0')
-      s.pop_back();
-    if (s.back() == '.') s.pop_back();
-  }
-  if (s == "-0") s = "0";
-  return s;
-}
-
 std::optional<std::string> DistanceText(bool nan, int unitCode, const SplitReading& pv) {
   const std::string prefix = "Distance to target: ";
   if (nan) return prefix + kNoEcho;
@@ -57,15 +41,14 @@ std::optional<std::string> DistanceText(bool nan, int unitCode, const SplitReadi
 }
 
 std::string CurrentText(bool nan, float milliAmps, bool fixed) {
-  std::string text =
-      nan ? "Current: " + kNoEcho : "Current: " + FormatRounded(milliAmps, 2) + " mA";
+  std::string text = nan ? "Current: " + kNoEcho : "Current: " + FormatNumber(milliAmps, 2) + " mA";
   if (fixed) text += "  FIXED";
   return text;
 }
 
 std::string LevelText(bool nan, float percent) {
   if (nan) return "Level: " + kNoEcho;
-  return "Level: " + FormatRounded(percent, 0) + " %";
+  return "Level: " + FormatNumber(percent, 0) + " %";
 }
 
 int LevelBar(bool nan, float percent) {

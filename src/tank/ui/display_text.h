@@ -9,10 +9,6 @@ class THART_Base;
 
 // The texts of a tank panel's readings, as pure functions of what the session decoded.
 
-// A number with at most `decimals` decimals and no trailing zeros ("0.##", or "0." for none);
-// halves are rounded away from zero.
-std::string FormatRounded(double value, int decimals);
-
 // A distance as the readers split it: a whole unit and a sub-unit (feet and inches, metres and
 // centimetres), or one unit (inches, centimetres) with an empty sub-unit.
 struct SplitReading {

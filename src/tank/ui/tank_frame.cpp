@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "app/prompter.h"
+#include "app/status_lamp.h"
 #include "comm/comm_type.h"
 #include "comm/communication_base.h"
 #include "comm/ui/comm_channel_selection.h"
@@ -14,7 +15,6 @@
 #include "store/tank.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
-#include "tank/ui/status_lamp.h"
 #include "tank/ui/tank_gauge.h"
 
 namespace tv {

@@ -1,4 +1,4 @@
-#include "tank/ui/status_lamp.h"
+#include "app/status_lamp.h"
 
 #include <QPainter>
 #include <QRadialGradient>
