@@ -5,7 +5,7 @@
 #include <QUrl>
 #include <functional>
 
-#include "app/modal_runner.h"
+#include "widgets/modal_runner.h"
 
 class QAction;
 class QMenu;

@@ -9,11 +9,11 @@
 #include "app/demo_aids.h"
 #include "app/dialog_table.h"
 #include "app/main_window.h"
-#include "app/prompter.h"
 #include "app/qt_scheduler.h"
 #include "queue/command_queue.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame_context.h"
+#include "widgets/prompter.h"
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

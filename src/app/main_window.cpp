@@ -11,10 +11,10 @@
 #include "app/button_images.h"
 #include "app/device_rows.h"
 #include "app/help_menu.h"
-#include "app/prompter.h"
 #include "app/window_position.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame.h"
+#include "widgets/prompter.h"
 
 namespace tv {
 namespace {

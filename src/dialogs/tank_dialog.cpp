@@ -6,11 +6,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/prompter.h"
-#include "app/status_lamp.h"
 #include "comm/communication_base.h"
 #include "dialogs/number_text.h"
 #include "tank/tank_controller.h"
+#include "widgets/prompter.h"
+#include "widgets/status_lamp.h"
 
 namespace tv {
 namespace {

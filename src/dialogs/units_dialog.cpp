@@ -6,7 +6,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "app/status_lamp.h"
+#include "widgets/status_lamp.h"
 
 namespace tv {
 namespace {

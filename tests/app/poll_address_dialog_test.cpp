@@ -4,7 +4,7 @@
 
 #include <QLineEdit>
 
-#include "app/prompter.h"
+#include "widgets/prompter.h"
 
 namespace tv {
 namespace {

@@ -16,9 +16,9 @@
 #include "sim/faults.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/display_text.h"
-#include "app/status_lamp.h"
 #include "tank/ui/tank_gauge.h"
 #include "ui_fixture.h"
+#include "widgets/status_lamp.h"
 
 namespace tv::test {
 namespace {

@@ -12,12 +12,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/prompter.h"
 #include "event/manual_scheduler.h"
 #include "queue/command_queue.h"
 #include "sim/simulated_sensor.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame_context.h"
+#include "widgets/prompter.h"
 
 namespace tv::test {
 

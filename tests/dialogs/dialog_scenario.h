@@ -9,12 +9,12 @@
 #include <memory>
 #include <vector>
 
-#include "app/prompter.h"
 #include "event/manual_scheduler.h"
 #include "queue/command_queue.h"
 #include "sim/simulated_sensor.h"
 #include "tampering_port.h"
 #include "tank/tank_controller.h"
+#include "widgets/prompter.h"
 
 namespace tv {
 class TTankDialog;

@@ -5,9 +5,9 @@
 #include <QGroupBox>
 #include <QPushButton>
 
-#include "app/status_lamp.h"
 #include "dialog_scenario.h"
 #include "dialogs/units_dialog.h"
+#include "widgets/status_lamp.h"
 
 namespace tv::test {
 namespace {

@@ -5,8 +5,6 @@
 #include <QProgressBar>
 #include <QSignalBlocker>
 
-#include "app/prompter.h"
-#include "app/status_lamp.h"
 #include "comm/comm_type.h"
 #include "comm/communication_base.h"
 #include "comm/ui/comm_channel_selection.h"
@@ -16,6 +14,8 @@
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_gauge.h"
+#include "widgets/prompter.h"
+#include "widgets/status_lamp.h"
 
 namespace tv {
 

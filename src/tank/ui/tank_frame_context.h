@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/modal_runner.h"
 #include "comm/channel_factory.h"
 #include "comm/port_resolver.h"
+#include "widgets/modal_runner.h"
 
 namespace tv {
 

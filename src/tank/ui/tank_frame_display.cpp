@@ -4,12 +4,12 @@
 #include <QLabel>
 #include <QPalette>
 
-#include "app/status_lamp.h"
 #include "hart/hart_base.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/display_text.h"
 #include "tank/ui/tank_frame.h"
 #include "tank/ui/tank_gauge.h"
+#include "widgets/status_lamp.h"
 
 namespace tv {
 namespace {

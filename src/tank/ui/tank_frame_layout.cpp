@@ -8,10 +8,10 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
-#include "app/status_lamp.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
 #include "tank/ui/tank_gauge.h"
+#include "widgets/status_lamp.h"
 
 namespace tv {
 namespace {

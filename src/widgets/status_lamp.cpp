@@ -1,4 +1,4 @@
-#include "app/status_lamp.h"
+#include "widgets/status_lamp.h"
 
 #include <QPainter>
 #include <QRadialGradient>
