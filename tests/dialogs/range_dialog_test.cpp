@@ -12,6 +12,7 @@
 
 #include "dialog_scenario.h"
 #include "dialogs/range_dialog.h"
+#include "support/comma_locale.h"
 
 namespace tv::test {
 namespace {
@@ -71,6 +72,21 @@ TEST(RangeDialog, OpensWithTheRangeOfTheRecordInItsUnit) {
   EXPECT_EQ(metres.d.combo420_Units->currentText(), "Meters");
   EXPECT_EQ(metres.Shown(),
             (std::vector<QString>{"Meters", "Centimeters", "0", "60.96", "6", "9.6"}));
+}
+
+// QApplication gives the C library the user's locale; a German technician still sees "9.6" and
+// can save it.
+TEST(RangeDialog, UnderACommaLocaleTheFieldsShowAPointAndASaveGoesThrough) {
+  CommaLocale comma;
+  if (!comma.ok()) GTEST_SKIP() << CommaLocale::kMissing;
+  Range metres(sim::Model::Ultrasonic, [](sim::DeviceRecord& r) { r.rangeUnit = sim::kMetres; });
+  EXPECT_EQ(metres.Shown(),
+            (std::vector<QString>{"Meters", "Centimeters", "0", "60.96", "6", "9.6"}));
+  Type(metres.d.Ed4maDistanceL, "12.5");
+  metres.d.cmdSaveClick();
+  EXPECT_TRUE(metres.s.Messages().empty());
+  ASSERT_TRUE(metres.s.Advance_Until([&] { return metres.d.Status_Text() == "Data Saved"; }));
+  EXPECT_NEAR(metres.s.sensor.record().lrvInches, 612.5 / 2.54, 0.05);
 }
 
 TEST(RangeDialog, SwitchingUnitsConvertsTheDistancesBothWays) {
