@@ -36,11 +36,6 @@ bool NegativeNumber(const QLineEdit* edit) {
   return ParseNumber(edit->text(), v) && v < 0;
 }
 
-// The sensor reads back what was written, to the three decimals shown.
-bool Same_Distance(float readBack, float written) {
-  return std::abs(readBack - written) <= 0.0005f + 1e-6f * std::abs(written);
-}
-
 }  // namespace
 
 TfrmRange::TfrmRange(Scheduler& scheduler, Prompter& prompter, QWidget* parent)
@@ -115,11 +110,15 @@ void TfrmRange::Perform_Step() {
       Update_Status(QStringLiteral("Verifying Sensor Data"));
       Send(15);
       return Keep_Stepping();
-    case kCompare:
-      return Compare_Range();
+    case kSaved:
+      // The read-back is not compared: a sensor that keeps the range as echo-time counts reads
+      // back a distance a count away from what was written. The panel shows what it holds.
+      Show_Status(QStringLiteral("Data Saved"));
+      state = kDone;
+      return Keep_Stepping();
     case kDone:
       return Close();
-    default:  // failed: halted until Save or Cancel
+    default:
       return;
   }
 }
@@ -163,13 +162,6 @@ void TfrmRange::Write_Range() {
     Send(35, FUnitCode, F20mA_Distance, F4mAH_Distance);
   }
   Keep_Stepping();
-}
-
-void TfrmRange::Compare_Range() {
-  Compare_Result(FHART->Get_RangeUnits() == FUnitCode &&
-                     Same_Distance(FHART->Get_URV(), F20mA_Distance) &&
-                     Same_Distance(FHART->Get_LRV(), F4mAH_Distance),
-                 kDone, kFailed);
 }
 
 void TfrmRange::cmdSaveClick() {

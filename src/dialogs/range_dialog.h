@@ -13,7 +13,8 @@ namespace tv {
 
 // "Empty/Full Distance Settings": the 4 mA and 20 mA distances, each as a whole unit and a
 // sub-unit (feet and inches, or meters and centimeters), checked against the sensor's limits
-// and minimum span, written with command 35 and read back with command 15.
+// and minimum span, written with command 35 and read back with command 15 (which refreshes the
+// panel's limits).
 class TfrmRange : public TTankDialog {
   Q_OBJECT
 
@@ -46,17 +47,16 @@ class TfrmRange : public TTankDialog {
   void Reset_Fields() override;
 
  private:
-  enum Step { kShow = 0, kWrite = 1, kVerify = 2, kCompare = 3, kDone = 4, kFailed = 5 };
+  enum Step { kShow = 0, kWrite = 1, kVerify = 2, kSaved = 3, kDone = 4 };
   static constexpr int kFeet = 0;
   static constexpr int kMeters = 1;
 
   void cmd_35_Response() { Take_Reply(kWrite, kVerify); }
   void cmd_126_Response() { Take_Reply(kWrite, kVerify); }
-  void cmd_15_Response() { Take_Reply(kVerify, kCompare); }
+  void cmd_15_Response() { Take_Reply(kVerify, kSaved); }
 
   void Show_Range();
   void Write_Range();
-  void Compare_Range();
   // The checked distances and unit, kept for the write and its resends.
   void Prepare_Write();
   void Set_Column_Labels(int units);

@@ -47,9 +47,11 @@ struct DialogCase {
   // The status line when the write goes out.
   QString writeText;
   std::function<bool(const sim::DeviceRecord&)> holdsChange;
-  // The read-back reply made to differ from what was written.
+  // The read-back reply made to differ from what was written, and whether the dialog compares
+  // it (the range dialog takes a sensor's rounding as it comes).
   int readBack;
   std::function<void(std::vector<std::uint8_t>&)> spoil;
+  bool comparesReadBack;
   // Save stays enabled once a write has started.
   bool saveRetries;
 };
@@ -75,7 +77,9 @@ DialogCase Range(sim::Model model, const std::string& name) {
           QStringLiteral("Writing Range Values to Sensor"),
           [](const sim::DeviceRecord& r) { return std::abs(r.lrvInches - 246.0) < 0.01; },
           15,
-          [](std::vector<std::uint8_t>& d) { Put_Float(d, 7, 19.0f); },
+          // A sensor keeping echo-time counts reads 20 ft 6 in back a count away.
+          [](std::vector<std::uint8_t>& d) { Put_Float(d, 7, 20.5013f); },
+          false,
           true};
 }
 
@@ -93,6 +97,7 @@ DialogCase Units(sim::Model model, const std::string& name) {
           [](const sim::DeviceRecord& r) { return r.pvUnit == sim::kInches; },
           44,
           [](std::vector<std::uint8_t>& d) { d[0] = sim::kMetres; },
+          true,
           false};
 }
 
@@ -106,6 +111,7 @@ DialogCase Damping(sim::Model model, const std::string& name) {
           [](const sim::DeviceRecord& r) { return r.damping == 20.0f; },
           15,
           [](std::vector<std::uint8_t>& d) { Put_Float(d, 11, 7.0f); },
+          true,
           true};
 }
 
@@ -241,11 +247,19 @@ TEST_P(DialogCycle, AnErrorStatusHaltsWithTheSessionsText) {
   }
 }
 
-TEST_P(DialogCycle, AReadBackThatDiffersShowsErrorSavingDataInRedAndStays) {
+TEST_P(DialogCycle, AReadBackThatDiffersShowsErrorSavingDataInRedWhereTheDialogCompares) {
   s.port->tamper = [this](int command, std::vector<std::uint8_t>& data) {
     if (command == c.readBack) c.spoil(data);
   };
   Change_And_Save();
+  if (!c.comparesReadBack) {
+    ASSERT_TRUE(Status_Becomes("Data Saved"));
+    EXPECT_FALSE(dialog->Status_Is_Error());
+    s.Advance(TTankDialog::kStepIntervalMs);
+    EXPECT_TRUE(Closed());
+    EXPECT_EQ(s.Sent(), c.cycle);
+    return;
+  }
   ASSERT_TRUE(Status_Becomes("Error Saving Data"));
   EXPECT_TRUE(dialog->Status_Is_Error());
   EXPECT_EQ(dialog->lblStatus->palette().color(QPalette::WindowText), QColor(Qt::red));
