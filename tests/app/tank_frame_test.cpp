@@ -242,6 +242,33 @@ TEST(TankFrame, ChannelChangeFromTheStatusBar) {
   EXPECT_EQ(f.opened.size(), 2u);
 }
 
+// The store keeps texts as Latin-1 bytes (UTF-8 in the file); the panel reads them the same way.
+TEST(TankFrame, NonAsciiTankTextsRoundTripThroughTheStoreToTheWizard) {
+  UiFixture f({Radar()});
+  f.store->Get_First_Device();
+  TTank_Record tank = f.store->Get_Tank();
+  tank.Name =
+      "\xD6ltank S\xFC"
+      "d";
+  tank.Location =
+      "Hafenstra\xDF"
+      "e";
+  tank.Material = "Heiz\xF6l";
+  ASSERT_TRUE(f.store->Save_TankChanges(f.store->Get_Device().Device_ID, tank));
+  f.store = std::make_unique<TTankvistaDB>(f.dir);
+  const auto frame = SinglePanel(f);
+  QStringList memo;
+  f.driver = [&](QDialog& d) {
+    memo = dynamic_cast<TfrmCommChannelSelection&>(d).MemoTankDetails->toPlainText().split('\n');
+    return static_cast<int>(QDialog::Rejected);
+  };
+  frame->pnlStatus1Click();
+  EXPECT_EQ(memo,
+            (QStringList{"Tank Details", "Tank ID: 0", QString::fromUtf8("Tank Name:Öltank Süd"),
+                         QString::fromUtf8("Tank Location:Hafenstraße"),
+                         QString::fromUtf8("Tank Material:Heizöl")}));
+}
+
 TEST(TankFrame, MissingPortAtCreationOffersTheWizard) {
   UiFixture f({Radar()});
   std::filesystem::remove(f.dir / "ports" / "COM1");
