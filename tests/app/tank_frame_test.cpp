@@ -35,23 +35,6 @@ bool Loaded(const TTankFrame& frame) {
   return frame.Controller().Get_Allow_Direct_Edit();
 }
 
-// Walks the channel wizard to the given port and finishes it.
-std::function<int(QDialog&)> ChoosePort(UiFixture& f, int com) {
-  return [&f, com](QDialog& d) {
-    auto& w = dynamic_cast<TfrmCommChannelSelection&>(d);
-    f.scheduler.advance(TfrmCommChannelSelection::kInitializeMs);
-    w.cmdNextClick();
-    const int index =
-        w.combo_HARTModem_SerialPortSelect->findText("Direct to COM" + QString::number(com));
-    if (index < 0) return static_cast<int>(QDialog::Rejected);
-    w.combo_HARTModem_SerialPortSelect->setCurrentIndex(index);
-    w.combo_HARTModem_SerialPortSelectChange();
-    w.cmdNextClick();
-    w.cmdFinishedClick();
-    return w.result();
-  };
-}
-
 TEST(TankFrame, CreationShowsThePortAndWaitsForStart) {
   UiFixture f({Radar()});
   const auto frame = SinglePanel(f);
@@ -220,7 +203,7 @@ TEST(TankFrame, ChannelChangeFromTheStatusBar) {
   QStringList memo;
   f.driver = [&](QDialog& d) {
     memo = dynamic_cast<TfrmCommChannelSelection&>(d).MemoTankDetails->toPlainText().split('\n');
-    return ChoosePort(f, 2)(d);
+    return f.ChoosePort(2)(d);
   };
   frame->pnlStatus1Click();
   EXPECT_EQ(memo, (QStringList{"Tank Details", "Tank ID: 0", "Tank Name: Tank 0",
@@ -279,7 +262,7 @@ TEST(TankFrame, MissingPortAtCreationOffersTheWizard) {
   kept.reset();
 
   f.AddSensor(5, Radar());
-  f.driver = ChoosePort(f, 5);
+  f.driver = f.ChoosePort(5);
   const auto chosen = SinglePanel(f);
   EXPECT_EQ(f.opened, (std::vector<int>{1, 5}));
   TTankvistaDB reread(f.dir);
