@@ -156,8 +156,8 @@ void TermiosSerialPort::close() {
 
 void TermiosSerialPort::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0 || bytes.empty()) return;
-  if (rtsKeying_ == RtsKeying::Timer) keyer_->beginTransmit();
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  if (rtsKeying_ == RtsKeying::Timer) keyer_->beginTransmit(pending_.size() - pendingOffset_);
   flushOutput();
 }
 

@@ -11,8 +11,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/fake_serial_port.h"
 #include "event/manual_scheduler.h"
+#include "support/fake_serial_port.h"
 
 namespace tv {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "comm/channel_factory.h"
 #include "comm/communication_serial.h"
-#include "support/pty_pair.h"
 #include "event/poll_scheduler.h"
+#include "support/pty_pair.h"
 
 namespace tv {
 namespace {
