@@ -74,6 +74,7 @@ std::string_view faultSyntax() {
          "  bad-checksum[=N]    spoil the checksum of every reply (or the next N)\n"
          "  wrong-address[=N]   answer with another device's address (or the next N times)\n"
          "  busy=N              answer the next N requests with response code 32 (busy)\n"
+         "  line-break[=N]      put a line break on the line instead of the reply (or N times)\n"
          "  code=CMD,CODE[,N]   answer command CMD with response code CODE (or N times)\n"
          "  status=BITS         set these device-status bits in every reply (e.g. 0x40)\n"
          "  reboot=MS           reboot MS milliseconds after start\n"
@@ -100,6 +101,7 @@ std::optional<std::string> addFault(Faults& f, std::string_view spec) {
   if (kind == "no-reply") return counted(f.noReply);
   if (kind == "bad-checksum") return counted(f.badChecksum);
   if (kind == "wrong-address") return counted(f.wrongAddress);
+  if (kind == "line-break") return counted(f.lineBreak);
   if (kind == "busy") {
     const auto n = needArg(1, 1'000'000);
     if (!n) return bad + "busy needs a number of requests";

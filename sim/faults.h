@@ -45,6 +45,10 @@ struct Faults {
   FaultCount badChecksum;
   FaultCount wrongAddress;
   FaultCount busy;
+  // The reply is replaced by a line break (the modem lost its carrier): the master's port reads
+  // one zero byte with a framing error and a break. A pseudo-terminal cannot carry a break:
+  // there the zero byte goes out as plain data.
+  FaultCount lineBreak;
   std::vector<CodeFault> codes;
   std::uint8_t statusBits = 0;
   std::optional<std::int64_t> rebootAtMs;

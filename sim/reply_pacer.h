@@ -31,6 +31,8 @@ class ReplyPacer {
   using Deliver = std::function<void(std::span<const std::uint8_t> bytes)>;
 
   ReplyPacer(Scheduler& scheduler, Deliver deliver, LineTiming timing = {});
+  // A line break in a reply; unassigned, its zero byte is delivered as data.
+  std::function<void()> onLineBreak;
   ReplyPacer(const ReplyPacer&) = delete;
   ReplyPacer& operator=(const ReplyPacer&) = delete;
 
@@ -49,7 +51,12 @@ class ReplyPacer {
   Deliver deliver_;
   LineTiming timing_;
   std::unique_ptr<Timer> timer_;
-  std::deque<std::pair<std::int64_t, std::uint8_t>> queue_;
+  struct Due {
+    std::int64_t atMs;
+    std::uint8_t byte;
+    bool lineBreak;
+  };
+  std::deque<Due> queue_;
   std::int64_t lineFreeAtMs_ = 0;
 };
 

@@ -13,6 +13,14 @@ SimulatedPort::SimulatedPort(Scheduler& scheduler, SimulatedSensor& sensor, int 
           scheduler, [this](std::span<const std::uint8_t> b) { onReceived(b); },
           LineTiming{1200, turnaroundMs}) {
   txTimer_->setOnTimer([this] { onTransmitted(); });
+  // A UART reads a break as a zero byte with a framing error.
+  pacer_.onLineBreak = [this] {
+    if (!open_) return;
+    lineError_ = true;
+    lineBreak_ = true;
+    const std::uint8_t zero = 0;
+    onReceived(std::span(&zero, 1));
+  };
 }
 
 SimulatedPort::~SimulatedPort() = default;
@@ -30,6 +38,7 @@ void SimulatedPort::close() {
   txTimer_->setEnabled(false);
   pacer_.clear();
   received_.clear();
+  lineError_ = lineBreak_ = false;
 }
 
 void SimulatedPort::write(std::span<const std::uint8_t> bytes) {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "comm/serial_port.h"
@@ -27,8 +28,8 @@ class SimulatedPort : public SerialPort {
   bool isOpen() const override { return open_; }
   void write(std::span<const std::uint8_t> bytes) override;
   std::size_t read(std::span<std::uint8_t> out) override;
-  bool lineError() override { return false; }
-  bool lineBreak() override { return false; }
+  bool lineError() override { return std::exchange(lineError_, false); }
+  bool lineBreak() override { return std::exchange(lineBreak_, false); }
 
   // What the master has written so far, one entry per write.
   const std::vector<std::vector<std::uint8_t>>& written() const { return written_; }
@@ -52,6 +53,8 @@ class SimulatedPort : public SerialPort {
   std::int64_t txFreeAtMs_ = 0;
   ReplyPacer pacer_;
   std::deque<std::uint8_t> received_;
+  bool lineError_ = false;
+  bool lineBreak_ = false;
   std::vector<std::vector<std::uint8_t>> written_;
 };
 

@@ -169,6 +169,7 @@ wire::Bytes SimulatedSensor::frame(const Request& request, const CommandReply& r
 }
 
 Transmission SimulatedSensor::deliver(wire::Bytes bytes) {
+  if (faults_.lineBreak.take()) return {Segment{faults_.delayMs, {0x00}, true}};
   if (faults_.garbageBytes > 0) {
     wire::Bytes noise;
     for (int i = 0; i < faults_.garbageBytes; ++i)

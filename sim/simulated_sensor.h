@@ -33,6 +33,8 @@ struct SensorConfig {
 struct Segment {
   int delayMs = 0;
   wire::Bytes bytes;
+  // The piece is a line break, not data.
+  bool lineBreak = false;
 };
 using Transmission = std::vector<Segment>;
 

@@ -52,6 +52,27 @@ TEST(SimulatedPort, DeliversEachReplyByteAt1200BaudAfterTheTurnaround) {
   }
 }
 
+// The modem loses its carrier instead of answering: the port reads one zero byte with a framing
+// error and a break, once; the next reply is whole again.
+TEST(SimulatedPort, ALineBreakInsteadOfTheReplyIsAZeroWithAnErrorAndABreak) {
+  Link link(radar());
+  ASSERT_FALSE(addFault(link.sensor.faults(), "line-break=1").has_value());
+  link.port.write(shortRequest(0));
+  link.scheduler.advance(1000);
+  EXPECT_EQ(link.received, Bytes{0x00});
+  EXPECT_TRUE(link.port.lineError());
+  EXPECT_TRUE(link.port.lineBreak());
+  EXPECT_FALSE(link.port.lineError());
+  EXPECT_FALSE(link.port.lineBreak());
+  link.received.clear();
+  link.port.write(shortRequest(0));
+  link.scheduler.advance(1000);
+  Bench whole;  // its second reply, past the cold start
+  whole.send(shortRequest(0));
+  EXPECT_EQ(link.received, joined(whole.send(shortRequest(0)).at(0)));
+  EXPECT_FALSE(link.port.lineBreak());
+}
+
 TEST(SimulatedPort, FasterLinesDeliverSeveralBytesAMillisecond) {
   Link link(radar(), 19200);
   link.port.write(shortRequest(0));  // 10 bytes: 5 ms
