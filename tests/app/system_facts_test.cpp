@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMenu>
+#include <QTest>
 #include <QUrl>
 
 #include "app/about_box.h"
@@ -94,9 +94,8 @@ TEST(AboutBox, TheHostLookupAnswersLaterAndNotForAClosedBox) {
   QObject open;
   QString address;
   LookUp_Host_Address(open, [&](const QString& a) { address = a; });
-  for (int i = 0; i < 3000 && address.isEmpty(); ++i)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-  if (address.isEmpty()) GTEST_SKIP() << "the resolver of this machine did not answer";
+  if (!QTest::qWaitFor([&] { return !address.isEmpty(); }, 30000))
+    GTEST_SKIP() << "the resolver of this machine did not answer within 30 s";
   EXPECT_FALSE(late);
   EXPECT_TRUE(address == kNoIPv4Address ||
               QHostAddress(address).protocol() == QAbstractSocket::IPv4Protocol)
