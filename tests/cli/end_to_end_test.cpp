@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "child_process.h"
 #include "support/pty_pair.h"
@@ -83,6 +88,51 @@ TEST(EndToEnd, AsANormalUserEveryRunOpensThePortAgain) {
     ASSERT_EQ(id.exitCode, 0) << "run " << run << ": " << id.err;
     EXPECT_NE(id.out.find("000002"), std::string::npos) << id.out;
   }
+}
+
+std::string UtcNow() {
+  const std::time_t t = std::time(nullptr);
+  std::tm utc{};
+  ::gmtime_r(&t, &utc);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%S", &utc);
+  return text;
+}
+
+// The USB modem unplugged mid-run and plugged back, its link re-pointed (a new simulator on a
+// new pseudo-terminal): poll says so on standard error and goes on by itself.
+TEST(EndToEnd, PollGoesOnAfterTheModemIsUnpluggedAndPluggedBack) {
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tv-cli-unplug-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string link = (dir / "COM1").string();
+  auto modem = std::make_unique<BackgroundProgram>(
+      std::vector<std::string>{kSim, "--model", "radar", "--link", link});
+  ProcessResult poll;
+  std::thread run([&] { poll = RunProgram({kCli, "poll", "--port", link, "--json"}, 90, 32000); });
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  modem.reset();  // the simulator goes, and its link with it
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const std::string back = UtcNow();
+  modem = std::make_unique<BackgroundProgram>(
+      std::vector<std::string>{kSim, "--model", "radar", "--link", link});
+  run.join();
+  modem.reset();
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(poll.exitCode, 0) << poll.err;
+  EXPECT_NE(poll.err.find("tankvista-cli: " + link + " lost: "), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("tankvista-cli: " + link + ": Modem Connection Error"), std::string::npos)
+      << poll.err;
+  EXPECT_NE(poll.err.find("tankvista-cli: " + link + " open again"), std::string::npos) << poll.err;
+  int before = 0, after = 0;
+  for (const auto& line : Lines(poll.out)) {
+    const auto at = line.find("\"time\":\"");
+    ASSERT_NE(at, std::string::npos) << line;
+    (line.substr(at + 8, back.size()) >= back ? after : before)++;
+  }
+  EXPECT_GT(before, 0) << poll.out;
+  EXPECT_GE(after, 3) << poll.out;
 }
 
 TEST(EndToEnd, MistakesAndPortsThatFailEndWithTheirOwnStatus) {
