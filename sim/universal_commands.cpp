@@ -3,6 +3,7 @@
 
 #include "sim/commands.h"
 #include "sim/echo_time.h"
+#include "sim/loop_and_alarm.h"
 
 namespace tv::sim {
 
@@ -164,11 +165,11 @@ CommandReply cmd6WritePollingAddress(CommandContext& c) {
     r.fixedPermanent.reset();
   }
   c.changed();
-  return reply({address, mode});
+  return reply({address, reportedLoopMode(r)});
 }
 
 CommandReply cmd7ReadLoopConfiguration(CommandContext& c) {
-  return reply({c.record().pollingAddress, c.record().loopCurrentMode});
+  return reply({c.record().pollingAddress, reportedLoopMode(c.record())});
 }
 
 CommandReply cmd8ReadClassifications(CommandContext&) {

@@ -58,7 +58,9 @@ TEST(SimWrites, WritesAreEchoedAndReadBack) {
       {"preambles", radar(), 59, {9}, 0, {}, 12, {9}},
       {"address and loop mode", radar(), 6, {3, 0}, 7, {}, 0, {3, 0}},
       {"loss-of-echo current", radar(), 127, {1}, 125, {}, 24, {0x40}},
-      {"loss-of-echo time", radar(), 129, {3}, 128, {}, 0, {3}},
+      // The radar counts its loss-of-echo delay 80 a minute; the ultrasonic in minutes.
+      {"loss-of-echo time", radar(), 129, {3}, 128, {}, 0, {240}},
+      {"loss-of-echo time, radar block", radar(), 129, {1}, 125, {}, 26, {80}},
       {"antenna 8 inch", radar(), 130, {2}, 125, {}, 24, {0x80}},
       {"blanking on", radar(), 131, {160}, 131, {0}, 0, {1}},
       {"blanking on, radar block", radar(), 131, {160}, 125, {}, 11, {0x11}},
@@ -168,12 +170,14 @@ TEST(SimWrites, FixedCurrentUntilRebootAndForGood) {
   Bench bench(ultrasonic());
   EXPECT_EQ(bench.ok(140, {0, 0, 0, 0, 0}).data[4], 1);  // signalling
   EXPECT_FLOAT_EQ(f32(bench.ok(40, floatBytes(12.5f)).data, 0), 12.5f);
+  EXPECT_EQ(bench.ok(7).data, (Bytes{0, 0}));  // no signalling while the current is fixed
   auto two = bench.ok(2);
   EXPECT_FLOAT_EQ(f32(two.data, 0), 12.5f);
   EXPECT_EQ(two.status2 & 0x08, 0x08);
   EXPECT_EQ(bench.ok(140, {0, 0, 0, 0, 0}).data[4], 2);
   bench.ok(40, floatBytes(0.0f));
   EXPECT_EQ(bench.ok(2).status2 & 0x08, 0);
+  EXPECT_EQ(bench.ok(7).data, (Bytes{0, 1}));
 
   const auto permanent = bench.ok(140, cat({floatBytes(7.25f), {1}})).data;
   EXPECT_FLOAT_EQ(f32(permanent, 0), 7.25f);
@@ -181,7 +185,8 @@ TEST(SimWrites, FixedCurrentUntilRebootAndForGood) {
   bench.sensor().reboot(bench.now());
   bench.advance(10'000);
   EXPECT_FLOAT_EQ(f32(bench.ok(2).data, 0), 7.25f);  // survives a reboot
-  bench.ok(6, {0, 1});                               // signalling enabled again
+  EXPECT_EQ(bench.ok(7).data, (Bytes{0, 0}));
+  EXPECT_EQ(bench.ok(6, {0, 1}).data, (Bytes{0, 1}));  // signalling enabled again
   EXPECT_EQ(bench.ok(140, {0, 0, 0, 0, 0}).data[4], 1);
   EXPECT_EQ(bench.ok(2).status2 & 0x08, 0);
 }
