@@ -3,7 +3,7 @@
 
 #include "sim/commands.h"
 #include "sim/echo_time.h"
-#include "sim/loop_and_alarm.h"
+#include "sim/loss_of_echo.h"
 
 namespace tv::sim {
 

@@ -3,7 +3,6 @@
 
 #include "sim/commands.h"
 #include "sim/echo_time.h"
-#include "sim/loop_and_alarm.h"
 
 namespace tv::sim {
 
@@ -165,11 +164,11 @@ CommandReply cmd6WritePollingAddress(CommandContext& c) {
     r.fixedPermanent.reset();
   }
   c.changed();
-  return reply({address, reportedLoopMode(r)});
+  return reply({address, mode});
 }
 
 CommandReply cmd7ReadLoopConfiguration(CommandContext& c) {
-  return reply({c.record().pollingAddress, reportedLoopMode(c.record())});
+  return reply({c.record().pollingAddress, c.record().loopCurrentMode});
 }
 
 CommandReply cmd8ReadClassifications(CommandContext&) {

@@ -10,8 +10,4 @@ namespace tv::sim {
 // minute (80, 160, 240), the ultrasonic plain minutes.
 std::uint8_t loeTimeCode(const DeviceRecord& record, std::uint8_t minutes);
 
-// Loop-current signalling as commands 6 and 7 report it: off while the current is fixed, whether
-// until the next reboot or for good.
-std::uint8_t reportedLoopMode(const DeviceRecord& record);
-
 }  // namespace tv::sim

@@ -1,4 +1,4 @@
-#include "sim/loop_and_alarm.h"
+#include "sim/loss_of_echo.h"
 
 namespace tv::sim {
 
@@ -11,11 +11,6 @@ constexpr int kRadarCountsPerMinute = 80;
 std::uint8_t loeTimeCode(const DeviceRecord& record, std::uint8_t minutes) {
   if (record.model != Model::Radar) return minutes;
   return static_cast<std::uint8_t>(minutes * kRadarCountsPerMinute);
-}
-
-std::uint8_t reportedLoopMode(const DeviceRecord& record) {
-  if (record.fixedUntilReboot || record.fixedPermanent) return 0;
-  return record.loopCurrentMode;
 }
 
 }  // namespace tv::sim
