@@ -133,6 +133,8 @@ class TTankDialog : public QDialog {
   // different shows "Error Saving Data" in red and halts in `failed`.
   void Compare_Result(bool equal, int done, int failed,
                       const QString& successText = QStringLiteral("Data Saved"));
+  // The success text, and `done` (closing) one interval later.
+  void Succeed(int done, const QString& successText);
   // The status line in the window-text colour, or in red.
   void Show_Status(const QString& text);
   void Show_Error(const QString& text);

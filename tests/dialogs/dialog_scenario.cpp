@@ -11,9 +11,10 @@ constexpr int kLoadLimitMs = 30000;
 // Long enough for a reply already on its way when polling stopped to land.
 constexpr int kSettleMs = 1000;
 
-sim::SensorConfig Config(sim::Model model) {
+sim::SensorConfig Config(sim::Model model, const std::optional<sim::LevelMotion>& motion) {
   sim::SensorConfig c;
   c.model = model;
+  if (motion) c.motion = *motion;
   return c;
 }
 
@@ -24,11 +25,12 @@ TDateTime FixedNow() {
 }
 
 DialogScenario::DialogScenario(sim::Model model,
-                               const std::function<void(sim::DeviceRecord&)>& setup)
-    : sensor(Config(model), scheduler.nowMs()) {
+                               const std::function<void(sim::DeviceRecord&)>& setup,
+                               const std::optional<sim::LevelMotion>& motion)
+    : sensor(Config(model, motion), scheduler.nowMs()) {
   if (setup) setup(sensor.record());
   sensor.onTrace = [this](const sim::Request& r, const sim::wire::Bytes*) {
-    requests.push_back({scheduler.nowMs(), r.command});
+    requests.push_back({scheduler.nowMs(), r.command, r.data});
   };
   TDevice_Record device;
   device.TankID = 1;

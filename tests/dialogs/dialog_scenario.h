@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "event/manual_scheduler.h"
@@ -27,13 +28,15 @@ TDateTime FixedNow();
 struct SensorRequest {
   std::int64_t ms;
   int command;
+  std::vector<std::uint8_t> data;
 };
 
 class DialogScenario {
  public:
-  // `setup` changes the sensor's record before the tank starts.
+  // `setup` changes the sensor's record before the tank starts; `motion` how its level moves.
   explicit DialogScenario(sim::Model model,
-                          const std::function<void(sim::DeviceRecord&)>& setup = {});
+                          const std::function<void(sim::DeviceRecord&)>& setup = {},
+                          const std::optional<sim::LevelMotion>& motion = {});
 
   // Binds the dialog to the paused tank and shows it (no event loop runs).
   void Open(TTankDialog& dialog);

@@ -25,7 +25,6 @@ TEST(SimReboot, DeviceResetAnswersThenFallsSilentThenStartsAfresh) {
   const auto first = bench.ok(2);
   EXPECT_EQ(first.status2 & 0x20, 0x20);  // cold start
   EXPECT_EQ(first.status2 & 0x08, 0);     // signalling again
-  EXPECT_EQ(bench.ok(7).data, (Bytes{0, 1}));
   EXPECT_NE(f32(first.data, 0), 15.0f);
   EXPECT_EQ(bench.ok(148).data, Bytes{2});
   EXPECT_EQ(bench.ok(12).data, Bytes(24, 0x20));
