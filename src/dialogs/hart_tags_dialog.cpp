@@ -53,7 +53,7 @@ QLineEdit* Text_Edit(int limit, bool packed) {
   e->setMaxLength(limit);
   e->setValidator(new CharSetValidator(packed, e));
   QObject::connect(e, &QLineEdit::inputRejected, [] { QApplication::beep(); });
-  e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(limit, QLatin1Char('W'))) / 2 + 16);
+  e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(limit, QLatin1Char('N'))) + 16);
   return e;
 }
 
