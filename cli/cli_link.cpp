@@ -27,7 +27,7 @@ CliLink::CliLink(const LinkOptions& options) {
     scheduler_.quit();
   });
   tank_ = std::make_unique<TankController>(CliDevice(options), kTankID, scheduler_, queue_,
-                                           devicePathPortFactory(resolvePortName(options.port)));
+                                           portNamePortFactory(options.port));
 }
 
 CliLink::~CliLink() = default;

@@ -54,6 +54,7 @@ class PollRun {
     t.onNewerVersionRequired = [this](const std::string& text) {
       log_.note(OneLine(text) + " Polling it with the generic HART commands.");
     };
+    t.onStatusPanel = [this](int panel, const std::string& text) { PortState(panel, text); };
     t.onUncalibrated = [this] {
       log_.note(
           "the radar reports itself uncalibrated; polling it as it is (the command line "
@@ -67,6 +68,18 @@ class PollRun {
     if (text == lastNote_) return;
     lastNote_ = text;
     log_.note(text);
+  }
+
+  // A modem unplugged and back: the channel tries the port at every request meanwhile.
+  void PortState(int panel, const std::string& text) {
+    const std::string port = options_.link.port;
+    if (const auto lost = text.find(" lost: "); panel == 4 && lost != std::string::npos) {
+      log_.note(port + " lost: " + text.substr(lost + 7) + "; trying it again at every request");
+    } else if (panel == 5) {
+      log_.note(port + ": " + text);
+    } else if (panel == 6 && text.find(" open") != std::string::npos) {
+      log_.note(port + " open again; polling goes on");
+    }
   }
 
   // The sensor's start-up reads are done (or, for a sensor without a model, the polling pair

@@ -1,6 +1,8 @@
 #include "app/about_box.h"
 
 #include <QGridLayout>
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
@@ -38,7 +40,19 @@ QPixmap Banner(int width, int height) {
 
 }  // namespace
 
-TfrmAboutBox::TfrmAboutBox(const SystemFacts& facts, QWidget* parent) : QDialog(parent) {
+void LookUp_Host_Address(QObject& context, std::function<void(const QString&)> done) {
+  QHostInfo::lookupHost(QHostInfo::localHostName(), &context,
+                        [done = std::move(done)](const QHostInfo& info) {
+                          for (const QHostAddress& a : info.addresses()) {
+                            if (a.protocol() == QAbstractSocket::IPv4Protocol)
+                              return done(a.toString());
+                          }
+                          done(QString::fromLatin1(kNoIPv4Address));
+                        });
+}
+
+TfrmAboutBox::TfrmAboutBox(const SystemFacts& facts, const AddressLookup& lookup, QWidget* parent)
+    : QDialog(parent) {
   setWindowTitle(QStringLiteral("About Zorvek Tankvista"));
   auto* picture = new QLabel;
   picture->setPixmap(Banner(420, 90));
@@ -53,8 +67,9 @@ TfrmAboutBox::TfrmAboutBox(const SystemFacts& facts, QWidget* parent) : QDialog(
   OS->setWordWrap(true);
   PhysMem = new QLabel(QString::fromStdString(facts.memory));
   PhysMem->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  lblipAddress = new QLabel(QString::fromStdString(facts.ipAddress));
+  lblipAddress = new QLabel(QString::fromLatin1(kLookingUp));
   lblipAddress->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  if (lookup) lookup(*this, [this](const QString& address) { lblipAddress->setText(address); });
 
   OKButton = new QPushButton(QStringLiteral("OK"));
   OKButton->setDefault(true);

@@ -7,21 +7,23 @@ namespace tv {
 std::vector<PanelRecords> Device_Rows_In_Id_Order(TTankvistaDB& store) {
   std::vector<PanelRecords> rows;
   store.Get_First_Device();
-  if (store.Get_Device().Device_ID == 0) return rows;  // an empty table
-  rows.push_back({store.Get_Device(), store.Get_Tank()});
-  // The last row is read once more before the end is reported.
-  while (store.Get_Next_Device()) {
-    if (store.Get_Device().Device_ID != rows.back().device.Device_ID)
-      rows.push_back({store.Get_Device(), store.Get_Tank()});
+  for (std::size_t k = 0; k < store.Device_Count(); ++k) {
+    if (k > 0) store.Get_Next_Device();
+    rows.push_back({store.Get_Device(), store.Get_Tank()});
   }
   store.Get_First_Device();
   return rows;
 }
 
+std::vector<PanelRecords> Device_Rows_For_Panels(TTankvistaDB& store, int panels) {
+  for (std::size_t k = store.Device_Count(); k < static_cast<std::size_t>(panels); ++k)
+    store.Add_Device_Row(static_cast<int>(k));
+  return Device_Rows_In_Id_Order(store);
+}
+
 PanelRecords Panel_Records(const std::vector<PanelRecords>& rows, int k) {
-  if (rows.empty()) return {};
   if (k >= 0 && static_cast<std::size_t>(k) < rows.size()) return rows[static_cast<std::size_t>(k)];
-  return rows.front();
+  return {};
 }
 
 }  // namespace tv

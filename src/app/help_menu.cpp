@@ -64,7 +64,7 @@ void HelpMenu::Open(const QUrl& url) {
 void HelpMenu::About1Click() {
   const QString version = QStringLiteral("Version 2.9  HART 7 Compliant");
   const QString product = QStringLiteral("Zorvek Tankvista");
-  TfrmAboutBox box(Read_System_Facts(), owner_);
+  TfrmAboutBox box(Read_System_Facts(), addressLookup, owner_);
   box.SKUName->setText(product);
   box.Version->setText(version);
   runModal_(box);

@@ -5,6 +5,7 @@
 #include <QUrl>
 #include <functional>
 
+#include "app/about_box.h"
 #include "widgets/modal_runner.h"
 
 class QAction;
@@ -32,6 +33,8 @@ class HelpMenu : public QObject {
   std::function<void(const QUrl&)> openUrl;
   // Where the documents are looked up: the directory of the program's executable.
   QString programDir;
+  // How the About box finds the computer's address.
+  AddressLookup addressLookup = LookUp_Host_Address;
 
   QAction* mnu_ZorvekWebsite = nullptr;
   QAction* mnu_ZorvekCatalogue = nullptr;

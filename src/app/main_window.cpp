@@ -164,9 +164,16 @@ void TfrmMain::Set_Command(ToolCommand command, std::function<int(TTankFrame&)> 
 
 void TfrmMain::Build_Panels() {
   FConguration = context_.store.Get_Configuration();
-  const std::vector<PanelRecords> rows = Device_Rows_In_Id_Order(context_.store);
-  for (int i = 0; i <= FConguration.TankCount; ++i) {
-    // Each tank its own device row (in ID order); a tank without one shares the first.
+  const int panels = FConguration.TankCount + 1;
+  std::vector<PanelRecords> rows;
+  try {
+    rows = Device_Rows_For_Panels(context_.store, panels);
+  } catch (const StoreError& e) {
+    context_.prompter.Error(this, QString::fromStdString(e.what()));
+    rows = Device_Rows_In_Id_Order(context_.store);
+  }
+  for (int i = 0; i < panels; ++i) {
+    // Each tank its own device row, in ID order.
     const PanelRecords records = Panel_Records(rows, i);
     TTankFrame* frame = nullptr;
     try {

@@ -1,7 +1,5 @@
 #include "app/system_facts.h"
 
-#include <arpa/inet.h>
-#include <netdb.h>
 #include <sys/utsname.h>
 #include <unistd.h>
 
@@ -62,12 +60,6 @@ std::uint64_t Physical_Memory_Bytes() {
   return static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize);
 }
 
-std::string Host_Name() {
-  std::array<char, 256> name{};
-  if (::gethostname(name.data(), name.size() - 1) != 0) return {};
-  return name.data();
-}
-
 }  // namespace
 
 KernelVersion Parse_Kernel_Release(std::string_view release) {
@@ -116,33 +108,10 @@ std::string Format_Physical_Memory(std::uint64_t bytes, char separator) {
   return grouped + " KB";
 }
 
-std::optional<std::string> First_IPv4_Address(const std::string& hostName) {
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (hostName.empty() || ::getaddrinfo(hostName.c_str(), nullptr, &hints, &found) != 0)
-    return std::nullopt;
-  std::optional<std::string> address;
-  for (const addrinfo* a = found; a != nullptr && !address; a = a->ai_next) {
-    if (a->ai_family != AF_INET) continue;
-    sockaddr_in in{};
-    std::memcpy(&in, a->ai_addr, sizeof in);
-    const std::uint32_t ip = ntohl(in.sin_addr.s_addr);
-    std::array<char, 16> text{};
-    std::snprintf(text.data(), text.size(), "%u.%u.%u.%u", (ip >> 24) & 0xFFu, (ip >> 16) & 0xFFu,
-                  (ip >> 8) & 0xFFu, ip & 0xFFu);
-    address = text.data();
-  }
-  ::freeaddrinfo(found);
-  return address;
-}
-
 SystemFacts Read_System_Facts() {
   SystemFacts facts;
   facts.os = OS_Line();
   facts.memory = Format_Physical_Memory(Physical_Memory_Bytes());
-  facts.ipAddress = First_IPv4_Address(Host_Name()).value_or(kNoIPv4Address);
   return facts;
 }
 

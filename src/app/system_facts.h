@@ -1,17 +1,15 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <string_view>
 
 namespace tv {
 
-// What the About box tells about the computer.
+// What the About box tells about the computer at once (its address is looked up meanwhile).
 struct SystemFacts {
   std::string os;
   std::string memory;
-  std::string ipAddress;
 };
 SystemFacts Read_System_Facts();
 
@@ -34,9 +32,6 @@ std::string Format_OS_Line(const std::string& system, const KernelVersion& versi
 
 // Physical memory in kilobytes with thousands separators: "8,388,608 KB" for 8 GiB.
 std::string Format_Physical_Memory(std::uint64_t bytes, char separator = ',');
-
-// The first IPv4 address of a host name, as "%d.%d.%d.%d"; nothing when it has none.
-std::optional<std::string> First_IPv4_Address(const std::string& hostName);
 
 // What the address label shows when the computer's name has no IPv4 address.
 inline constexpr char kNoIPv4Address[] = "none";

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "comm/communication_base.h"
 #include "comm/port_resolver.h"
@@ -17,6 +18,9 @@ using PortFactory = std::function<std::unique_ptr<SerialPort>(int comNumber, Sch
 PortFactory termiosPortFactory(PortFolders folders = {});
 // A termios port on one device path whatever the number (the command line names the device).
 PortFactory devicePathPortFactory(std::filesystem::path device);
+// A termios port named as the operator types it ("COMn" or a device path), looked up again at
+// every open, whatever the number.
+PortFactory portNamePortFactory(std::string name, PortFolders folders = {});
 
 // The channel class for the record's CommType: 0 the base (sends nothing), 1 and 2 serial,
 // 3 network, 4 wireless module, 5 mobile host; an unknown kind is treated as 0. An empty

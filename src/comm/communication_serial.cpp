@@ -15,6 +15,7 @@ TCommunication_Serial::TCommunication_Serial(const TDevice_Record& ADevice, Sche
       FComNo(ADevice.CommNumber) {
   if (!FComPort) throw std::invalid_argument("TCommunication_Serial needs a serial port");
   FComPort->onDataAvailable = [this](std::size_t count) { PortTriggerAvail(count); };
+  FComPort->onHangUp = [this](const std::string& reason) { Port_Lost(reason); };
   FTimer->setInterval(kQuietMs);
   FTimer->setOnTimer([this] { OnSerialTimer(); });
   Clear_Buffer();
@@ -24,6 +25,7 @@ TCommunication_Serial::TCommunication_Serial(const TDevice_Record& ADevice, Sche
 TCommunication_Serial::~TCommunication_Serial() {
   FTimer->setEnabled(false);
   FComPort->onDataAvailable = nullptr;
+  FComPort->onHangUp = nullptr;
   FComPort->close();
 }
 
@@ -53,6 +55,7 @@ void TCommunication_Serial::Close() {
 void TCommunication_Serial::Send(int byteCount, const std::string& Preamble,
                                  std::span<const std::uint8_t> Msg) {
   TCommunication_Base::Send(byteCount, Preamble, Msg);
+  if (FPortLost && !Reopen_Lost_Port()) return;
   if (!FComPort->isOpen()) return;
   if (Logging) Log("Sending Comm Driver Send()");
   // byteCount is the index of the last byte; a count beyond the message sends what is there.
@@ -63,6 +66,33 @@ void TCommunication_Serial::Send(int byteCount, const std::string& Preamble,
   out.insert(out.end(), frame.begin(), frame.end());
   if (Logging) LogBytes(frame);
   FComPort->write(out);
+}
+
+void TCommunication_Serial::Port_Lost(const std::string& reason) {
+  // Whatever had arrived of an answer is cut off.
+  FTimer->setEnabled(false);
+  Clear_Buffer();
+  FPortLost = true;
+  FLastReopenError.clear();
+  Status(4, portName() + " lost: " + reason);
+  Status(5, "Modem Connection Error");
+  Debug();
+  Log(portName() + " lost: " + reason + "; opening it again at every request");
+}
+
+bool TCommunication_Serial::Reopen_Lost_Port() {
+  try {
+    FComPort->open(SerialSettings{FBaud});
+  } catch (const std::exception& e) {
+    // Said once per reason: a modem left unplugged must not fill the log.
+    if (FLastReopenError != e.what()) Log(portName() + " does not open yet: " + e.what());
+    FLastReopenError = e.what();
+    return false;
+  }
+  FPortLost = false;
+  Log(portName() + " open again");
+  Status(6, portName() + " open");
+  return true;
 }
 
 void TCommunication_Serial::PortTriggerAvail(std::size_t Count) {

@@ -41,8 +41,14 @@ class TCommunication_Serial : public TCommunication_Base {
   void PortTriggerAvail(std::size_t Count);
   // The expiry of FTimer: the line has been quiet, the answer is complete.
   void OnSerialTimer();
+  // The port hung up (a USB modem unplugged): said on the status panel and in the diagnostic
+  // log; every request from now on tries the same port again until it opens.
+  void Port_Lost(const std::string& reason);
+  bool Get_Port_Lost() const { return FPortLost; }
 
  private:
+  // A lost port opened again; false while it still cannot be opened.
+  bool Reopen_Lost_Port();
   void LogBytes(std::span<const std::uint8_t> bytes);
   void StoreByte(std::uint8_t b);
 
@@ -52,6 +58,8 @@ class TCommunication_Serial : public TCommunication_Base {
   int FStopbits = 1;
   int FDataBits = 8;
   char FParity = 'O';
+  bool FPortLost = false;
+  std::string FLastReopenError;
 };
 
 }  // namespace tv

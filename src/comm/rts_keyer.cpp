@@ -5,16 +5,19 @@
 namespace tv {
 
 RtsKeyer::RtsKeyer(Scheduler& scheduler, Line line, int charTimeUs)
-    : line_(std::move(line)),
+    : scheduler_(scheduler),
+      line_(std::move(line)),
       charTimeUs_(charTimeUs),
       charTimeMs_(std::max(1, (charTimeUs + 999) / 1000)),
       timer_(scheduler.createTimer()) {
   timer_->setOnTimer([this] { onTimer(); });
 }
 
-void RtsKeyer::beginTransmit() {
+void RtsKeyer::beginTransmit(std::size_t bytes) {
   timer_->setEnabled(false);
   phase_ = Phase::Idle;
+  const long long us = static_cast<long long>(bytes + 1) * charTimeUs_;
+  holdUntilMs_ = scheduler_.nowMs() + (us + 999) / 1000;
   if (!on_) {
     line_.setRts(true);
     on_ = true;
@@ -45,6 +48,10 @@ void RtsKeyer::onTimer() {
     // The queue is empty, but the UART's FIFO may still be sending.
     if (line_.transmitterEmpty()) phase_ = Phase::Trailing;
     timer_->setInterval(charTimeMs_);
+    return;
+  }
+  if (const std::int64_t now = scheduler_.nowMs(); now < holdUntilMs_) {
+    timer_->setInterval(static_cast<int>(holdUntilMs_ - now));
     return;
   }
   timer_->setEnabled(false);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -9,8 +11,10 @@ namespace tv {
 
 // Keys the HART modem's carrier (RTS) around one transmission when the serial driver cannot do
 // it itself: RTS goes up before the bytes are queued and comes down once the driver's output
-// queue and the transmitter are empty plus one character time. It watches on a timer and never
-// blocks the loop.
+// queue and the transmitter are empty plus one character time, and never before the bytes
+// written could have left (one character time each, plus one, from the start of the write): a
+// driver that reports an empty queue at once must not cut a request short. It watches on a
+// timer and never blocks the loop.
 class RtsKeyer {
  public:
   // The port's line operations.
@@ -24,8 +28,9 @@ class RtsKeyer {
   RtsKeyer(const RtsKeyer&) = delete;
   RtsKeyer& operator=(const RtsKeyer&) = delete;
 
-  // Raises RTS; a release still pending from the last transmission is cancelled.
-  void beginTransmit();
+  // Raises RTS for `bytes` about to be written; a release still pending from the last
+  // transmission is cancelled.
+  void beginTransmit(std::size_t bytes);
   // Every byte is with the driver: lower RTS once they are on the line.
   void endTransmit();
   // Lowers RTS at once (the port is closing).
@@ -40,12 +45,14 @@ class RtsKeyer {
   int drainMs(int queued) const;
   void lower();
 
+  Scheduler& scheduler_;
   Line line_;
   int charTimeUs_;
   int charTimeMs_;
   std::unique_ptr<Timer> timer_;
   Phase phase_ = Phase::Idle;
   bool on_ = false;
+  std::int64_t holdUntilMs_ = 0;
 };
 
 }  // namespace tv

@@ -45,6 +45,9 @@ class SerialPort {
 
   // Raised on the scheduler with the number of data bytes ready to read().
   std::function<void(std::size_t count)> onDataAvailable;
+  // The device hung up (a USB modem unplugged, the far end of a pseudo-terminal gone) or can no
+  // longer be written: the port has closed itself. Raised on the scheduler with the reason.
+  std::function<void(const std::string& reason)> onHangUp;
 };
 
 }  // namespace tv

@@ -50,6 +50,11 @@ int charTimeUs(int baud) {
 TermiosSerialPort::TermiosSerialPort(std::filesystem::path device, Scheduler& scheduler)
     : device_(std::move(device)), scheduler_(scheduler) {}
 
+TermiosSerialPort::TermiosSerialPort(DeviceLookup lookup, Scheduler& scheduler)
+    : lookup_(std::move(lookup)), scheduler_(scheduler) {
+  if (lookup_) device_ = lookup_();
+}
+
 TermiosSerialPort::~TermiosSerialPort() {
   close();
 }
@@ -63,6 +68,7 @@ void TermiosSerialPort::fail() {
 
 void TermiosSerialPort::open(const SerialSettings& settings) {
   close();
+  if (lookup_) device_ = lookup_();
   if (speedFor(settings.baud) == B0)
     throw SerialPortError(device_.string() + ": unsupported baud rate " +
                           std::to_string(settings.baud));
@@ -142,6 +148,9 @@ void TermiosSerialPort::close() {
   // Never let close() wait for unsent output to drain.
   ::tcflush(fd_, TCIOFLUSH);
   if (restoreRs485_) ::ioctl(fd_, TIOCSRS485, &savedRs485_);
+  // On a pseudo-terminal the exclusive flag outlives our descriptor while the other side stays
+  // open, and the next open by a normal user would fail "busy".
+  ::ioctl(fd_, TIOCNXCL);
   ::close(fd_);
   fd_ = -1;
   rtsKeying_ = RtsKeying::None;
@@ -156,8 +165,8 @@ void TermiosSerialPort::close() {
 
 void TermiosSerialPort::write(std::span<const std::uint8_t> bytes) {
   if (fd_ < 0 || bytes.empty()) return;
-  if (rtsKeying_ == RtsKeying::Timer) keyer_->beginTransmit();
   pending_.insert(pending_.end(), bytes.begin(), bytes.end());
+  if (rtsKeying_ == RtsKeying::Timer) keyer_->beginTransmit(pending_.size() - pendingOffset_);
   flushOutput();
 }
 
@@ -173,7 +182,8 @@ void TermiosSerialPort::flushOutput() {
       if (watch_) watch_->setWriteInterest(true);
       return;
     } else {
-      break;  // the device is gone; what is left cannot be sent
+      // The device is gone; what is left cannot be sent.
+      return hangUp(n < 0 ? std::strerror(errno) : "the device takes no more bytes");
     }
   }
   outputDone();
@@ -204,7 +214,7 @@ bool TermiosSerialPort::lineBreak() {
 void TermiosSerialPort::onReadable() {
   const std::size_t before = received_.size();
   const bool errorsBefore = lineError_;
-  const bool alive = drainInput();
+  const std::optional<std::string> hungUp = drainInput();
   checkLineCounters();
   const bool news = received_.size() != before || lineError_ != errorsBefore;
   if (news) {
@@ -212,11 +222,15 @@ void TermiosSerialPort::onReadable() {
   }
   // Hung up (adapter unplugged, other end of a pseudo-terminal gone): the descriptor would
   // report ready for ever, and only a new open can reach the device again.
-  if (!alive) close();
+  if (hungUp && fd_ >= 0) hangUp(*hungUp);
 }
 
-// Reads and decodes everything the driver holds; false once the device has hung up.
-bool TermiosSerialPort::drainInput() {
+void TermiosSerialPort::hangUp(const std::string& reason) {
+  close();
+  if (auto h = onHangUp) h(reason);
+}
+
+std::optional<std::string> TermiosSerialPort::drainInput() {
   std::array<std::uint8_t, 512> raw{};
   std::vector<std::uint8_t> data;
   for (;;) {
@@ -228,9 +242,10 @@ bool TermiosSerialPort::drainInput() {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    const bool hungUp = !(n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK));
+    const int err = errno;
     noteMarks();
-    return !hungUp;
+    if (n < 0 && (err == EAGAIN || err == EWOULDBLOCK)) return std::nullopt;
+    return n == 0 ? std::string("the device hung up") : std::string(std::strerror(err));
   }
 }
 

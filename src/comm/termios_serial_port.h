@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "comm/parmrk_decoder.h"
@@ -28,6 +31,10 @@ class TermiosSerialPort : public SerialPort {
   };
 
   TermiosSerialPort(std::filesystem::path device, Scheduler& scheduler);
+  // The device is looked up again at every open (a ports/COMn link that udev re-points after a
+  // USB modem came back is followed).
+  using DeviceLookup = std::function<std::filesystem::path()>;
+  TermiosSerialPort(DeviceLookup lookup, Scheduler& scheduler);
   ~TermiosSerialPort() override;
 
   void open(const SerialSettings& settings) override;
@@ -52,13 +59,16 @@ class TermiosSerialPort : public SerialPort {
   bool transmitterEmpty() const;
 
   void onReadable();
-  bool drainInput();
+  // Reads and decodes everything the driver holds; the reason once the device has hung up.
+  std::optional<std::string> drainInput();
+  void hangUp(const std::string& reason);
   void noteMarks();
   void checkLineCounters();
   void onWritable() { flushOutput(); }
   void flushOutput();
   void outputDone();
 
+  DeviceLookup lookup_;
   std::filesystem::path device_;
   Scheduler& scheduler_;
   int fd_ = -1;

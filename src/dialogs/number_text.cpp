@@ -19,10 +19,6 @@ bool ParseNumber(const QString& text, float& value) {
   return true;
 }
 
-QString FromDevice(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 QString WithLineBreaks(QString text) {
   return text.replace('\r', '\n');
 }

@@ -12,8 +12,7 @@ QString FormatDecimals(double value, int decimals);
 // that is not a number, and numbers a single float cannot hold.
 bool ParseNumber(const QString& text, float& value);
 
-// Texts of the core are 8-bit; a message box line break is '\n' where the texts carry '\r'.
-QString FromDevice(const std::string& text);
+// A message box line break is '\n' where the texts carry '\r'.
 QString WithLineBreaks(QString text);
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include "dialogs/number_text.h"
 #include "hart/encodings.h"
 #include "hart/hart_base.h"
+#include "widgets/latin1_text.h"
 
 namespace tv {
 namespace {
@@ -38,7 +39,7 @@ RangeLimits Range_Limits(const THART_Base& AHART) {
   r.LowText = F1(AHART.Get_LSL_Value()) + (r.LoLim > 1 ? " Feet " : " Foot ") +
               F1(AHART.Get_LSL_SubValue()) + " Inches";
   r.USL_Value = F3(AHART.Get_USL_Value());
-  r.USL_Unit = FromDevice(AHART.Get_USL_Value_Unit());
+  r.USL_Unit = FromLatin1(AHART.Get_USL_Value_Unit());
   return r;
 }
 

@@ -9,6 +9,7 @@
 #include "comm/communication_base.h"
 #include "dialogs/number_text.h"
 #include "tank/tank_controller.h"
+#include "widgets/latin1_text.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
 
@@ -189,7 +190,7 @@ void TTankDialog::StatusErrorHandler() {
   // for the operator must not start the step the operator has not asked for yet.
   const bool waiting = QueryTimer->Enabled();
   QueryTimer->setEnabled(false);
-  Show_Status(FromDevice(FHART->Get_StatusString()));
+  Show_Status(FromLatin1(FHART->Get_StatusString()));
   if (FHART->Get_Status_Error()) {
     StatusError = true;
   } else {

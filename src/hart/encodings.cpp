@@ -75,6 +75,13 @@ std::array<std::uint8_t, 2> WordLSBFirst(int value) {
   return {static_cast<std::uint8_t>(bits), static_cast<std::uint8_t>(bits >> 8)};
 }
 
+int EchoTimeField(double value) {
+  constexpr double kMax = 65535;
+  if (!(value > 0)) return 0;  // also not a number
+  if (value >= kMax) return static_cast<int>(kMax);
+  return static_cast<int>(std::nearbyint(value));
+}
+
 std::int32_t ConvertBytesToInteger(std::span<const std::uint8_t, 4> bytes) {
   const std::uint32_t bits = (std::uint32_t{bytes[0]} << 24) | (std::uint32_t{bytes[1]} << 16) |
                              (std::uint32_t{bytes[2]} << 8) | std::uint32_t{bytes[3]};

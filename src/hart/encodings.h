@@ -30,6 +30,10 @@ bool IsNaNMarker(std::span<const std::uint8_t, 4> bytes);
 
 // Low 16 bits, least significant byte first.
 std::array<std::uint8_t, 2> WordLSBFirst(int value);
+// An echo time for its 16-bit field: rounded to the nearest (halves to even) and held to
+// 0..65535, so an absurd distance is sent as the field's limit, never as its low 16 bits (and
+// never through an undefined float-to-integer conversion); not a number gives 0.
+int EchoTimeField(double value);
 // 4 bytes, most significant first, as a 32-bit integer.
 std::int32_t ConvertBytesToInteger(std::span<const std::uint8_t, 4> bytes);
 

@@ -11,6 +11,7 @@ constexpr int kByteCount = 7;
 constexpr int kStatus1 = 8;
 constexpr int kStatus2 = 9;
 constexpr int kProfileCommand = 134;
+constexpr int kShortByteCount = 3;
 constexpr int kShortStatus1 = 4;
 constexpr std::uint8_t kCommErrorBit = 0x80;
 
@@ -39,8 +40,15 @@ bool THART_Base::Check_Reply_Address(Msg_t Msg) {
   FCommError_Reply = false;
   if (delimiter == 0x04 || delimiter == 0x06) {
     // A device that could not read our request says so instead of identifying itself; taking
-    // that as an identity would give us a wrong long address.
-    if (At(Msg, iAddress, kShortStatus1) & kCommErrorBit) return false;
+    // that as an identity would give us a wrong long address. Without a byte count there is no
+    // status byte to look at (the byte there is the checksum).
+    const bool hasStatus = At(Msg, iAddress, kShortByteCount) > 0;
+    if (hasStatus && (At(Msg, iAddress, kShortStatus1) & kCommErrorBit)) return false;
+    // An identity describes itself: what the last long reply said (a response code, busy) is
+    // not about it, and must not keep it from retiring the identity request.
+    FStatusError = false;
+    FBusy = false;
+    FDelayResponce = false;
     Read_Device_Identity(Msg);
     Cmd = 0;
     return true;

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "hart/encodings.h"
 #include "hart/hart_base.h"
 #include "hart/radar_segments.h"
 
@@ -165,8 +166,8 @@ bool THART_Base::Encode_Device_Specific(const THART_Queued_Command_Record& r) {
       return true;
     case 126:
       Add_Byte(13);
-      Add_Word_LSB_First(pipe(LRV_ET));
-      Add_Word_LSB_First(pipe(URV_ET));
+      Add_Word_LSB_First(EchoTimeField(pipe(LRV_ET)));
+      Add_Word_LSB_First(EchoTimeField(pipe(URV_ET)));
       Add_Byte(Low(r.ByteOrInt));
       Add_Float(r.FloatH);
       Add_Float(r.FloatL);
@@ -174,8 +175,8 @@ bool THART_Base::Encode_Device_Specific(const THART_Queued_Command_Record& r) {
     case 132:
       Add_Byte(5);
       Add_Byte(Low(r.ByteOrInt));
-      Add_Word_LSB_First(static_cast<int>(std::nearbyint(r.FloatL)));
-      Add_Word_LSB_First(static_cast<int>(std::nearbyint(r.FloatH)));
+      Add_Word_LSB_First(EchoTimeField(r.FloatL));
+      Add_Word_LSB_First(EchoTimeField(r.FloatH));
       return true;
     case 140:
       Add_Byte(5);

@@ -210,8 +210,8 @@ void THART_Radar_Alpha::ReadCommand132(Msg_t Msg) {
   auto expected = [inPipe](int echoTime) {
     return inPipe ? PipeEchoTime(echoTime) : OpenAirEchoTime(echoTime);
   };
-  if (Word_LSB_First(Msg, 1) == (expected(LRV_ET) & 0xFFFF) &&
-      Word_LSB_First(Msg, 3) == (expected(URV_ET) & 0xFFFF)) {
+  if (Word_LSB_First(Msg, 1) == EchoTimeField(expected(LRV_ET)) &&
+      Word_LSB_First(Msg, 3) == EchoTimeField(expected(URV_ET))) {
     Raise(On_Command_132_Reply);
   }
 }

@@ -127,7 +127,7 @@ void THART_Radar_Alpha::Cmd_150(int step) {
 void THART_Radar_Alpha::Cmd_152() {
   Block b;
   for (int et : {ET219_pipe, ET126_pipe, ET17_pipe, ET30_pipe})
-    AppendWordLSBFirst(b, et);
+    AppendWordLSBFirst(b, EchoTimeField(et));
   Send_Block(152, 99, 108, b);
 }
 

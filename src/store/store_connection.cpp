@@ -93,11 +93,11 @@ void StoreConnection::UpdateDeviceRow(int deviceId, const TDevice_Record* device
 }
 
 void StoreConnection::InsertDevice(const DeviceRow& row,
-                                   const TConfiguration_Record& configuration) {
+                                   const TConfiguration_Record* configuration) {
   SqliteTransaction transaction(db_);
   BindDeviceRow(insertDevice_, row);
   insertDevice_.Run();
-  RunConfigurationUpdate(configuration);
+  if (configuration != nullptr) RunConfigurationUpdate(*configuration);
   transaction.Commit();
 }
 

@@ -27,7 +27,8 @@ class StoreConnection {
   // Fields 1-16 of the device row `deviceId` from `device` (its ID becomes device->Device_ID)
   // and/or fields 17-61 from `tank`; nullptr leaves that part alone.
   void UpdateDeviceRow(int deviceId, const TDevice_Record* device, const TTank_Record* tank);
-  void InsertDevice(const DeviceRow& row, const TConfiguration_Record& configuration);
+  // A new device row, and the configuration row in the same transaction unless nullptr.
+  void InsertDevice(const DeviceRow& row, const TConfiguration_Record* configuration);
   void DeleteDevice(int deviceId, const TConfiguration_Record& configuration);
   // Removes the super-journals that a crash in the middle of a commit over both files left
   // behind with no journal pointing at them (SQLite never removes those itself). Best effort.

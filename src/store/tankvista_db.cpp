@@ -128,17 +128,27 @@ bool TTankvistaDB::Get_Next_Device() {
   return true;
 }
 
-void TTankvistaDB::New_Device(int Tank_Number) {
+DeviceRow TTankvistaDB::Next_Device_Row(int Tank_Number) const {
   const int lastId = tbDevice.Empty() ? 0 : tbDevice.Row(tbDevice.Count() - 1).Device.Device_ID;
   if (lastId == INT_MAX) throw StoreError("Could not add a device: no device ID is left.");
-  const DeviceRow row = NewDeviceRow(lastId + 1, Tank_Number);
+  return NewDeviceRow(lastId + 1, Tank_Number);
+}
+
+void TTankvistaDB::New_Device(int Tank_Number) {
+  const DeviceRow row = Next_Device_Row(Tank_Number);
   TConfiguration_Record configuration = FConfiguration;
   ++configuration.TankCount;
   const TConfiguration_Record confRow = ConfigurationRow(configuration);
-  Write("tank.dat and conf.dat", [&](StoreConnection& c) { c.InsertDevice(row, confRow); });
+  Write("tank.dat and conf.dat", [&](StoreConnection& c) { c.InsertDevice(row, &confRow); });
   tbDevice.Append(row);
   tbConfiguration[0] = confRow;
   FConfiguration = configuration;
+}
+
+void TTankvistaDB::Add_Device_Row(int Tank_Number) {
+  const DeviceRow row = Next_Device_Row(Tank_Number);
+  Write("tank.dat", [&](StoreConnection& c) { c.InsertDevice(row, nullptr); });
+  tbDevice.Append(row);
 }
 
 void TTankvistaDB::Remove_Device(int DeviceID) {

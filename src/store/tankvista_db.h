@@ -51,6 +51,11 @@ class TTankvistaDB {
   // Appends a row for a new device with the next ID and counts it in TankCount (both files in
   // one transaction). FDevice and FTank stay as they are.
   void New_Device(int Tank_Number);
+  // A row with the values of New_Device for a tank that TankCount already counts (conf.dat kept,
+  // tank.dat new); conf.dat is not touched.
+  void Add_Device_Row(int Tank_Number);
+  // The rows of tank.dat (a row's ID may be anything, 0 too).
+  std::size_t Device_Count() const { return tbDevice.Count(); }
   // Deletes the row and counts it off TankCount; an unknown ID writes nothing.
   void Remove_Device(int DeviceID);
   // Writes fields 2-12 of FConfiguration into the configuration row.
@@ -77,6 +82,7 @@ class TTankvistaDB {
   // Moves a file that cannot be read aside and tells the operator.
   void KeepDamagedFile(const std::filesystem::path& file, const std::string& reason, TDateTime now);
   void Load_Device_Row();
+  DeviceRow Next_Device_Row(int Tank_Number) const;
   // Writes the device part and/or the tank part of row `index`, file first, then memory.
   void Post_Device_Row(std::size_t index, const TDevice_Record* Device, const TTank_Record* Tank);
   void Set_Indexes();

@@ -132,6 +132,7 @@ void TankController::Start_Communication() {
   Raise(onInitializeDisplay);
   FQueue.Reset(FTankID);
   FDevice_Queried = false;
+  Connect_Startup_Check();
   FHART->Start_HART_Communication();
   // An answer still on its way from before a quick Stop and Start must not retire the new
   // identity request: until this start's first request has gone out, replies retire nothing.

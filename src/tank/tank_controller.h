@@ -97,6 +97,7 @@ class TankController : public TankEvents {
   // Identification.
   void Connect_Plain_Events();
   void Connect_HART_Events();
+  void Connect_Startup_Check();
   void On_Command_0();
   bool Is_Loaded_Sensor() const;
   void Load_HART_based_on_device();

@@ -31,10 +31,16 @@ void TankController::Connect_HART_Events() {
   THART_Base& h = *FHART;
   h.On_Command_15_Update = [this] { Raise(onTankLimits); };
   h.On_StatusError_MainForm = [this] { Raise(onHARTStatus); };
+  Connect_Startup_Check();
+}
+
+// The model's block reply during start-up loading: a radar's calibration check, an ultrasonic's
+// caption. The check unhooks itself once done, so every start hooks it again.
+void TankController::Connect_Startup_Check() {
   if (FSensorType == kUltrasonic) {
-    h.On_Command_125_Reply = [this] { Display_Ultrasonic_Loading(); };
-  } else {
-    h.On_Command_125_Reply = [this] { On_Calibrate(); };
+    FHART->On_Command_125_Reply = [this] { Display_Ultrasonic_Loading(); };
+  } else if (FSensorType == kRadar) {
+    FHART->On_Command_125_Reply = [this] { On_Calibrate(); };
   }
 }
 

@@ -6,10 +6,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <map>
 #include <set>
 
+#include "app/device_rows.h"
 #include "app/window_position.h"
+#include "comm/ui/comm_channel_selection.h"
 #include "hart/hart_base.h"
 #include "tank/ui/tank_frame.h"
 #include "ui_fixture.h"
@@ -221,6 +224,64 @@ TEST(MainWindow, ThreeTanksEachOnItsOwnRowInColumnsOfTwo) {
   EXPECT_FALSE(w.AnyToolbarEnabled());
   EXPECT_TRUE(frames[1]->lblSensor_Type->text().contains("Ultrasonic"));
   EXPECT_TRUE(frames[2]->lblSensor_Type->text().contains("Radar"));
+}
+
+// A conf.dat kept from an installation of three tanks beside a new one-row tank.dat (its old one
+// was damaged): each panel gets a device row of its own, so no panel saves its channel into
+// another's row, and the wizard's heading and details name the same tank.
+TEST(MainWindow, PanelsBeyondTheDeviceRowsGetRowsOfTheirOwn) {
+  UiFixture f({Radar()});
+  f.AddSensor(2, Ultrasonic());
+  f.AddSensor(3, Radar());
+  TConfiguration_Record conf = f.store->Get_Configuration();
+  conf.TankCount = 2;
+  f.store->Set_Configuration(conf);
+  f.store->Save_Configuration();
+  std::vector<QString> headings, memoIds;
+  int com = 2;
+  f.driver = [&](QDialog& d) {
+    auto& wizard = dynamic_cast<TfrmCommChannelSelection&>(d);
+    headings.push_back(wizard.Label_Select_CommInterface->text().section(' ', -1));
+    const int result = f.ChoosePort(com++)(d);
+    memoIds.push_back(wizard.MemoTankDetails->toPlainText().split('\n').value(1));
+    return result;
+  };
+  Window w(f);
+  ASSERT_EQ(w.main.TankFrames().size(), 3u);
+  EXPECT_EQ(headings, (std::vector<QString>{"1", "2"}));
+  EXPECT_EQ(memoIds, (std::vector<QString>{"Tank ID: 1", "Tank ID: 2"}));
+  EXPECT_EQ(f.opened, (std::vector<int>{1, 2, 3}));
+
+  TTankvistaDB reread(f.dir);
+  EXPECT_EQ(reread.Get_Configuration().TankCount, 2);
+  const std::vector<PanelRecords> rows = Device_Rows_In_Id_Order(reread);
+  ASSERT_EQ(rows.size(), 3u);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(rows[static_cast<std::size_t>(k)].device.Device_ID, k + 1);
+    EXPECT_EQ(rows[static_cast<std::size_t>(k)].device.TankID, k);
+    EXPECT_EQ(rows[static_cast<std::size_t>(k)].device.CommNumber, k + 1);
+  }
+  // The next start finds a row for every panel and adds none.
+  f.driver = nullptr;
+  TfrmMain again(f.Context());
+  EXPECT_EQ(Device_Rows_In_Id_Order(*f.store).size(), 3u);
+}
+
+// A row's ID may be 0 (a file written by another tool): it is a row, not an empty table.
+TEST(MainWindow, AFirstRowWithIdZeroIsARow) {
+  UiFixture f({Radar()});
+  TDevice_Record device = f.store->Get_Device();
+  device.Device_ID = 0;
+  ASSERT_TRUE(f.store->Save_DeviceChanges(1, device));
+  f.store = std::make_unique<TTankvistaDB>(f.dir);
+  const std::vector<PanelRecords> rows = Device_Rows_In_Id_Order(*f.store);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].device.Device_ID, 0);
+  EXPECT_EQ(rows[0].device.CommNumber, 1);
+  Window w(f);
+  ASSERT_EQ(w.main.TankFrames().size(), 1u);
+  EXPECT_EQ(f.opened, std::vector<int>{1});
+  EXPECT_EQ(f.store->Device_Count(), 1u);
 }
 
 TEST(MainWindow, APortThatDoesNotOpenCostsOnlyItsOwnPanel) {

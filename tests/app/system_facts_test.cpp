@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QHostAddress>
 #include <QLabel>
 #include <QMenu>
 #include <QUrl>
@@ -54,15 +56,51 @@ TEST(AboutBox, VersionAndProductTexts) {
         product = box.SKUName->text();
         memory = box.PhysMem->text();
         EXPECT_EQ(box.windowTitle(), "About Zorvek Tankvista");
-        EXPECT_FALSE(box.lblipAddress->text().isEmpty());
         return 1;
       },
       nullptr);
+  help.addressLookup = nullptr;
   help.About1->trigger();
   EXPECT_EQ(runs, 1);
   EXPECT_EQ(version, "Version 2.9  HART 7 Compliant");
   EXPECT_EQ(product, "Zorvek Tankvista");
   EXPECT_TRUE(memory.endsWith(" KB"));
+}
+
+// A resolver can take its whole timeout: the box opens at once and fills the address when the
+// lookup returns.
+TEST(AboutBox, TheAddressIsFilledWhenItsLookupReturns) {
+  QObject* context = nullptr;
+  std::function<void(const QString&)> pending;
+  TfrmAboutBox box({"Linux 6.1", "8 KB"}, [&](QObject& c, std::function<void(const QString&)> d) {
+    context = &c;
+    pending = std::move(d);
+  });
+  EXPECT_EQ(context, &box);
+  EXPECT_EQ(box.lblipAddress->text(), TfrmAboutBox::kLookingUp);
+  ASSERT_TRUE(pending);
+  pending("192.168.7.21");
+  EXPECT_EQ(box.lblipAddress->text(), "192.168.7.21");
+}
+
+// The real lookup answers on the GUI thread with an IPv4 address or "none", and never for a box
+// that has closed meanwhile.
+TEST(AboutBox, TheHostLookupAnswersLaterAndNotForAClosedBox) {
+  bool late = false;
+  {
+    QObject closed;
+    LookUp_Host_Address(closed, [&](const QString&) { late = true; });
+  }
+  QObject open;
+  QString address;
+  LookUp_Host_Address(open, [&](const QString& a) { address = a; });
+  for (int i = 0; i < 3000 && address.isEmpty(); ++i)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  if (address.isEmpty()) GTEST_SKIP() << "the resolver of this machine did not answer";
+  EXPECT_FALSE(late);
+  EXPECT_TRUE(address == kNoIPv4Address ||
+              QHostAddress(address).protocol() == QAbstractSocket::IPv4Protocol)
+      << address.toStdString();
 }
 
 TEST(HelpMenu, DocumentsNextToTheProgramAndTheWebSite) {

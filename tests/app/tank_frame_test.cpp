@@ -35,23 +35,6 @@ bool Loaded(const TTankFrame& frame) {
   return frame.Controller().Get_Allow_Direct_Edit();
 }
 
-// Walks the channel wizard to the given port and finishes it.
-std::function<int(QDialog&)> ChoosePort(UiFixture& f, int com) {
-  return [&f, com](QDialog& d) {
-    auto& w = dynamic_cast<TfrmCommChannelSelection&>(d);
-    f.scheduler.advance(TfrmCommChannelSelection::kInitializeMs);
-    w.cmdNextClick();
-    const int index =
-        w.combo_HARTModem_SerialPortSelect->findText("Direct to COM" + QString::number(com));
-    if (index < 0) return static_cast<int>(QDialog::Rejected);
-    w.combo_HARTModem_SerialPortSelect->setCurrentIndex(index);
-    w.combo_HARTModem_SerialPortSelectChange();
-    w.cmdNextClick();
-    w.cmdFinishedClick();
-    return w.result();
-  };
-}
-
 TEST(TankFrame, CreationShowsThePortAndWaitsForStart) {
   UiFixture f({Radar()});
   const auto frame = SinglePanel(f);
@@ -220,7 +203,7 @@ TEST(TankFrame, ChannelChangeFromTheStatusBar) {
   QStringList memo;
   f.driver = [&](QDialog& d) {
     memo = dynamic_cast<TfrmCommChannelSelection&>(d).MemoTankDetails->toPlainText().split('\n');
-    return ChoosePort(f, 2)(d);
+    return f.ChoosePort(2)(d);
   };
   frame->pnlStatus1Click();
   EXPECT_EQ(memo, (QStringList{"Tank Details", "Tank ID: 0", "Tank Name: Tank 0",
@@ -242,6 +225,33 @@ TEST(TankFrame, ChannelChangeFromTheStatusBar) {
   EXPECT_EQ(f.opened.size(), 2u);
 }
 
+// The store keeps texts as Latin-1 bytes (UTF-8 in the file); the panel reads them the same way.
+TEST(TankFrame, NonAsciiTankTextsRoundTripThroughTheStoreToTheWizard) {
+  UiFixture f({Radar()});
+  f.store->Get_First_Device();
+  TTank_Record tank = f.store->Get_Tank();
+  tank.Name =
+      "\xD6ltank S\xFC"
+      "d";
+  tank.Location =
+      "Hafenstra\xDF"
+      "e";
+  tank.Material = "Heiz\xF6l";
+  ASSERT_TRUE(f.store->Save_TankChanges(f.store->Get_Device().Device_ID, tank));
+  f.store = std::make_unique<TTankvistaDB>(f.dir);
+  const auto frame = SinglePanel(f);
+  QStringList memo;
+  f.driver = [&](QDialog& d) {
+    memo = dynamic_cast<TfrmCommChannelSelection&>(d).MemoTankDetails->toPlainText().split('\n');
+    return static_cast<int>(QDialog::Rejected);
+  };
+  frame->pnlStatus1Click();
+  EXPECT_EQ(memo,
+            (QStringList{"Tank Details", "Tank ID: 0", QString::fromUtf8("Tank Name:Öltank Süd"),
+                         QString::fromUtf8("Tank Location:Hafenstraße"),
+                         QString::fromUtf8("Tank Material:Heizöl")}));
+}
+
 TEST(TankFrame, MissingPortAtCreationOffersTheWizard) {
   UiFixture f({Radar()});
   std::filesystem::remove(f.dir / "ports" / "COM1");
@@ -252,7 +262,7 @@ TEST(TankFrame, MissingPortAtCreationOffersTheWizard) {
   kept.reset();
 
   f.AddSensor(5, Radar());
-  f.driver = ChoosePort(f, 5);
+  f.driver = f.ChoosePort(5);
   const auto chosen = SinglePanel(f);
   EXPECT_EQ(f.opened, (std::vector<int>{1, 5}));
   TTankvistaDB reread(f.dir);

@@ -1,9 +1,11 @@
 #include "ui_fixture.h"
 
+#include <QComboBox>
 #include <fstream>
 #include <stdexcept>
 
 #include "comm/comm_type.h"
+#include "comm/ui/comm_channel_selection.h"
 #include "sim/simulated_port.h"
 
 namespace tv::test {
@@ -91,6 +93,22 @@ std::vector<QString> UiFixture::Messages() const {
     out.push_back(QString::fromLatin1(kind) + m.text);
   }
   return out;
+}
+
+std::function<int(QDialog&)> UiFixture::ChoosePort(int com) {
+  return [this, com](QDialog& d) {
+    auto& w = dynamic_cast<TfrmCommChannelSelection&>(d);
+    scheduler.advance(TfrmCommChannelSelection::kInitializeMs);
+    w.cmdNextClick();
+    const int index =
+        w.combo_HARTModem_SerialPortSelect->findText("Direct to COM" + QString::number(com));
+    if (index < 0) return static_cast<int>(QDialog::Rejected);
+    w.combo_HARTModem_SerialPortSelect->setCurrentIndex(index);
+    w.combo_HARTModem_SerialPortSelectChange();
+    w.cmdNextClick();
+    w.cmdFinishedClick();
+    return w.result();
+  };
 }
 
 }  // namespace tv::test

@@ -42,6 +42,8 @@ class UiFixture {
   }
   // The messages shown so far, as "E:text" (error) or "I:text" (information).
   std::vector<QString> Messages() const;
+  // A driver that walks the channel wizard to the modem on COM`com` and finishes it.
+  std::function<int(QDialog&)> ChoosePort(int com);
 
   std::filesystem::path dir;
   ManualScheduler scheduler;

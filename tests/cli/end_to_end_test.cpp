@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <regex>
 #include <sstream>
 
@@ -58,6 +60,29 @@ TEST(EndToEnd, PollJsonReadsTheSimulatedRadarOverAPseudoTerminal) {
   }
   EXPECT_NE(poll.err.find("Probe Data Loaded 100%"), std::string::npos) << poll.err;
   EXPECT_NE(poll.err.find("26 Ghz Radar"), std::string::npos) << poll.err;
+}
+
+// As a technician's own account, not root: a second run against the same simulator opens the
+// port again (the pseudo-terminal's exclusive flag must not outlive the first run). Run as
+// nobody when the tests run as root.
+TEST(EndToEnd, AsANormalUserEveryRunOpensThePortAgain) {
+  std::vector<std::string> asUser;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to become nobody";
+    asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  auto as = [&](std::vector<std::string> argv) {
+    argv.insert(argv.begin(), asUser.begin(), asUser.end());
+    return argv;
+  };
+  BackgroundProgram sim(as({kSim, "--model", "ultrasonic"}));
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  for (int run = 1; run <= 3; ++run) {
+    const ProcessResult id = RunProgram(as({kCli, "identify", "--port", pty}), 30);
+    ASSERT_EQ(id.exitCode, 0) << "run " << run << ": " << id.err;
+    EXPECT_NE(id.out.find("000002"), std::string::npos) << id.out;
+  }
 }
 
 TEST(EndToEnd, MistakesAndPortsThatFailEndWithTheirOwnStatus) {

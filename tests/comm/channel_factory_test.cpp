@@ -7,9 +7,9 @@
 
 #include "comm/communication_serial.h"
 #include "comm/communication_stubs.h"
-#include "support/fake_serial_port.h"
 #include "comm/termios_serial_port.h"
 #include "event/manual_scheduler.h"
+#include "support/fake_serial_port.h"
 
 namespace tv {
 namespace {

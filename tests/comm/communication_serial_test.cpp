@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -11,8 +12,8 @@
 #include <utility>
 #include <vector>
 
-#include "support/fake_serial_port.h"
 #include "event/manual_scheduler.h"
+#include "support/fake_serial_port.h"
 
 namespace tv {
 namespace {
@@ -309,6 +310,48 @@ TEST(SerialChannel, FailedReopenStaysInsideTheTimer) {
   EXPECT_NO_THROW(rig.scheduler.advance(380));
   EXPECT_EQ(rig.statuses.back(), (Status{4, "Error opening COM3"}));
   EXPECT_THAT(rig.channel->Get_Log(), ::testing::Contains("Error opening COM3: gone"));
+}
+
+// A USB modem unplugged and plugged back: the loss is shown and logged, every request tries
+// the port again (sending nothing while it stays shut), and the first that opens it goes out.
+TEST(SerialChannel, AHungUpPortIsShownLoggedAndReopenedByTheNextRequests) {
+  Rig rig;
+  rig.open();
+  rig.port->feed({0xFF, 0xFF});  // an answer cut off by the unplugging
+  rig.port->hangUp("Input/output error");
+  EXPECT_EQ(rig.channel->Get_Byte_Count(), 0);
+  EXPECT_THAT(rig.statuses, ElementsAre(Status{4, "COM3 lost: Input/output error"},
+                                        Status{5, "Modem Connection Error"}));
+  EXPECT_TRUE(rig.channel->Get_Logging());
+  EXPECT_THAT(rig.channel->Get_Log(),
+              ElementsAre("COM3 lost: Input/output error; opening it again at every request"));
+  rig.scheduler.advance(1000);
+  EXPECT_TRUE(rig.answers.empty());
+
+  rig.port->failOpen = "/dev/ttyUSB0: No such file or directory";
+  const Bytes frame{0x82, 1, 2, 3, 4, 5, 1, 0, 0x86};
+  for (int tick = 0; tick < 3; ++tick)
+    rig.channel->Send(8, std::string(5, '\xFF'), frame);
+  EXPECT_EQ(rig.port->opens, 4);
+  EXPECT_TRUE(rig.port->writes.empty());
+  // The same reason once in the log, however long the modem stays away.
+  EXPECT_EQ(std::count(rig.channel->Get_Log().begin(), rig.channel->Get_Log().end(),
+                       "COM3 does not open yet: /dev/ttyUSB0: No such file or directory"),
+            1);
+
+  rig.port->failOpen.clear();
+  rig.channel->Send(8, std::string(5, '\xFF'), frame);
+  EXPECT_TRUE(rig.port->isOpen());
+  ASSERT_EQ(rig.port->writes.size(), 1u);
+  EXPECT_EQ(rig.port->writes[0].size(), 5u + frame.size());
+  EXPECT_EQ(rig.statuses.back(), (Status{6, "COM3 open"}));
+  EXPECT_THAT(rig.channel->Get_Log(), ::testing::Contains("COM3 open again"));
+  rig.port->feed({1, 2, 3});
+  rig.scheduler.advance(380);
+  EXPECT_THAT(rig.answers, ElementsAre(Bytes{1, 2, 3}));
+  // An open port is not opened again.
+  rig.channel->Send(8, std::string(5, '\xFF'), frame);
+  EXPECT_EQ(rig.port->opens, 5);
 }
 
 // Runs the body in a fresh temporary working directory.

@@ -1,10 +1,14 @@
 #include "comm/termios_serial_port.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <numeric>
@@ -12,8 +16,8 @@
 
 #include "comm/channel_factory.h"
 #include "comm/communication_serial.h"
-#include "support/pty_pair.h"
 #include "event/poll_scheduler.h"
+#include "support/pty_pair.h"
 
 namespace tv {
 namespace {
@@ -111,12 +115,60 @@ TEST_F(OverPty, SetsRaw8O1WithErrorMarks) {
   EXPECT_EQ(::cfgetispeed(&tio), static_cast<speed_t>(B1200));
 }
 
-TEST_F(OverPty, HangUpClosesThePort) {
+TEST_F(OverPty, HangUpClosesThePortAndSaysWhy) {
   TermiosSerialPort port(pty.slave, scheduler);
   port.open(SerialSettings{1200});
+  std::vector<std::string> reasons;
+  port.onHangUp = [&](const std::string& reason) { reasons.push_back(reason); };
   pty.closeMaster();
   runUntil(scheduler, [&] { return !port.isOpen(); });
   EXPECT_FALSE(port.isOpen());
+  ASSERT_EQ(reasons.size(), 1u);
+  EXPECT_FALSE(reasons[0].empty());
+}
+
+// The exclusive flag of a pseudo-terminal outlives our descriptor while its other side stays
+// open: left set, the next open by a normal user fails "busy" (root passes regardless, so the
+// flag itself is read back).
+TEST_F(OverPty, ClosingClearsTheExclusiveFlag) {
+  TermiosSerialPort port(pty.slave, scheduler);
+  port.open(SerialSettings{1200});
+  port.close();
+  const int fd = ::open(pty.slave.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(fd, 0) << std::strerror(errno);
+  int exclusive = -1;
+  ASSERT_EQ(::ioctl(fd, TIOCGEXCL, &exclusive), 0);
+  EXPECT_EQ(exclusive, 0);
+  ::close(fd);
+}
+
+// After a hang-up the port looks its device up again: a ports/COMn link that udev re-points to
+// the modem's new device is followed.
+TEST(TermiosPort, AReopenFollowsTheLinkToTheDevicesNewPlace) {
+  PollScheduler scheduler;
+  test::PtyPair first, second;
+  ASSERT_TRUE(first.ok() && second.ok());
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tv_comm_relink_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "ports");
+  const auto link = dir / "ports" / "COM5";
+  std::filesystem::create_symlink(first.slave, link);
+  auto port = termiosPortFactory({dir / "ports", dir / "dev"})(5, scheduler);
+  port->open(SerialSettings{1200});
+  bool lost = false;
+  port->onHangUp = [&](const std::string&) { lost = true; };
+  first.closeMaster();
+  runUntil(scheduler, [&] { return lost; });
+  ASSERT_TRUE(lost);
+  std::filesystem::remove(link);
+  std::filesystem::create_symlink(second.slave, link);
+  port->open(SerialSettings{1200});
+  MasterReader master(scheduler, second.master);
+  port->write(Bytes{1, 2, 3});
+  runUntil(scheduler, [&] { return master.got.size() >= 3; });
+  EXPECT_EQ(master.got, (Bytes{1, 2, 3}));
+  port.reset();
+  std::filesystem::remove_all(dir);
 }
 
 TEST_F(OverPty, SerialChannelSendsAndDeliversOverAMappedPort) {

@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "hart_fixture.h"
 
 namespace tv::test {
@@ -111,6 +113,10 @@ TEST_F(Requests, DeviceSpecificLayouts) {
       {141, 4, 0, 0, {1, 4}},
       {200, 0, 0, 0, {1, 0}},
       {132, 11, 1002.5f, 1001.5f, {5, 11, 0xEA, 0x03, 0xEA, 0x03}},  // halves to even: 1002, 1002
+      // Echo times out of their 16-bit field are held to its limits.
+      {132, 1, 1e20f, -3.0f, {5, 1, 0x00, 0x00, 0xFF, 0xFF}},
+      {132, 1, 65535.4f, NAN, {5, 1, 0x00, 0x00, 0xFF, 0xFF}},
+      {132, 1, 65534.5f, 70000.0f, {5, 1, 0xFF, 0xFF, 0xFE, 0xFF}},
       {140, 1, 12.0f, 0, Cat({{5}, F32(12.0f), {1}})},
       {203, 10, 0, 0, {1, 10}},
       {204, 10, 0, 0, {1, 10}},
@@ -129,6 +135,13 @@ TEST_F(Requests, Command126SendsTheRangeEchoTimesPipeCorrectedWhenInAPipe) {
   // 1100 / 0.9363 = 1174.84 -> 1175; 300 / 0.9363 = 320.41 -> 320
   EXPECT_EQ(Send(126, "", "", 0, 2, 1.0f, 2.0f),
             Cat({{13, 0x97, 0x04, 0x40, 0x01, 2}, F32(1.0f), F32(2.0f)}));
+}
+
+TEST_F(Requests, Command126HoldsEchoTimesToTheirField) {
+  hart.Set_EmptyTank_ET(1'000'000'000);  // what an absurd distance gives
+  hart.Set_FullTank_ET(-1'000'000'000);
+  EXPECT_EQ(Send(126, "", "", 0, 2, 1.0f, 2.0f),
+            Cat({{13, 0xFF, 0xFF, 0x00, 0x00, 2}, F32(1.0f), F32(2.0f)}));
 }
 
 TEST_F(Requests, MoonwispWritesTakeTheirValuesFromTheRecord) {

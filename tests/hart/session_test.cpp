@@ -68,6 +68,39 @@ TEST_F(Session, AShortReplyReportingACommunicationErrorIsNoIdentity) {
   EXPECT_EQ(raised, 1);
 }
 
+// A response code on the last long reply says nothing about a later identity: after a Stop and
+// Start the identity request must still be retired, or command 0 goes out for ever.
+TEST_F(Session, AnIdentityAfterAReplyWithAResponseCodeRetiresTheIdentityRequest) {
+  Reply(1, Cat({{44}, F32(12.5f)}), 32);
+  ASSERT_TRUE(hart.Get_Status_Error());
+  ASSERT_TRUE(hart.Get_Busy());
+  queue.Reset(0);
+  hart.Queue_Startup_Commands();
+  int raised = 0;
+  hart.On_Command_0_Reply = [&] { ++raised; };
+  Identify();
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(hart.Get_Cmd(), 0);
+  EXPECT_FALSE(hart.Get_Status_Error());
+  EXPECT_FALSE(hart.Get_Busy());
+  EXPECT_FALSE(hart.Get_DelayResponce());
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{1, 2, 255}));
+}
+
+// With a byte count of 0 the byte after it is the checksum, not a status byte: its top bit is
+// no communication error.
+TEST_F(Session, AShortReplyWithoutDataBytesIsTakenWhateverItsChecksumByte) {
+  queue.AddCommandRec(0, 0);
+  Bytes frame{0x06, 0x80, 0x00, 0x00};
+  frame.push_back(Xor(frame));
+  ASSERT_TRUE(frame.back() & 0x80);
+  int raised = 0;
+  hart.On_Command_0_Reply = [&] { ++raised; };
+  channel.Deliver(Cat({Bytes(5, 0xFF), frame}));
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(QueuedCommands(), (std::vector<int>{1, 2, 255}));
+}
+
 TEST_F(Session, InCalibrationModeRepliesReachTheReaderButNotTheQueue) {
   hart.Set_Calibration(true);
   int reply = 0;

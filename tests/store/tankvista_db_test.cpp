@@ -100,6 +100,24 @@ TEST_F(StoreTest, NewDeviceAppendsTheNextIdAndCountsTheTank) {
   EXPECT_EQ(again->Get_Configuration().TankCount, 2);
 }
 
+// A row for a tank conf.dat already counts: tank.dat gains it, conf.dat is left byte for byte.
+TEST_F(StoreTest, AddDeviceRowAppendsARowWithoutCountingIt) {
+  auto db = Open();
+  db->Get_First_Device();
+  const std::string conf = Bytes("conf.dat");
+  db->Add_Device_Row(1);
+  EXPECT_EQ(db->Device_Count(), 2u);
+  EXPECT_EQ(db->Get_Device(), FirstRunDeviceRecord());
+  EXPECT_EQ(db->Get_Configuration().TankCount, 0);
+  db.reset();
+  EXPECT_EQ(Bytes("conf.dat"), conf);
+  auto again = Open();
+  ASSERT_TRUE(again->Get_DeviceID(2));
+  EXPECT_EQ(again->Get_Device(), NewDeviceRecord(2, 1));
+  EXPECT_EQ(again->Get_Tank(), NewTankRecord(2));
+  EXPECT_EQ(again->Get_Configuration().TankCount, 0);
+}
+
 TEST_F(StoreTest, RemoveDeviceDeletesTheRowAndUncountsIt) {
   auto db = Open();
   db->New_Device(3);

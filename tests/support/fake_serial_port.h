@@ -45,6 +45,12 @@ class FakeSerialPort : public SerialPort {
     if (auto h = onDataAvailable) h(rx.size());
   }
 
+  // The device goes away: the port closes itself and says why, as the termios port does.
+  void hangUp(const std::string& reason) {
+    opened = false;
+    if (auto h = onHangUp) h(reason);
+  }
+
   std::string failOpen;  // non-empty: open() throws this text
   bool opened = false;
   int opens = 0;

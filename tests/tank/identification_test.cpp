@@ -88,7 +88,8 @@ struct CalibrationCase {
 
 class Calibration : public ::testing::TestWithParam<CalibrationCase> {};
 
-TEST_P(Calibration, TheRadarsCalibrationBlockIsChecked) {
+// At every start, not only the first: a Stop and Start must catch an uncalibrated radar again.
+TEST_P(Calibration, TheRadarsCalibrationBlockIsCheckedAtEveryStart) {
   const CalibrationCase& c = GetParam();
   sim::SensorConfig config = RadarSensor();
   config.identity.uncalibrated = c.uncalibrated;
@@ -104,23 +105,32 @@ TEST_P(Calibration, TheRadarsCalibrationBlockIsChecked) {
       opened.push_back({&h, &comm, t.tank->Get_Event_Timer().Enabled()});
     };
   }
-  t.tank->Start_Communication();
-  t.scheduler.advance(18000);
+  for (int start = 1; start <= 2; ++start) {
+    SCOPED_TRACE(start);
+    t.sent.clear();
+    t.tank->Start_Communication();
+    t.scheduler.advance(18000);
 
-  ASSERT_EQ(static_cast<int>(opened.size()), c.openerCalls);
-  if (!opened.empty()) {
-    EXPECT_EQ(opened[0].hart, &t.tank->Get_HART());
-    EXPECT_NE(dynamic_cast<THART_Radar_Alpha*>(opened[0].hart), nullptr);
-    EXPECT_EQ(opened[0].comm, &t.tank->Get_Comm_Channel());
-    EXPECT_FALSE(opened[0].polling);
-  }
-  EXPECT_EQ(t.seen.terminations, c.terminations);
-  EXPECT_EQ(t.seen.uncalibrated, c.uncalibratedEvents);
-  EXPECT_EQ(t.tank->Get_Event_Timer().Enabled(), c.keepsPolling);
-  if (c.keepsPolling) {
-    EXPECT_TRUE(t.tank->Get_Allow_Direct_Edit());
-  } else {
-    EXPECT_EQ(t.Commands(), (std::vector<int>{0, 0, 125}));
+    ASSERT_EQ(static_cast<int>(opened.size()), c.openerCalls * start);
+    if (!opened.empty()) {
+      EXPECT_EQ(opened.back().hart, &t.tank->Get_HART());
+      EXPECT_NE(dynamic_cast<THART_Radar_Alpha*>(opened.back().hart), nullptr);
+      EXPECT_EQ(opened.back().comm, &t.tank->Get_Comm_Channel());
+      EXPECT_FALSE(opened.back().polling);
+    }
+    EXPECT_EQ(t.seen.terminations, c.terminations * start);
+    EXPECT_EQ(t.seen.uncalibrated, c.uncalibratedEvents * start);
+    EXPECT_EQ(t.tank->Get_Event_Timer().Enabled(), c.keepsPolling);
+    if (c.keepsPolling) {
+      EXPECT_TRUE(t.tank->Get_Allow_Direct_Edit());
+    } else {
+      // The first start identifies twice (the generic session, then the model); later starts
+      // keep the model.
+      const std::vector<int> expected =
+          start == 1 ? std::vector<int>{0, 0, 125} : std::vector<int>{0, 125};
+      EXPECT_EQ(t.Commands(), expected);
+    }
+    t.tank->Stop_Communication();
   }
 }
 

@@ -136,14 +136,16 @@ TEST(StartupAgain, AnAnswerStillOnItsWayAtAQuickRestartDoesNotStopTheLoading) {
   // Stop right after a request went out and start again at once: its answer arrives after the
   // new start, before the new identity request has gone out.
   const auto before = t.sent.size();
-  while (t.sent.size() == before) t.scheduler.advance(1);
+  while (t.sent.size() == before)
+    t.scheduler.advance(1);
   t.tank->Stop_Communication();
   t.tank->Start_Communication();
   t.sent.clear();
   t.scheduler.advance(999);
   ASSERT_TRUE(t.sent.empty());
   EXPECT_EQ(t.Commands(), std::vector<int>{});
-  for (int s = 0; s < 30 && !t.tank->Get_Allow_Direct_Edit(); ++s) t.scheduler.advance(1000);
+  for (int s = 0; s < 30 && !t.tank->Get_Allow_Direct_Edit(); ++s)
+    t.scheduler.advance(1000);
   EXPECT_TRUE(t.tank->Get_Allow_Direct_Edit());
   ASSERT_FALSE(t.sent.empty());
   EXPECT_EQ(t.sent.front().command, 0);

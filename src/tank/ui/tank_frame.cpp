@@ -14,22 +14,11 @@
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_gauge.h"
+#include "widgets/latin1_text.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
 
 namespace tv {
-
-QString FromWire(const std::string& text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-namespace {
-
-QString FromStore(const std::string& text) {
-  return QString::fromStdString(text);
-}
-
-}  // namespace
 
 TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice, int ATankID,
                        const TankFrameContext& context, QWidget* parent)
@@ -67,19 +56,19 @@ TankOptions TTankFrame::Controller_Options() {
 TankEvents TTankFrame::Display_Events() {
   TankEvents e;
   e.onStatusPanel = [this](int n, const std::string& s) { StatusPanelUpdate(n, s); };
-  e.onLastStatus = [this](const std::string& s) { lblStatus_Success->setText(FromWire(s)); };
-  e.onOperation = [this](const std::string& s) { lblOperation->setText(FromWire(s)); };
+  e.onLastStatus = [this](const std::string& s) { lblStatus_Success->setText(FromLatin1(s)); };
+  e.onOperation = [this](const std::string& s) { lblOperation->setText(FromLatin1(s)); };
   e.onInitializeDisplay = [this] { Initialize_Display(); };
   e.onSendLamp = [this] { Display_Communication_TX(); };
   e.onReceiveLamp = [this] { Display_Communication_RX(); };
   e.onLampsOff = [this] { Display_Communication_Idle(); };
   e.onLoadingProgress = [this](int p) { FLoading_ProgressBar->setValue(p); };
-  e.onLoadingCaption = [this](const std::string& s) { lblProgress->setText(FromWire(s)); };
+  e.onLoadingCaption = [this](const std::string& s) { lblProgress->setText(FromLatin1(s)); };
   e.onLoadingVisible = [this](bool v) {
     lblProgress->setVisible(v);
     FLoading_ProgressBar->setVisible(v);
   };
-  e.onSensorType = [this](const std::string& s) { lblSensor_Type->setText(FromWire(s)); };
+  e.onSensorType = [this](const std::string& s) { lblSensor_Type->setText(FromLatin1(s)); };
   e.onPVDistance = [this] { Display_PV_Distance(); };
   e.onPVCurrent = [this] { Display_PV_Current(); };
   e.onPVPercentOfRange = [this] { Display_PV_PercentOfRange(); };
@@ -90,7 +79,7 @@ TankEvents TTankFrame::Display_Events() {
   e.OnTankEdit = [this](bool editable, int id) { Raise(OnTankEdit, editable, id); };
   e.OnTerminateConnection = [this] { Raise(OnTerminateConnection); };
   e.onNewerVersionRequired = [this](const std::string& s) {
-    QString message = FromWire(s);
+    QString message = FromLatin1(s);
     message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Show_Error(message);
   };
@@ -125,9 +114,9 @@ bool TTankFrame::Select_Communication(TDevice_Record& ADevice) {
   wizard.Initialize();
   wizard.AddTankDescription(QStringLiteral("Tank Details"));
   wizard.AddTankDescription(QStringLiteral("Tank ID: ") + QString::number(FTankID));
-  wizard.AddTankDescription(QStringLiteral("Tank Name:") + FromStore(tank.Name));
-  wizard.AddTankDescription(QStringLiteral("Tank Location:") + FromStore(tank.Location));
-  wizard.AddTankDescription(QStringLiteral("Tank Material:") + FromStore(tank.Material));
+  wizard.AddTankDescription(QStringLiteral("Tank Name:") + FromLatin1(tank.Name));
+  wizard.AddTankDescription(QStringLiteral("Tank Location:") + FromLatin1(tank.Location));
+  wizard.AddTankDescription(QStringLiteral("Tank Material:") + FromLatin1(tank.Material));
   if (context_.runModal(wizard) != QDialog::Accepted) return false;
   ADevice.CommType = wizard.Get_CommType();
   if (ADevice.CommType == ctSerial_1200Baud || ADevice.CommType == ctSerial_19200Baud)

@@ -138,7 +138,4 @@ class TTankFrame : public QFrame {
   std::unique_ptr<TankController> controller_;
 };
 
-// A text of the sensor or the channel (8-bit) for a label.
-QString FromWire(const std::string& text);
-
 }  // namespace tv

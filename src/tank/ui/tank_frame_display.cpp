@@ -9,6 +9,7 @@
 #include "tank/ui/display_text.h"
 #include "tank/ui/tank_frame.h"
 #include "tank/ui/tank_gauge.h"
+#include "widgets/latin1_text.h"
 #include "widgets/status_lamp.h"
 
 namespace tv {
@@ -39,26 +40,26 @@ void TTankFrame::Initialize_Display() {
 
 void TTankFrame::Display_PV_Distance() {
   const THART_Base& h = HART();
-  if (const auto text = DistanceText(h)) edPV->setText(FromWire(*text));
+  if (const auto text = DistanceText(h)) edPV->setText(FromLatin1(*text));
   lblFlatTopFilter->setVisible((h.get_FlatTopEchoFilter() & 0x01) != 0);
 }
 
 void TTankFrame::Display_PV_Current() {
   const THART_Base& h = HART();
   if (!h.is_PV_Current_NaN()) Test_For_LOE();
-  edCurrent->setText(FromWire(CurrentText(h)));
+  edCurrent->setText(FromLatin1(CurrentText(h)));
 }
 
 void TTankFrame::Display_PV_PercentOfRange() {
   const THART_Base& h = HART();
-  edRange->setText(FromWire(LevelText(h)));
+  edRange->setText(FromLatin1(LevelText(h)));
   FTank_ProgressBar->setValue(LevelBar(h));
 }
 
 void TTankFrame::Display_Tank_Limits() {
   const TankLimitTexts limits = TankLimitsText(HART());
-  lblTankTop->setText(FromWire(limits.top));
-  lblTankBottom->setText(FromWire(limits.bottom));
+  lblTankTop->setText(FromLatin1(limits.top));
+  lblTankBottom->setText(FromLatin1(limits.bottom));
 }
 
 void TTankFrame::Display_cmd_48_additional_status() {
@@ -75,14 +76,14 @@ void TTankFrame::Test_For_LOE() {
 
 void TTankFrame::Display_HART_Status_Information() {
   const StatusTexts texts = HARTStatusTexts(HART().Get_StatusString());
-  lblStatus_Success->setText(FromWire(texts.outcome));
-  lblStatus_Long->setText(FromWire(texts.detail));
+  lblStatus_Success->setText(FromLatin1(texts.outcome));
+  lblStatus_Long->setText(FromLatin1(texts.detail));
   lblStatus_Long->setVisible(texts.detailVisible);
 }
 
 // Panels 1-3 take the text; 4 is the port state, 5 the same in red, 6 back in the normal colour.
 void TTankFrame::StatusPanelUpdate(int APanel, const std::string& AString) {
-  const QString text = FromWire(AString);
+  const QString text = FromLatin1(AString);
   switch (APanel) {
     case 1:
       pnlStatus1->setText(text);
