@@ -7,6 +7,7 @@
 
 #include "dialogs/number_text.h"
 #include "hart/encodings.h"
+#include "widgets/latin1_text.h"
 
 namespace tv {
 
@@ -76,12 +77,12 @@ QString Tfrm20mA_Calibration::Question() const {
 // Feet and inches or metres and centimetres; inches or centimetres alone.
 QString Tfrm20mA_Calibration::Distance_Text() const {
   const QString value = FormatDecimals(FHART->Get_PV_value(), 3) + QLatin1Char(' ') +
-                        FromDevice(FHART->Get_PV_value_Unit());
+                        FromLatin1(FHART->Get_PV_value_Unit());
   switch (FHART->Get_PV_units()) {
     case kUnitFeet:
     case kUnitMeters:
       return value + QLatin1Char(' ') + FormatDecimals(FHART->Get_PV_SubValue(), 3) +
-             QLatin1Char(' ') + FromDevice(FHART->Get_PV_subValue_Unit());
+             QLatin1Char(' ') + FromLatin1(FHART->Get_PV_subValue_Unit());
     case kUnitInches:
     case kUnitCentimeters:
       return value;

@@ -13,7 +13,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/leave_watch.h"
-#include "dialogs/number_text.h"
+#include "widgets/latin1_text.h"
 
 namespace tv {
 namespace {
@@ -70,17 +70,13 @@ QLineEdit* Number_Edit() {
 
 // A text of the sensor without the blanks (and the zero bytes of a long tag) around it.
 QString Stripped(const std::string& text) {
-  QString s = FromDevice(text);
+  QString s = FromLatin1(text);
   qsizetype from = 0, to = s.size();
   while (from < to && s[from].unicode() <= ' ')
     ++from;
   while (to > from && s[to - 1].unicode() <= ' ')
     --to;
   return s.mid(from, to - from);
-}
-
-std::string ToDevice(const QString& text) {
-  return text.toLatin1().toStdString();
 }
 
 QDate To_QDate(TDateTime date) {
@@ -232,14 +228,14 @@ void TfrmHART_Tags::Perform_Step() {
 
 void TfrmHART_Tags::Show_Settings() {
   const THART_Base& h = *FHART;
-  lblManufacture->setText(FromDevice(h.Get_Manufacture_Str()));
-  lblType->setText(FromDevice(h.Get_DeviceType_Str()));
-  lblDeviceID->setText(FromDevice(h.Get_DeviceID()));
-  lblURevision->setText(FromDevice(h.Get_URevision_Str()));
-  lblDeviceRevision->setText(FromDevice(h.Get_DeviceRevision_Str()));
-  lblSoftwareRevision->setText(FromDevice(h.Get_SoftwareRevision_Str()));
-  lblHarwareRevision->setText(FromDevice(h.Get_HardwareRevision_Str()));
-  lblSerialNo->setText(FromDevice(h.Get_Serial_No_str()));
+  lblManufacture->setText(FromLatin1(h.Get_Manufacture_Str()));
+  lblType->setText(FromLatin1(h.Get_DeviceType_Str()));
+  lblDeviceID->setText(FromLatin1(h.Get_DeviceID()));
+  lblURevision->setText(FromLatin1(h.Get_URevision_Str()));
+  lblDeviceRevision->setText(FromLatin1(h.Get_DeviceRevision_Str()));
+  lblSoftwareRevision->setText(FromLatin1(h.Get_SoftwareRevision_Str()));
+  lblHarwareRevision->setText(FromLatin1(h.Get_HardwareRevision_Str()));
+  lblSerialNo->setText(FromLatin1(h.Get_Serial_No_str()));
   edPreamble->setText(QString::number(h.Get_Preamble()));
   edPollingAddress->setText(QString::number(h.Get_PollingAddress()));
   edMessage->setText(Stripped(h.Get_Message()));
@@ -274,7 +270,7 @@ void TfrmHART_Tags::Write_Next() {
   } else {
     Succeed(kDone, QStringLiteral("Sensor Updated"));
   }
-  if (FHART->Get_Status_Error()) Show_Status(FromDevice(FHART->Get_StatusString()));
+  if (FHART->Get_Status_Error()) Show_Status(FromLatin1(FHART->Get_StatusString()));
   Keep_Stepping();
 }
 
@@ -284,7 +280,7 @@ void TfrmHART_Tags::Write_Next() {
 void TfrmHART_Tags::Write_Loop_And_Address() {
   FHART->Set_Loop_Current(FLoop_Mode);
   FHART->Set_PollingAddress(FPolling_Address);
-  const int revision = FromDevice(FHART->Get_SoftwareRevision_Str()).toInt();
+  const int revision = FromLatin1(FHART->Get_SoftwareRevision_Str()).toInt();
   if (revision >= kBothBytesRevision) {
     Show_Status(QStringLiteral("Writing Loop Current, Polling Address"));
     Send_Text(6, {});
@@ -303,7 +299,7 @@ void TfrmHART_Tags::Write_Loop_And_Address() {
 void TfrmHART_Tags::Send_Text(std::uint8_t command, const QString& text, const QString& descriptor,
                               std::optional<TDateTime> date) {
   const TDateTime when = date.value_or(FHART->Get_Queue().clock()());
-  FHART->SendCommand_byValue(command, ToDevice(text), ToDevice(descriptor), when, 0, 0, 0);
+  FHART->SendCommand_byValue(command, ToLatin1(text), ToLatin1(descriptor), when, 0, 0, 0);
 }
 
 void TfrmHART_Tags::Confirmed(std::initializer_list<bool*> flags) {

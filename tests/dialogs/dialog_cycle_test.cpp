@@ -26,15 +26,6 @@ namespace {
 
 const QString kWaiting = QStringLiteral("Waiting for reply from Sensor.");
 
-void Type(QLineEdit* edit, const QString& text) {
-  edit->selectAll();
-  if (text.isEmpty()) {
-    QTest::keyClick(edit, Qt::Key_Backspace);
-  } else {
-    QTest::keyClicks(edit, text);
-  }
-}
-
 void Put_Float(std::vector<std::uint8_t>& data, std::size_t at, float x) {
   const Bytes b = F32(x);
   std::copy(b.begin(), b.end(), data.begin() + static_cast<long>(at));

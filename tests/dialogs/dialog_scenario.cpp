@@ -1,5 +1,8 @@
 #include "dialog_scenario.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "comm/communication_base.h"
 #include "dialogs/tank_dialog.h"
 #include "sim/simulated_port.h"
@@ -74,6 +77,19 @@ bool DialogScenario::Advance_Until(const std::function<bool()>& done, std::int64
     scheduler.advance(1);
   }
   return done();
+}
+
+bool DialogScenario::Shows_Then_Closes(const TTankDialog& dialog, const QString& text) {
+  if (!Advance_Until([&] { return dialog.Status_Text() == text; })) return false;
+  scheduler.advance(TTankDialog::kStepIntervalMs);
+  return !dialog.isVisible() && !dialog.Is_Bound();
+}
+
+void Type(QLineEdit* edit, const QString& text) {
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 std::vector<int> DialogScenario::Sent() const {

@@ -17,6 +17,8 @@
 #include "tank/tank_controller.h"
 #include "widgets/prompter.h"
 
+class QLineEdit;
+
 namespace tv {
 class TTankDialog;
 }
@@ -47,6 +49,8 @@ class DialogScenario {
   void Advance(std::int64_t ms) { scheduler.advance(ms); }
   // Virtual time in 1 ms steps until `done` holds; false when it did not within maxMs.
   bool Advance_Until(const std::function<bool()>& done, std::int64_t maxMs = 10000);
+  // Until the dialog shows `text`, then one step interval on: true when it has closed by then.
+  bool Shows_Then_Closes(const TTankDialog& dialog, const QString& text);
 
   // Commands the sensor received since the dialog was opened.
   std::vector<int> Sent() const;
@@ -66,6 +70,9 @@ class DialogScenario {
  private:
   void Pause_For_Dialog();
 };
+
+// The operator replaces an input's text key by key (Latin-1 letters too).
+void Type(QLineEdit* edit, const QString& text);
 
 // Which session and channel events are set, to compare before opening and after closing.
 struct EventsSet {

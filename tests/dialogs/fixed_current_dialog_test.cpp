@@ -27,20 +27,12 @@ struct Fixed {
   bool Shown() {
     return s.Advance_Until([this] { return d.cmdSave->isEnabled(); });
   }
-  void Type(const QString& text) {
-    d.edFixed_Current->selectAll();
-    QTest::keyClick(d.edFixed_Current, Qt::Key_Backspace);
-    QTest::keyClicks(d.edFixed_Current, text);
-  }
+  void Type(const QString& text) { test::Type(d.edFixed_Current, text); }
   void Choose(int mode) {
     d.Select_Mode(mode);
     d.rgFixedCurrentModeClick();
   }
-  bool Updated_And_Closed() {
-    if (!s.Advance_Until([this] { return d.Status_Text() == "Sensor Updated"; })) return false;
-    s.Advance(TTankDialog::kStepIntervalMs);
-    return !d.isVisible();
-  }
+  bool Updated_And_Closed() { return s.Shows_Then_Closes(d, "Sensor Updated"); }
   DialogScenario s;
   TfrmFixed_Current d;
 };

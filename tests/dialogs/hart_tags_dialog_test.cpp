@@ -26,19 +26,10 @@ struct Tags {
     s.Open(d);
     s.Advance_Until([this] { return d.cmdSave->isEnabled(); });
   }
-  // Key by key, Latin-1 letters included.
-  static void Type(QLineEdit* edit, const QString& text) {
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Backspace);
-    for (const QChar c : text)
-      QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
   // Saves and waits for the dialog to close; false when it did not.
   bool Save_Until_Closed() {
     d.cmdSaveClick();
-    if (!s.Advance_Until([this] { return d.Status_Text() == "Sensor Updated"; })) return false;
-    s.Advance(TTankDialog::kStepIntervalMs);
-    return !d.isVisible();
+    return s.Shows_Then_Closes(d, "Sensor Updated");
   }
   DialogScenario s;
   TfrmHART_Tags d;
@@ -90,17 +81,17 @@ TEST(HartTagsDialog, KeyFiltersKeepTheSensorsCharacterSets) {
   };
   for (const auto& c : cases) {
     QLineEdit* edit = t.d.*c.edit;
-    Tags::Type(edit, c.typed);
+    Type(edit, c.typed);
     EXPECT_EQ(edit->text(), c.shown) << c.typed.toStdString();
   }
 }
 
 TEST(HartTagsDialog, AChangedItemTurnsYellowAndBackWhenItIsTheSensorsAgain) {
   Tags t;
-  Tags::Type(t.d.edTag, "TANK12");
+  Type(t.d.edTag, "TANK12");
   t.d.edTagExit();
   EXPECT_TRUE(TfrmHART_Tags::Is_Marked(t.d.edTag));
-  Tags::Type(t.d.edTag, "LT-101");
+  Type(t.d.edTag, "LT-101");
   t.d.edTagExit();
   EXPECT_FALSE(TfrmHART_Tags::Is_Marked(t.d.edTag));
 
@@ -120,7 +111,7 @@ TEST(HartTagsDialog, AChangedItemTurnsYellowAndBackWhenItIsTheSensorsAgain) {
 // date shown.
 TEST(HartTagsDialog, TheTagIsPaddedAndSentWithTheDescriptorAndDate) {
   Tags t;
-  Tags::Type(t.d.edTag, "tank12");
+  Type(t.d.edTag, "tank12");
   t.d.edTagExit();
   t.d.DateTimePicker->setDate(QDate(2021, 3, 5));
   t.d.DateTimePickerExit();
@@ -147,9 +138,9 @@ TEST(HartTagsDialog, ChangedItemsAreWrittenOneAStepInTheirOrder) {
   } cases[] = {
       {"message and preambles",
        [](TfrmHART_Tags& d) {
-         Tags::Type(d.edMessage, "new message");
+         Type(d.edMessage, "new message");
          d.edMessageExit();
-         Tags::Type(d.edPreamble, "8");
+         Type(d.edPreamble, "8");
          d.edPreambleExit();
        },
        {17, 59},
@@ -160,7 +151,7 @@ TEST(HartTagsDialog, ChangedItemsAreWrittenOneAStepInTheirOrder) {
       // The replies before command 6 carry the loop's fixed-current bit, not the mode chosen.
       {"tag and loop mode",
        [](TfrmHART_Tags& d) {
-         Tags::Type(d.edTag, "TK-9");
+         Type(d.edTag, "TK-9");
          d.edTagExit();
          d.rbLoopDisabled->click();
        },
@@ -169,16 +160,16 @@ TEST(HartTagsDialog, ChangedItemsAreWrittenOneAStepInTheirOrder) {
        [](const sim::DeviceRecord& r) { return r.tag == "TK-9    " && r.loopCurrentMode == 0; }},
       {"everything",
        [](TfrmHART_Tags& d) {
-         Tags::Type(d.edPollingAddress, "4");
+         Type(d.edPollingAddress, "4");
          d.edPollingAddressExit();
          d.rbLoopDisabled->click();
-         Tags::Type(d.edPreamble, "7");
+         Type(d.edPreamble, "7");
          d.edPreambleExit();
-         Tags::Type(d.edLongTag, QString::fromLatin1("Cuve \xE0 fioul"));
+         Type(d.edLongTag, QString::fromLatin1("Cuve \xE0 fioul"));
          d.edLongTagExit();
-         Tags::Type(d.edMessage, "HELLO");
+         Type(d.edMessage, "HELLO");
          d.edMessageExit();
-         Tags::Type(d.edDescriptor, "DAY TANK");
+         Type(d.edDescriptor, "DAY TANK");
          d.edDescriptorExit();
        },
        {18, 17, 22, 59, 6},
@@ -236,7 +227,7 @@ TEST(HartTagsDialog, AddressAndPreamblesOutOfRangeGetTheSensorsValueBack) {
   for (const auto& c : cases) {
     Tags t;
     QLineEdit* edit = t.d.*c.edit;
-    Tags::Type(edit, c.entered);
+    Type(edit, c.entered);
     (t.d.*c.exit)();
     ASSERT_EQ(t.s.prompter.shown.size(), 1u) << c.entered.toStdString();
     EXPECT_EQ(t.s.prompter.shown[0].kind, Kind::ErrorBox);
@@ -273,7 +264,7 @@ TEST(HartTagsDialog, ARevisionOneSensorGetsBothFormsOfCommand6) {
       r.softwareRevision = static_cast<std::uint8_t>(c.revision);
     });
     if (c.address) {
-      Tags::Type(t.d.edPollingAddress, "5");
+      Type(t.d.edPollingAddress, "5");
       t.d.edPollingAddressExit();
     }
     if (c.loop) t.d.rbLoopDisabled->click();
@@ -303,7 +294,7 @@ TEST(HartTagsDialog, AConfirmedNewAddressIsReportedForTheTank) {
   } cases[] = {{"9", 9}, {"0", std::nullopt}};
   for (const auto& c : cases) {
     Tags t;
-    Tags::Type(t.d.edPollingAddress, c.address);
+    Type(t.d.edPollingAddress, c.address);
     t.d.edPollingAddressExit();
     t.d.rbLoopDisabled->click();
     ASSERT_TRUE(t.Save_Until_Closed());
@@ -314,7 +305,7 @@ TEST(HartTagsDialog, AConfirmedNewAddressIsReportedForTheTank) {
 TEST(HartTagsDialog, AnUnansweredAddressWriteMovesNothing) {
   Tags t;
   t.s.sensor.faults().noReply = sim::FaultCount::always();
-  Tags::Type(t.d.edPollingAddress, "9");
+  Type(t.d.edPollingAddress, "9");
   t.d.edPollingAddressExit();
   t.d.cmdSaveClick();
   t.s.Advance(3000);

@@ -37,10 +37,7 @@ struct LossOfEcho {
     s.Open(d);
     s.Advance_Until([this] { return d.cmdSave->isEnabled(); });
   }
-  void Type(const QString& text) {
-    d.edLOE_Time->selectAll();
-    QTest::keyClicks(d.edLOE_Time, text);
-  }
+  void Type(const QString& text) { test::Type(d.edLOE_Time, text); }
   QRadioButton* Checked() const {
     for (QRadioButton* b : {d.rb3mA, d.rb22mA, d.rbNoAlarm})
       if (b->isChecked()) return b;
@@ -53,11 +50,7 @@ struct LossOfEcho {
       w.emplace_back(r.command, r.data.empty() ? -1 : r.data[0]);
     return w;
   }
-  bool Updated_And_Closed() {
-    if (!s.Advance_Until([this] { return d.Status_Text() == kUpdated; })) return false;
-    s.Advance(TTankDialog::kStepIntervalMs);
-    return !d.isVisible();
-  }
+  bool Updated_And_Closed() { return s.Shows_Then_Closes(d, kUpdated); }
   DialogScenario s;
   TfrmLOE_Alarm d;
 };
