@@ -3,6 +3,7 @@
 
 #include "sim/commands.h"
 #include "sim/echo_time.h"
+#include "sim/loss_of_echo.h"
 
 namespace tv::sim {
 
@@ -115,7 +116,7 @@ CommandReply cmd125ReadRadarBlock(CommandContext& c) {
   wire::putU16Lsb(out, r.dac4mA);
   out.push_back(radarBitflag(r));
   out.push_back(r.rangeUnit);
-  out.push_back(loeActive(r) ? r.loeMinutes : 0);
+  out.push_back(loeActive(r) ? loeTimeCode(r, r.loeMinutes) : 0);
   out.push_back(isCalibrated(r) ? 1 : 0);
   // Older firmware ends the block here.
   if (r.softwareRevision >= 2)
@@ -178,7 +179,7 @@ CommandReply cmd127WriteLoeCurrent(CommandContext& c) {
 }
 
 CommandReply cmd128ReadLoeTime(CommandContext& c) {
-  return reply({c.record().loeMinutes});
+  return reply({loeTimeCode(c.record(), c.record().loeMinutes)});
 }
 
 CommandReply cmd129WriteLoeTime(CommandContext& c) {
@@ -187,7 +188,7 @@ CommandReply cmd129WriteLoeTime(CommandContext& c) {
   if (minutes > maxLoeMinutes(c.record())) return failure(rc::kTooLarge);
   c.record().loeMinutes = minutes;
   c.changed();
-  return reply({minutes});
+  return reply({loeTimeCode(c.record(), minutes)});
 }
 
 CommandReply cmd130WriteAntenna(CommandContext& c) {

@@ -1,7 +1,11 @@
 #include "app/dialog_table.h"
 
 #include "app/main_window.h"
+#include "dialogs/calibration_20ma_dialog.h"
 #include "dialogs/damping_dialog.h"
+#include "dialogs/fixed_current_dialog.h"
+#include "dialogs/hart_tags_dialog.h"
+#include "dialogs/loe_alarm_dialog.h"
 #include "dialogs/range_dialog.h"
 #include "dialogs/units_dialog.h"
 #include "tank/ui/tank_frame.h"
@@ -30,6 +34,22 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
     return damping.ShowModal(f.Controller(), run);
   });
 
+  // A write that moved the sensor's polling address takes the tank there too.
+  auto& tags = dialogs->Make<TfrmHART_Tags>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::HART_Tags, [&tags, run](TTankFrame& f) {
+    const int result = tags.ShowModal(f.Controller(), run);
+    if (const auto address = tags.Moved_To_Address()) f.Use_Polling_Address(*address);
+    return result;
+  });
+
+  auto& point = dialogs->Make<Tfrm20mA_Calibration>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::Set20mA, [&point, run](TTankFrame& f) {
+    return point.ShowModal(f.Controller(), true, run);
+  });
+  frmMain.Set_Command(ToolCommand::Set4mA, [&point, run](TTankFrame& f) {
+    return point.ShowModal(f.Controller(), false, run);
+  });
+
   auto& range = dialogs->Make<TfrmRange>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::Range, [&range, run](TTankFrame& f) {
     return range.ShowModal(f.Controller(), run);
@@ -38,6 +58,15 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   auto& units = dialogs->Make<TfrmUnits>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::Units,
                       [&units, run](TTankFrame& f) { return units.ShowModal(f.HART(), run); });
+
+  auto& loe = dialogs->Make<TfrmLOE_Alarm>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::LOE_Alarm,
+                      [&loe, run](TTankFrame& f) { return loe.ShowModal(f.Controller(), run); });
+
+  auto& fixed = dialogs->Make<TfrmFixed_Current>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::FixedCurrent, [&fixed, run](TTankFrame& f) {
+    return fixed.ShowModal(f.Controller(), run);
+  });
 
   for (TTankFrame* f : frmMain.TankFrames()) {
     f->openUnitsDialog = [&units, run](TTankFrame& t) { units.ShowModal(t.HART(), run); };

@@ -1,6 +1,5 @@
 #include "dialogs/poll_address_dialog.h"
 
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
@@ -8,6 +7,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "dialogs/leave_watch.h"
 #include "widgets/prompter.h"
 
 namespace tv {
@@ -21,7 +21,6 @@ TfrmPollAddress::TfrmPollAddress(Prompter& prompter, QWidget* parent)
   edPollingAddress->setMaxLength(2);
   edPollingAddress->setValidator(new QIntValidator(0, 63, edPollingAddress));
   edPollingAddress->setFixedWidth(edPollingAddress->fontMetrics().horizontalAdvance("000") + 16);
-  edPollingAddress->installEventFilter(this);
   lblPollingAddress->setBuddy(edPollingAddress);
 
   cmdSave = new QPushButton(QStringLiteral("Save"));
@@ -29,6 +28,8 @@ TfrmPollAddress::TfrmPollAddress(Prompter& prompter, QWidget* parent)
   cmdCancel = new QPushButton(QStringLiteral("Cancel"));
   connect(cmdSave, &QPushButton::clicked, this, [this] { cmdSaveClick(); });
   connect(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
+  // Cancel stays possible: the check waits for a control other than Cancel.
+  On_Leaving(edPollingAddress, cmdCancel, [this] { edPollingAddressExit(); });
 
   auto* field = new QHBoxLayout;
   field->addWidget(lblPollingAddress);
@@ -87,21 +88,6 @@ void TfrmPollAddress::cmdSaveClick() {
 
 void TfrmPollAddress::cmdCancelClick() {
   reject();
-}
-
-// Leaving the edit for another control checks it; closing the dialog or a message box taking
-// the focus does not.
-bool TfrmPollAddress::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == edPollingAddress && event->type() == QEvent::FocusOut && isVisible()) {
-    const auto reason = static_cast<QFocusEvent*>(event)->reason();
-    if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-        reason == Qt::MouseFocusReason) {
-      // Cancel stays possible: the check waits for a control other than Cancel.
-      QWidget* next = focusWidget();
-      if (next != cmdCancel) edPollingAddressExit();
-    }
-  }
-  return QDialog::eventFilter(watched, event);
 }
 
 }  // namespace tv

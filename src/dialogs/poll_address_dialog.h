@@ -40,7 +40,6 @@ class TfrmPollAddress : public QDialog {
 
  protected:
   void showEvent(QShowEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   Prompter& prompter_;

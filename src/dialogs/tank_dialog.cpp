@@ -252,13 +252,17 @@ void TTankDialog::Show_Status(const QString& text) {
 
 void TTankDialog::Compare_Result(bool equal, int done, int failed, const QString& successText) {
   if (equal) {
-    Show_Status(successText);
-    state = done;
-    Keep_Stepping();
+    Succeed(done, successText);
   } else {
     Show_Error(QStringLiteral("Error Saving Data"));
     state = failed;
   }
+}
+
+void TTankDialog::Succeed(int done, const QString& successText) {
+  Show_Status(successText);
+  state = done;
+  Keep_Stepping();
 }
 
 void TTankDialog::Show_Error(const QString& text) {

@@ -16,7 +16,8 @@
 //   4. Perform_Step(): one `case` per state. Show: fill the inputs from the session's record,
 //      Show_Status("Sensor Data Received"), enable cmdSave. Send: Send(command, ...), then
 //      Update_Status(its text) and Keep_Stepping() (the timer resends it each interval until the
-//      reply comes). Compare: Compare_Result(read back == written, done, failed). Done: Close().
+//      reply comes). Compare: Compare_Result(read back == written, done, failed), or
+//      Succeed(done, text) where the reply itself confirms the write. Done: Close().
 //   5. cmdSaveClick(): close when nothing differs, validate (Error_Box etc.), then
 //      Start_Step(write state).
 //   6. Clear_Inputs() and Reset_Fields() for the dialog's own part of binding;
@@ -133,6 +134,8 @@ class TTankDialog : public QDialog {
   // different shows "Error Saving Data" in red and halts in `failed`.
   void Compare_Result(bool equal, int done, int failed,
                       const QString& successText = QStringLiteral("Data Saved"));
+  // The success text, and `done` (closing) one interval later.
+  void Succeed(int done, const QString& successText);
   // The status line in the window-text colour, or in red.
   void Show_Status(const QString& text);
   void Show_Error(const QString& text);

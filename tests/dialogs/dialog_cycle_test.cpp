@@ -7,11 +7,16 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <cmath>
 
 #include "dialog_scenario.h"
+#include "dialogs/calibration_20ma_dialog.h"
 #include "dialogs/damping_dialog.h"
+#include "dialogs/fixed_current_dialog.h"
+#include "dialogs/hart_tags_dialog.h"
+#include "dialogs/loe_alarm_dialog.h"
 #include "dialogs/range_dialog.h"
 #include "dialogs/units_dialog.h"
 #include "support/frames.h"
@@ -20,15 +25,6 @@ namespace tv::test {
 namespace {
 
 const QString kWaiting = QStringLiteral("Waiting for reply from Sensor.");
-
-void Type(QLineEdit* edit, const QString& text) {
-  edit->selectAll();
-  if (text.isEmpty()) {
-    QTest::keyClick(edit, Qt::Key_Backspace);
-  } else {
-    QTest::keyClicks(edit, text);
-  }
-}
 
 void Put_Float(std::vector<std::uint8_t>& data, std::size_t at, float x) {
   const Bytes b = F32(x);
@@ -54,6 +50,18 @@ struct DialogCase {
   bool comparesReadBack;
   // Save stays enabled once a write has started.
   bool saveRetries;
+  // Where the later dialogs differ from the first three.
+  QString successText = QStringLiteral("Data Saved");
+  QString openedText = QStringLiteral("Sensor Data Received");
+  // The write's status line grows dots on its resends.
+  bool dots = true;
+  // Save arms the step timer: the first write goes out one interval later.
+  int firstWriteMs = 0;
+  // A reply that differs from the value written sends the write again.
+  bool writesAgain = false;
+  // How the operator leaves without a change (Save when unset).
+  std::function<void(TTankDialog&)> leave = {};
+  std::optional<sim::LevelMotion> motion = {};
 };
 
 std::ostream& operator<<(std::ostream& os, const DialogCase& c) {
@@ -115,6 +123,96 @@ DialogCase Damping(sim::Model model, const std::string& name) {
           true};
 }
 
+DialogCase Loss_Of_Echo(sim::Model model, const std::string& name) {
+  DialogCase c{
+      name + "LossOfEcho",
+      model,
+      Open_For_Tank<TfrmLOE_Alarm>,
+      [](TTankDialog& d) { static_cast<TfrmLOE_Alarm&>(d).rbNoAlarm->click(); },
+      {127, 129},
+      QStringLiteral("Writing Loss of Echo Current"),
+      [](const sim::DeviceRecord& r) { return r.loeCurrent == sim::kLoeNone && r.loeMinutes == 0; },
+      127,
+      [](std::vector<std::uint8_t>& d) { d[0] = sim::kLoeLow; },
+      false,
+      true};
+  c.successText = QStringLiteral("Sensor Updated");
+  c.dots = false;
+  c.writesAgain = true;
+  return c;
+}
+
+DialogCase Tags(sim::Model model, const std::string& name) {
+  DialogCase c{name + "HartTags",
+               model,
+               Open_For_Tank<TfrmHART_Tags>,
+               [](TTankDialog& d) {
+                 auto& tags = static_cast<TfrmHART_Tags&>(d);
+                 Type(tags.edTag, "TK-9");
+                 tags.edTagExit();
+               },
+               {18},
+               QStringLiteral("Writing Tag, Descriptor, Date"),
+               [](const sim::DeviceRecord& r) { return r.tag == "TK-9    "; },
+               18,
+               [](std::vector<std::uint8_t>& d) { d[0] ^= 0xFF; },
+               false,
+               false};
+  c.successText = QStringLiteral("Sensor Updated");
+  c.dots = false;
+  c.firstWriteMs = TTankDialog::kStepIntervalMs;
+  return c;
+}
+
+// The level stands at 10 ft 6 in, which becomes the 20 mA point.
+DialogCase Set_20mA(sim::Model model, const std::string& name) {
+  DialogCase c{name + "Set20mA",
+               model,
+               [](DialogScenario& s) -> std::unique_ptr<TTankDialog> {
+                 auto d = std::make_unique<Tfrm20mA_Calibration>(s.scheduler, s.prompter);
+                 d->Set_Point(true);
+                 s.Open(*d);
+                 return d;
+               },
+               [](TTankDialog&) {},
+               {36, 15},
+               QStringLiteral("Writing Distance to Sensor"),
+               [](const sim::DeviceRecord& r) { return std::abs(r.urvInches - 126.0) < 0.01; },
+               15,
+               [](std::vector<std::uint8_t>& d) { Put_Float(d, 3, 3.0f); },
+               false,
+               true};
+  c.successText = QStringLiteral("Sensor Updated");
+  c.dots = false;
+  c.leave = [](TTankDialog& d) { d.cmdCancelClick(); };
+  c.motion = sim::LevelMotion{126.0, 126.0, 0, 0};
+  return c;
+}
+
+// Only the ultrasonic offers a fixed current; it opens signalling, without a query.
+DialogCase Fixed_Current() {
+  DialogCase c{"UltrasonicFixedCurrent",
+               sim::Model::Ultrasonic,
+               Open_For_Tank<TfrmFixed_Current>,
+               [](TTankDialog& d) {
+                 auto& fixed = static_cast<TfrmFixed_Current&>(d);
+                 fixed.Select_Mode(TfrmFixed_Current::kPermanent);
+                 fixed.rgFixedCurrentModeClick();
+                 Type(fixed.edFixed_Current, "12.5");
+               },
+               {140},
+               QStringLiteral(" Writing Fixed Current"),
+               [](const sim::DeviceRecord& r) { return r.fixedPermanent == 12.5f; },
+               140,
+               [](std::vector<std::uint8_t>& d) { d[4] = 1; },
+               false,
+               true};
+  c.successText = QStringLiteral("Sensor Updated");
+  c.openedText = QStringLiteral("Querying Sensor");
+  c.dots = false;
+  return c;
+}
+
 std::vector<DialogCase> Cases() {
   std::vector<DialogCase> all;
   for (const auto& [model, name] :
@@ -122,7 +220,11 @@ std::vector<DialogCase> Cases() {
     all.push_back(Range(model, name));
     all.push_back(Units(model, name));
     all.push_back(Damping(model, name));
+    all.push_back(Loss_Of_Echo(model, name));
+    all.push_back(Tags(model, name));
+    all.push_back(Set_20mA(model, name));
   }
+  all.push_back(Fixed_Current());
   return all;
 }
 
@@ -130,7 +232,7 @@ class DialogCycle : public ::testing::TestWithParam<DialogCase> {
  protected:
   DialogCycle()
       : c(GetParam()),
-        s(c.model),
+        s(c.model, {}, c.motion),
         before(Events_Set(s.HART(), s.tank->Get_Comm_Channel())),
         dialog(c.open(s)),
         queued(s.queue.Entries(1)),
@@ -144,6 +246,7 @@ class DialogCycle : public ::testing::TestWithParam<DialogCase> {
   void Change_And_Save() {
     c.change(*dialog);
     dialog->cmdSaveClick();
+    s.Advance(c.firstWriteMs);
   }
 
   bool Status_Becomes(const QString& text) {
@@ -176,8 +279,12 @@ class DialogCycle : public ::testing::TestWithParam<DialogCase> {
 };
 
 TEST_P(DialogCycle, SaveWithNothingChangedClosesAndSendsNothing) {
-  EXPECT_EQ(dialog->Status_Text(), "Sensor Data Received");
-  dialog->cmdSaveClick();
+  EXPECT_EQ(dialog->Status_Text(), c.openedText);
+  if (c.leave) {
+    c.leave(*dialog);
+  } else {
+    dialog->cmdSaveClick();
+  }
   EXPECT_TRUE(Closed());
   s.Advance(3000);
   EXPECT_TRUE(s.Sent().empty());
@@ -187,7 +294,7 @@ TEST_P(DialogCycle, SaveWithNothingChangedClosesAndSendsNothing) {
 TEST_P(DialogCycle, AChangeIsWrittenReadBackAndTheDialogClosesOneIntervalLater) {
   EXPECT_NE(Events_Now(), before);
   Change_And_Save();
-  ASSERT_TRUE(Status_Becomes("Data Saved"));
+  ASSERT_TRUE(Status_Becomes(c.successText));
   EXPECT_FALSE(dialog->Status_Is_Error());
   EXPECT_EQ(s.Sent(), c.cycle);
   s.Advance(TTankDialog::kStepIntervalMs - 1);
@@ -211,8 +318,12 @@ TEST_P(DialogCycle, WithTheSensorSilentTheWriteGoesOutEverySecondWithGrowingDots
     s.Advance(TTankDialog::kStepIntervalMs);
     lines.push_back(dialog->Status_Text());
   }
-  EXPECT_EQ(lines, (std::vector<QString>{c.writeText, kWaiting + ".", kWaiting + "..", c.writeText,
-                                         kWaiting + "."}));
+  if (c.dots) {
+    EXPECT_EQ(lines, (std::vector<QString>{c.writeText, kWaiting + ".", kWaiting + "..",
+                                           c.writeText, kWaiting + "."}));
+  } else {
+    EXPECT_EQ(lines, std::vector<QString>(5, c.writeText));
+  }
   s.Advance(TTankDialog::kStepIntervalMs / 2);  // the last one reaches the sensor
   ASSERT_EQ(s.Sent(), std::vector<int>(5, c.cycle.front()));
   for (std::size_t i = 1; i < s.requests.size(); ++i)
@@ -237,7 +348,7 @@ TEST_P(DialogCycle, AnErrorStatusHaltsWithTheSessionsText) {
 
   if (c.saveRetries) {
     dialog->cmdSaveClick();
-    ASSERT_TRUE(Status_Becomes("Data Saved"));
+    ASSERT_TRUE(Status_Becomes(c.successText));
     EXPECT_TRUE(c.holdsChange(s.sensor.record()));
   } else {
     EXPECT_FALSE(dialog->cmdSave->isEnabled());
@@ -252,8 +363,21 @@ TEST_P(DialogCycle, AReadBackThatDiffersShowsErrorSavingDataInRedWhereTheDialogC
     if (command == c.readBack) c.spoil(data);
   };
   Change_And_Save();
+  if (c.writesAgain) {
+    // One interval after each differing reply, until the sensor holds what was written.
+    s.Advance(5000);
+    const std::vector<int> sent = s.Sent();
+    EXPECT_GE(sent.size(), 3u);
+    EXPECT_EQ(sent, std::vector<int>(sent.size(), c.readBack));
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_FALSE(dialog->Status_Is_Error());
+    s.port->tamper = nullptr;
+    ASSERT_TRUE(Status_Becomes(c.successText));
+    EXPECT_TRUE(c.holdsChange(s.sensor.record()));
+    return;
+  }
   if (!c.comparesReadBack) {
-    ASSERT_TRUE(Status_Becomes("Data Saved"));
+    ASSERT_TRUE(Status_Becomes(c.successText));
     EXPECT_FALSE(dialog->Status_Is_Error());
     s.Advance(TTankDialog::kStepIntervalMs);
     EXPECT_TRUE(Closed());
@@ -275,7 +399,7 @@ TEST_P(DialogCycle, AReplyWithACommunicationErrorSendsTheStepAgain) {
   Change_And_Save();
   ASSERT_TRUE(s.Advance_Until([this] { return dialog->Status_Text().startsWith("Comm Error"); }));
   EXPECT_FALSE(dialog->Get_StatusError());
-  ASSERT_TRUE(Status_Becomes("Data Saved"));
+  ASSERT_TRUE(Status_Becomes(c.successText));
   std::vector<int> expected{c.cycle.front()};
   expected.insert(expected.end(), c.cycle.begin(), c.cycle.end());
   EXPECT_EQ(s.Sent(), expected);

@@ -1,5 +1,8 @@
 #include "dialog_scenario.h"
 
+#include <QLineEdit>
+#include <QTest>
+
 #include "comm/communication_base.h"
 #include "dialogs/tank_dialog.h"
 #include "sim/simulated_port.h"
@@ -11,9 +14,10 @@ constexpr int kLoadLimitMs = 30000;
 // Long enough for a reply already on its way when polling stopped to land.
 constexpr int kSettleMs = 1000;
 
-sim::SensorConfig Config(sim::Model model) {
+sim::SensorConfig Config(sim::Model model, const std::optional<sim::LevelMotion>& motion) {
   sim::SensorConfig c;
   c.model = model;
+  if (motion) c.motion = *motion;
   return c;
 }
 
@@ -24,11 +28,12 @@ TDateTime FixedNow() {
 }
 
 DialogScenario::DialogScenario(sim::Model model,
-                               const std::function<void(sim::DeviceRecord&)>& setup)
-    : sensor(Config(model), scheduler.nowMs()) {
+                               const std::function<void(sim::DeviceRecord&)>& setup,
+                               const std::optional<sim::LevelMotion>& motion)
+    : sensor(Config(model, motion), scheduler.nowMs()) {
   if (setup) setup(sensor.record());
   sensor.onTrace = [this](const sim::Request& r, const sim::wire::Bytes*) {
-    requests.push_back({scheduler.nowMs(), r.command});
+    requests.push_back({scheduler.nowMs(), r.command, r.data});
   };
   TDevice_Record device;
   device.TankID = 1;
@@ -72,6 +77,19 @@ bool DialogScenario::Advance_Until(const std::function<bool()>& done, std::int64
     scheduler.advance(1);
   }
   return done();
+}
+
+bool DialogScenario::Shows_Then_Closes(const TTankDialog& dialog, const QString& text) {
+  if (!Advance_Until([&] { return dialog.Status_Text() == text; })) return false;
+  scheduler.advance(TTankDialog::kStepIntervalMs);
+  return !dialog.isVisible() && !dialog.Is_Bound();
+}
+
+void Type(QLineEdit* edit, const QString& text) {
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  for (const QChar c : text)
+    QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
 }
 
 std::vector<int> DialogScenario::Sent() const {

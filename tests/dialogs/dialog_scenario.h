@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "event/manual_scheduler.h"
@@ -15,6 +16,8 @@
 #include "tampering_port.h"
 #include "tank/tank_controller.h"
 #include "widgets/prompter.h"
+
+class QLineEdit;
 
 namespace tv {
 class TTankDialog;
@@ -27,13 +30,15 @@ TDateTime FixedNow();
 struct SensorRequest {
   std::int64_t ms;
   int command;
+  std::vector<std::uint8_t> data;
 };
 
 class DialogScenario {
  public:
-  // `setup` changes the sensor's record before the tank starts.
+  // `setup` changes the sensor's record before the tank starts; `motion` how its level moves.
   explicit DialogScenario(sim::Model model,
-                          const std::function<void(sim::DeviceRecord&)>& setup = {});
+                          const std::function<void(sim::DeviceRecord&)>& setup = {},
+                          const std::optional<sim::LevelMotion>& motion = {});
 
   // Binds the dialog to the paused tank and shows it (no event loop runs).
   void Open(TTankDialog& dialog);
@@ -44,6 +49,8 @@ class DialogScenario {
   void Advance(std::int64_t ms) { scheduler.advance(ms); }
   // Virtual time in 1 ms steps until `done` holds; false when it did not within maxMs.
   bool Advance_Until(const std::function<bool()>& done, std::int64_t maxMs = 10000);
+  // Until the dialog shows `text`, then one step interval on: true when it has closed by then.
+  bool Shows_Then_Closes(const TTankDialog& dialog, const QString& text);
 
   // Commands the sensor received since the dialog was opened.
   std::vector<int> Sent() const;
@@ -63,6 +70,9 @@ class DialogScenario {
  private:
   void Pause_For_Dialog();
 };
+
+// The operator replaces an input's text key by key (Latin-1 letters too).
+void Type(QLineEdit* edit, const QString& text);
 
 // Which session and channel events are set, to compare before opening and after closing.
 struct EventsSet {

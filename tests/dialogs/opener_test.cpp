@@ -1,16 +1,20 @@
-// The program opens the three dialogs from the toolbar, the Tools menu and the panel's double
-// clicks, for the tank in edit mode, with its polling paused around them.
+// The program opens the dialogs from the toolbar, the Tools menu and the panel's double clicks,
+// for the tank in edit mode, with its polling paused around them.
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
 #include "app/dialog_table.h"
 #include "app/main_window.h"
 #include "app/ui_fixture.h"
+#include "dialogs/hart_tags_dialog.h"
 #include "dialogs/tank_dialog.h"
+#include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
 
@@ -18,18 +22,26 @@ namespace tv::test {
 namespace {
 
 struct Program {
-  Program() : main(f.Context()), dialogs(Create_Dialogs(main, f.Context())) {}
+  explicit Program(const sim::SensorConfig& sensor = Radar())
+      : f({sensor}), main(f.Context()), dialogs(Create_Dialogs(main, f.Context())) {}
   TTankFrame& Frame() const { return *main.TankFrames().front(); }
 
-  UiFixture f{{Radar()}};
+  UiFixture f;
   TfrmMain main;
   std::unique_ptr<DialogTable> dialogs;
 };
+
+void Trigger(Program& p, ToolCommand command) {
+  p.main.Command_Action(command)->trigger();
+}
 
 struct OpenerCase {
   const char* name;
   std::function<void(Program&)> open;
   QString title;
+  sim::SensorConfig sensor = Radar();
+  // Leaves the dialog unchanged: Save, or No where Yes would write.
+  bool answerNo = false;
 };
 
 // What the dialog found when it ran.
@@ -43,7 +55,7 @@ struct Seen {
 class Opener : public ::testing::TestWithParam<OpenerCase> {};
 
 TEST_P(Opener, OpensTheDialogForThePausedTankAndResumesIt) {
-  Program p;
+  Program p(GetParam().sensor);
   p.main.cmdStartDataLinkClick();
   ASSERT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }));
   Seen seen;
@@ -54,7 +66,12 @@ TEST_P(Opener, OpensTheDialogForThePausedTankAndResumesIt) {
     seen.paused =
         !p.Frame().Controller().Get_Event_Timer().Enabled() && p.Frame().HART().Get_Calibration();
     seen.shown = p.f.RunUntil([&] { return dialog.cmdSave->isEnabled(); }, 2, 100);
-    dialog.cmdSaveClick();  // nothing changed: closes
+    if (GetParam().answerNo) {
+      dialog.cmdCancelClick();
+    } else {
+      dialog.cmdSaveClick();  // nothing changed: closes
+    }
+    EXPECT_FALSE(dialog.Is_Bound());
     return d.result();
   };
   GetParam().open(p);
@@ -86,8 +103,66 @@ INSTANTIATE_TEST_SUITE_P(
         OpenerCase{"Distance", [](Program& p) { Double_Click(p.Frame().edPV); }, "Units"},
         OpenerCase{"Damping",
                    [](Program& p) { p.main.Command_Action(ToolCommand::Damping)->trigger(); },
-                   " Damping"}),
+                   " Damping"},
+        OpenerCase{"LOEAlarm", [](Program& p) { Trigger(p, ToolCommand::LOE_Alarm); },
+                   "Loss of echo alarm settings"},
+        OpenerCase{"HARTTags", [](Program& p) { Trigger(p, ToolCommand::HART_Tags); },
+                   " HART Programmable Settings"},
+        OpenerCase{"Set20mA", [](Program& p) { Trigger(p, ToolCommand::Set20mA); },
+                   "20mA Distance Calibration", Radar(), true},
+        OpenerCase{"Set4mA", [](Program& p) { Trigger(p, ToolCommand::Set4mA); },
+                   "4mA Distance Calibration", Radar(), true},
+        OpenerCase{"FixedCurrentMode", [](Program& p) { Trigger(p, ToolCommand::FixedCurrent); },
+                   "Fixed Current Operation", Ultrasonic()}),
     [](const auto& c) { return std::string(c.param.name); });
+
+// Every command the sensor's menus offer has its dialog.
+TEST(Openers, NoToolStaysDisabledForWantOfADialog) {
+  for (const auto& sensor : {Radar(), Ultrasonic()}) {
+    Program p(sensor);
+    p.main.cmdStartDataLinkClick();
+    ASSERT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }));
+    for (const ToolCommand c :
+         {ToolCommand::Set20mA, ToolCommand::Set4mA, ToolCommand::Range, ToolCommand::LOE_Alarm,
+          ToolCommand::Damping, ToolCommand::HART_Tags, ToolCommand::Units})
+      EXPECT_TRUE(p.main.Command_Action(c)->isEnabled()) << static_cast<int>(c);
+    QAction* fixed = p.main.Command_Action(ToolCommand::FixedCurrent);
+    EXPECT_EQ(fixed->isVisible(), sensor.model == sim::Model::Ultrasonic);
+    EXPECT_EQ(fixed->isEnabled(), sensor.model == sim::Model::Ultrasonic);
+  }
+}
+
+// A new polling address written to the sensor is where the tank polls it afterwards: the
+// session, the status field and the device row follow, and the operator is told.
+TEST(Openers, TheTankFollowsTheSensorToTheAddressTheTagsDialogWrote) {
+  Program p;
+  p.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }));
+  p.f.driver = [&](QDialog& d) {
+    auto& tags = dynamic_cast<TfrmHART_Tags&>(d);
+    EXPECT_TRUE(p.f.RunUntil([&] { return tags.cmdSave->isEnabled(); }, 2, 100));
+    tags.edPollingAddress->setText("7");
+    tags.edPollingAddressExit();
+    tags.cmdSaveClick();
+    EXPECT_TRUE(p.f.RunUntil([&] { return !tags.Is_Bound(); }, 10, 100));
+    return d.result();
+  };
+  Trigger(p, ToolCommand::HART_Tags);
+  EXPECT_EQ(p.f.sensors.at(1)->record().pollingAddress, 7);
+  TTankFrame& frame = p.Frame();
+  EXPECT_EQ(frame.HART().Get_SensorPollingAddress(), 7);
+  EXPECT_EQ(frame.pnlStatus3->text(), "Polling Address: 7");
+  EXPECT_EQ(p.f.Messages(),
+            std::vector<QString>{"I:Now using polling address 7 to communicate with Sensor"});
+  TTankvistaDB reread(p.f.dir);
+  reread.Get_First_Device();
+  EXPECT_EQ(reread.Get_Device().PollingAddress, 7);
+
+  // A new start identifies the sensor where it now answers.
+  p.main.cmdStopDataLinkClick();
+  p.main.cmdStartDataLinkClick();
+  EXPECT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }));
+}
 
 }  // namespace
 }  // namespace tv::test

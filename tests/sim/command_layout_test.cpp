@@ -145,8 +145,8 @@ TEST(SimCommands, RadarBlockEchoTimesConvertBackToTheRangeDistances) {
   EXPECT_EQ(u16lsb(d, 22), 10400u);
   EXPECT_EQ(d[24], 0x00);  // no antenna extension, 22 mA alarm
   EXPECT_EQ(d[25], 44);
-  EXPECT_EQ(d[26], 2);  // loss-of-echo minutes
-  EXPECT_EQ(d[27], 1);  // calibrated
+  EXPECT_EQ(d[26], 160);  // loss-of-echo delay: two minutes, 80 a minute
+  EXPECT_EQ(d[27], 1);    // calibrated
   EXPECT_EQ((Bytes{d[28], d[29], d[30], d[31]}), (Bytes{14, 1, 0, 0}));
 }
 

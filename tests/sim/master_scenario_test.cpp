@@ -124,7 +124,7 @@ TEST(MasterAgainstSim, RadarIsIdentifiedAndLoadsItsSettings) {
   EXPECT_FLOAT_EQ(s.Get_USL_Value(), 30.0f);
   EXPECT_EQ(s.Get_USL_Value_Unit(), "Feet");
   EXPECT_EQ(s.Get_LOE_mA(), 0);
-  EXPECT_EQ(s.Get_LOE_Time(), 2);
+  EXPECT_EQ(s.Get_LOE_Time(), 160);  // two minutes, as the radar counts them
   EXPECT_TRUE(s.Get_Button_Enabled());
   EXPECT_EQ(s.Get_SerialNo_day(), 12);
   EXPECT_EQ(s.Get_SerialNo_Month(), 6);

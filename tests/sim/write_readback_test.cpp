@@ -58,7 +58,9 @@ TEST(SimWrites, WritesAreEchoedAndReadBack) {
       {"preambles", radar(), 59, {9}, 0, {}, 12, {9}},
       {"address and loop mode", radar(), 6, {3, 0}, 7, {}, 0, {3, 0}},
       {"loss-of-echo current", radar(), 127, {1}, 125, {}, 24, {0x40}},
-      {"loss-of-echo time", radar(), 129, {3}, 128, {}, 0, {3}},
+      // The radar counts its loss-of-echo delay 80 a minute; the ultrasonic in minutes.
+      {"loss-of-echo time", radar(), 129, {3}, 128, {}, 0, {240}},
+      {"loss-of-echo time, radar block", radar(), 129, {1}, 125, {}, 26, {80}},
       {"antenna 8 inch", radar(), 130, {2}, 125, {}, 24, {0x80}},
       {"blanking on", radar(), 131, {160}, 131, {0}, 0, {1}},
       {"blanking on, radar block", radar(), 131, {160}, 125, {}, 11, {0x11}},

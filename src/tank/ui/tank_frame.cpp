@@ -143,14 +143,15 @@ void TTankFrame::pnlStatus3Click() {
   if (paused) Pause_Communication(true);
   TfrmPollAddress dialog(context_.prompter, this);
   dialog.Bind(HART().Get_SensorPollingAddress());
-  if (context_.runModal(dialog) == QDialog::Accepted) {
-    const int address = dialog.Get_PollAddress();
-    controller_->Set_Polling_Address(address);
-    context_.prompter.Information(this, QStringLiteral("Now using polling address ") +
-                                            QString::number(address) +
-                                            QStringLiteral(" to communicate with Sensor"));
-  }
+  if (context_.runModal(dialog) == QDialog::Accepted) Use_Polling_Address(dialog.Get_PollAddress());
   if (paused) Pause_Communication(false);
+}
+
+void TTankFrame::Use_Polling_Address(int address) {
+  controller_->Set_Polling_Address(address);
+  context_.prompter.Information(this, QStringLiteral("Now using polling address ") +
+                                          QString::number(address) +
+                                          QStringLiteral(" to communicate with Sensor"));
 }
 
 void TTankFrame::edPVDblClick() {

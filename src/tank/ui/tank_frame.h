@@ -45,6 +45,9 @@ class TTankFrame : public QFrame {
   void pnlStatus1Click();
   void pnlStatusTxClick();
   void pnlStatus3Click();
+  // The sensor answers at another polling address: the session, the status field and the device
+  // row follow it, and the operator is told.
+  void Use_Polling_Address(int address);
   // Double clicks on the distance and on either range label, once the sensor is loaded.
   void edPVDblClick();
   void lblTankTopDblClick();

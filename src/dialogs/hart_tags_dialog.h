@@ -1,0 +1,111 @@
+#pragma once
+
+#include <optional>
+
+#include "dialogs/tank_dialog.h"
+
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace tv {
+
+// " HART Programmable Settings": the sensor's identity, and its tag, descriptor, date, message,
+// long tag, preambles, polling address and loop-current signalling. Each item the operator
+// changes turns yellow and, after Save, is written with its own command (18, 17, 22, 59, 6), one
+// a step, the accepted reply confirming it.
+class TfrmHART_Tags : public TTankDialog {
+  Q_OBJECT
+
+ public:
+  static constexpr int kTagLength = 8;
+  static constexpr int kDescriptorLength = 16;
+  static constexpr int kMessageLength = 32;
+  static constexpr int kLongTagLength = 32;
+
+  TfrmHART_Tags(Scheduler& scheduler, Prompter& prompter, QWidget* parent = nullptr);
+
+  void cmdSaveClick() override;
+  // Change marking when the operator leaves an input.
+  void edTagExit();
+  void edDescriptorExit();
+  void edMessageExit();
+  void edLongTagExit();
+  void DateTimePickerExit();
+  void edPollingAddressExit();
+  void edPreambleExit();
+  void rbLoopEnabledClick();
+  void rbLoopDisabledClick();
+
+  // The sensor answers at this polling address now, when a write of this dialog moved it.
+  std::optional<int> Moved_To_Address() const { return FMoved_To; }
+  // Whether an input is marked as changed.
+  static bool Is_Marked(const QWidget* input);
+
+  // Device information.
+  QLabel* const lblManufacture;
+  QLabel* const lblType;
+  QLabel* const lblDeviceID;
+  QLabel* const lblURevision;
+  QLabel* const lblDeviceRevision;
+  QLabel* const lblSoftwareRevision;
+  QLabel* const lblHarwareRevision;
+  QLabel* const lblSerialNo;
+  // Programmable settings.
+  QLineEdit* const edTag;
+  QLineEdit* const edDescriptor;
+  QDateEdit* const DateTimePicker;
+  QLineEdit* const edMessage;
+  QLineEdit* const edLongTag;
+  QRadioButton* const rbLoopEnabled;
+  QRadioButton* const rbLoopDisabled;
+  QLineEdit* const edPollingAddress;
+  QLineEdit* const edPreamble;
+
+ protected:
+  std::vector<ReplyHook> Reply_Hooks() override;
+  void Perform_Step() override;
+  void Clear_Inputs() override;
+  void Reset_Fields() override;
+
+ private:
+  enum Step { kShow = 0, kWrite = 1, kDone = 2 };
+
+  void Build_Layout();
+  void Show_Settings();
+  void Write_Next();
+  void Write_Loop_And_Address();
+  void Send_Text(std::uint8_t command, const QString& text, const QString& descriptor = {},
+                 std::optional<TDateTime> date = {});
+  // A reply confirms its item; the next item goes out at once.
+  void Confirmed(std::initializer_list<bool*> flags);
+  void cmd_6_Response();
+  void Loop_Clicked();
+  void Text_Exit(QLineEdit* edit, int limit, const std::string& sensorText, bool& flag);
+  // An edit holding no number from `low` to `high` gets the sensor's value back, and the operator
+  // is told.
+  void Number_Exit(QLineEdit* edit, int low, int high, int sensorValue, const QString& message,
+                   bool& flag);
+  bool Any_Change() const;
+  TDateTime Date_Shown() const;
+  void Mark(QWidget* input, bool changed);
+
+  bool bTag = false;
+  bool bDesc = false;
+  bool bDate = false;
+  bool bMessage = false;
+  bool bLongTag = false;
+  bool BLoopCurrent = false;
+  bool bPollAddress = false;
+  bool bPreambles = false;
+  bool cmd6_change = false;
+  // Save has started the writes.
+  bool FWriting = false;
+  // What command 6 writes, as Save took it.
+  std::uint8_t FLoop_Mode = 1;
+  int FPolling_Address = 0;
+  std::optional<int> FMoved_To;
+};
+
+}  // namespace tv

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+
+namespace tv {
+
+// Runs `handler` when the operator leaves `control` for another control of its window with Tab,
+// Shift+Tab or a click, as a dialog checks or marks an input when it is left. Leaving for
+// `cancel` does not count (Cancel stays possible with a wrong entry), nor does closing the window
+// or a message box taking the focus. The watch lives as long as the control.
+void On_Leaving(QWidget* control, const QWidget* cancel, std::function<void()> handler);
+
+}  // namespace tv

@@ -1,0 +1,317 @@
+// The HART tags dialog's own rules: its key filters, the yellow marking, the padding and order of
+// the writes, the range checks of address and preambles, and the two command-6 forms.
+
+#include <gtest/gtest.h>
+
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "dialog_scenario.h"
+#include "dialogs/hart_tags_dialog.h"
+#include "sim/reply_pacer.h"
+
+namespace tv::test {
+namespace {
+
+using Kind = RecordingPrompter::Message::Kind;
+using Sensor_Setup = std::function<void(sim::DeviceRecord&)>;
+
+struct Tags {
+  explicit Tags(sim::Model model = sim::Model::Radar, const Sensor_Setup& setup = {})
+      : s(model, setup), d(s.scheduler, s.prompter) {
+    s.Open(d);
+    s.Advance_Until([this] { return d.cmdSave->isEnabled(); });
+  }
+  // Saves and waits for the dialog to close; false when it did not.
+  bool Save_Until_Closed() {
+    d.cmdSaveClick();
+    return s.Shows_Then_Closes(d, "Sensor Updated");
+  }
+  DialogScenario s;
+  TfrmHART_Tags d;
+};
+
+// Repeats in a row counted once.
+template <typename T>
+std::vector<T> Once(std::vector<T> v) {
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+
+TEST(HartTagsDialog, OpensWithTheIdentityAndTheSettingsTrimmed) {
+  Tags t;
+  EXPECT_EQ(t.d.lblManufacture->text(), "605A");
+  EXPECT_EQ(t.d.lblType->text(), "E1B6");
+  EXPECT_EQ(t.d.lblDeviceID->text(), "000001");
+  EXPECT_EQ(t.d.lblURevision->text(), "7");
+  EXPECT_EQ(t.d.lblSoftwareRevision->text(), "2");
+  EXPECT_EQ(t.d.lblSerialNo->text(), "120623041");
+  EXPECT_EQ(t.d.edTag->text(), "LT-101");
+  EXPECT_EQ(t.d.edDescriptor->text(), "TANK 1 LEVEL");
+  EXPECT_EQ(t.d.edMessage->text(), "TANKVISTA SIMULATED SENSOR");
+  EXPECT_EQ(t.d.edLongTag->text(), "Tankvista simulated radar");
+  EXPECT_EQ(t.d.DateTimePicker->date(), QDate(2024, 3, 15));
+  EXPECT_EQ(t.d.edPollingAddress->text(), "0");
+  EXPECT_EQ(t.d.edPreamble->text(), "5");
+  EXPECT_TRUE(t.d.rbLoopEnabled->isChecked());
+  EXPECT_EQ(t.d.Status_Text(), "Sensor Data Received");
+}
+
+TEST(HartTagsDialog, KeyFiltersKeepTheSensorsCharacterSets) {
+  Tags t;
+  const struct {
+    QLineEdit* const TfrmHART_Tags::*edit;
+    QString typed;
+    QString shown;
+  } cases[] = {
+      {&TfrmHART_Tags::edTag, "tk-9a", "TK-9A"},
+      {&TfrmHART_Tags::edTag, "ABCDEFGHI", "ABCDEFGH"},  // a ninth character is refused
+      {&TfrmHART_Tags::edTag, "a~b`c", "ABC"},           // codes above 95
+      {&TfrmHART_Tags::edDescriptor, "diesel {day}", "DIESEL DAY"},
+      {&TfrmHART_Tags::edDescriptor, "12345678901234567", "1234567890123456"},
+      {&TfrmHART_Tags::edMessage, QString(33, 'm'), QString(32, 'M')},
+      {&TfrmHART_Tags::edLongTag, QString::fromLatin1("Tank \xE9tage ~7"),
+       QString::fromLatin1("Tank \xE9tage ~7")},
+      {&TfrmHART_Tags::edLongTag, QStringLiteral("a\u20ACb\u007Fc\u0099d"), "abcd"},
+      {&TfrmHART_Tags::edLongTag, QString(33, 'x'), QString(32, 'x')},
+  };
+  for (const auto& c : cases) {
+    QLineEdit* edit = t.d.*c.edit;
+    Type(edit, c.typed);
+    EXPECT_EQ(edit->text(), c.shown) << c.typed.toStdString();
+  }
+}
+
+TEST(HartTagsDialog, AChangedItemTurnsYellowAndBackWhenItIsTheSensorsAgain) {
+  Tags t;
+  Type(t.d.edTag, "TANK12");
+  t.d.edTagExit();
+  EXPECT_TRUE(TfrmHART_Tags::Is_Marked(t.d.edTag));
+  Type(t.d.edTag, "LT-101");
+  t.d.edTagExit();
+  EXPECT_FALSE(TfrmHART_Tags::Is_Marked(t.d.edTag));
+
+  t.d.DateTimePicker->setDate(QDate(2025, 1, 2));
+  t.d.DateTimePickerExit();
+  EXPECT_TRUE(TfrmHART_Tags::Is_Marked(t.d.DateTimePicker));
+
+  t.d.rbLoopDisabled->click();
+  EXPECT_TRUE(TfrmHART_Tags::Is_Marked(t.d.rbLoopDisabled));
+  EXPECT_FALSE(TfrmHART_Tags::Is_Marked(t.d.rbLoopEnabled));
+  t.d.rbLoopEnabled->click();
+  EXPECT_FALSE(TfrmHART_Tags::Is_Marked(t.d.rbLoopDisabled));
+  EXPECT_FALSE(TfrmHART_Tags::Is_Marked(t.d.rbLoopEnabled));
+}
+
+// A 6-character tag goes out padded to 8, with the descriptor as shown padded to 16 and the
+// date shown.
+TEST(HartTagsDialog, TheTagIsPaddedAndSentWithTheDescriptorAndDate) {
+  Tags t;
+  Type(t.d.edTag, "tank12");
+  t.d.edTagExit();
+  t.d.DateTimePicker->setDate(QDate(2021, 3, 5));
+  t.d.DateTimePickerExit();
+  ASSERT_TRUE(t.Save_Until_Closed());
+  EXPECT_EQ(t.s.Sent(), std::vector<int>{18});
+  EXPECT_EQ(t.d.edTag->text(), "TANK12  ");
+  EXPECT_EQ(t.d.edDescriptor->text(), "TANK 1 LEVEL    ");
+  const auto& r = t.s.sensor.record();
+  EXPECT_EQ(r.tag, "TANK12  ");
+  EXPECT_EQ(r.descriptor, "TANK 1 LEVEL    ");
+  EXPECT_EQ(r.date.day, 5);
+  EXPECT_EQ(r.date.month, 3);
+  EXPECT_EQ(r.date.yearSince1900, 121);
+}
+
+// Save arms the step timer; each reply sends the next item at once.
+TEST(HartTagsDialog, ChangedItemsAreWrittenOneAStepInTheirOrder) {
+  const struct {
+    const char* name;
+    std::function<void(TfrmHART_Tags&)> change;
+    std::vector<int> writes;
+    std::vector<QString> lines;
+    std::function<bool(const sim::DeviceRecord&)> holds;
+  } cases[] = {
+      {"message and preambles",
+       [](TfrmHART_Tags& d) {
+         Type(d.edMessage, "new message");
+         d.edMessageExit();
+         Type(d.edPreamble, "8");
+         d.edPreambleExit();
+       },
+       {17, 59},
+       {"Writing Message", "Writing Preamble"},
+       [](const sim::DeviceRecord& r) {
+         return r.message == "NEW MESSAGE" + std::string(21, ' ') && r.preambles == 8;
+       }},
+      // The replies before command 6 carry the loop's fixed-current bit, not the mode chosen.
+      {"tag and loop mode",
+       [](TfrmHART_Tags& d) {
+         Type(d.edTag, "TK-9");
+         d.edTagExit();
+         d.rbLoopDisabled->click();
+       },
+       {18, 6},
+       {"Writing Tag, Descriptor, Date", "Writing Loop Current, Polling Address"},
+       [](const sim::DeviceRecord& r) { return r.tag == "TK-9    " && r.loopCurrentMode == 0; }},
+      {"everything",
+       [](TfrmHART_Tags& d) {
+         Type(d.edPollingAddress, "4");
+         d.edPollingAddressExit();
+         d.rbLoopDisabled->click();
+         Type(d.edPreamble, "7");
+         d.edPreambleExit();
+         Type(d.edLongTag, QString::fromLatin1("Cuve \xE0 fioul"));
+         d.edLongTagExit();
+         Type(d.edMessage, "HELLO");
+         d.edMessageExit();
+         Type(d.edDescriptor, "DAY TANK");
+         d.edDescriptorExit();
+       },
+       {18, 17, 22, 59, 6},
+       {"Writing Tag, Descriptor, Date", "Writing Message", "Writing Long Tag", "Writing Preamble",
+        "Writing Loop Current, Polling Address"},
+       [](const sim::DeviceRecord& r) {
+         return r.descriptor == "DAY TANK        " && r.message == "HELLO" + std::string(27, ' ') &&
+                std::string(r.longTag.begin(), r.longTag.end()) ==
+                    "Cuve \xE0 fioul" + std::string(20, ' ') &&
+                r.preambles == 7 && r.pollingAddress == 4 && r.loopCurrentMode == 0;
+       }},
+  };
+  for (const auto& c : cases) {
+    Tags t;
+    std::vector<QString> lines;
+    t.s.sensor.onTrace = [&](const sim::Request& r, const sim::wire::Bytes*) {
+      t.s.requests.push_back({t.s.scheduler.nowMs(), r.command, r.data});
+      lines.push_back(t.d.Status_Text());
+    };
+    c.change(t.d);
+    t.d.cmdSaveClick();
+    EXPECT_FALSE(t.d.cmdSave->isEnabled()) << c.name;
+    t.s.Advance(TTankDialog::kStepIntervalMs - 1);
+    EXPECT_EQ(t.d.Status_Text(), "Sensor Data Received") << c.name;
+    t.s.Advance(1);
+    EXPECT_EQ(t.d.Status_Text(), c.lines.front()) << c.name;
+    ASSERT_TRUE(t.s.Advance_Until([&] { return t.d.Status_Text() == "Sensor Updated"; }, 30000))
+        << c.name;
+    t.s.Advance(TTankDialog::kStepIntervalMs);
+    EXPECT_FALSE(t.d.isVisible()) << c.name;
+    // A long tag takes longer than a step at 1200 baud and may go out twice.
+    EXPECT_EQ(Once(t.s.Sent()), c.writes) << c.name;
+    EXPECT_EQ(Once(lines), c.lines) << c.name;
+    EXPECT_TRUE(c.holds(t.s.sensor.record())) << c.name;
+  }
+}
+
+TEST(HartTagsDialog, AddressAndPreamblesOutOfRangeGetTheSensorsValueBack) {
+  const struct {
+    QLineEdit* const TfrmHART_Tags::*edit;
+    void (TfrmHART_Tags::*exit)();
+    QString entered;
+    QString message;
+    QString restored;
+  } cases[] = {
+      {&TfrmHART_Tags::edPollingAddress, &TfrmHART_Tags::edPollingAddressExit, "63",
+       "Polling address must be in range 0 to 62", "0"},
+      {&TfrmHART_Tags::edPollingAddress, &TfrmHART_Tags::edPollingAddressExit, "",
+       "Polling address must be in range 0 to 62", "0"},
+      {&TfrmHART_Tags::edPreamble, &TfrmHART_Tags::edPreambleExit, "4",
+       "Preamble must be in range 5 to 20", "5"},
+      {&TfrmHART_Tags::edPreamble, &TfrmHART_Tags::edPreambleExit, "21",
+       "Preamble must be in range 5 to 20", "5"},
+  };
+  for (const auto& c : cases) {
+    Tags t;
+    QLineEdit* edit = t.d.*c.edit;
+    Type(edit, c.entered);
+    (t.d.*c.exit)();
+    ASSERT_EQ(t.s.prompter.shown.size(), 1u) << c.entered.toStdString();
+    EXPECT_EQ(t.s.prompter.shown[0].kind, Kind::ErrorBox);
+    EXPECT_EQ(t.s.prompter.shown[0].text, c.message);
+    EXPECT_EQ(edit->text(), c.restored);
+    EXPECT_EQ(edit->selectedText(), c.restored);
+    EXPECT_FALSE(TfrmHART_Tags::Is_Marked(edit));
+    // Nothing to write: Save closes.
+    t.d.cmdSaveClick();
+    EXPECT_FALSE(t.d.isVisible());
+    t.s.Advance(3000);
+    EXPECT_TRUE(t.s.Sent().empty());
+  }
+}
+
+// A sensor of software revision 1 takes the loop mode and address, then the address alone, in
+// the same step.
+TEST(HartTagsDialog, ARevisionOneSensorGetsBothFormsOfCommand6) {
+  const struct {
+    const char* name;
+    int revision;
+    bool loop;
+    bool address;
+    std::vector<std::vector<std::uint8_t>> requests;
+    QString line;
+  } cases[] = {
+      {"revision 1, both", 1, true, true, {{5, 0}, {5}}, "Polling Address"},
+      {"revision 1, address", 1, false, true, {{5}}, "Polling Address"},
+      {"revision 1, loop", 1, true, false, {{0, 0}}, "Writing Loop Current, Polling Address"},
+      {"revision 2, both", 2, true, true, {{5, 0}}, "Writing Loop Current, Polling Address"},
+  };
+  for (const auto& c : cases) {
+    Tags t(sim::Model::Ultrasonic, [&c](sim::DeviceRecord& r) {
+      r.softwareRevision = static_cast<std::uint8_t>(c.revision);
+    });
+    if (c.address) {
+      Type(t.d.edPollingAddress, "5");
+      t.d.edPollingAddressExit();
+    }
+    if (c.loop) t.d.rbLoopDisabled->click();
+    t.d.cmdSaveClick();
+    t.s.Advance(TTankDialog::kStepIntervalMs);
+    EXPECT_EQ(t.d.Status_Text(), c.line) << c.name;
+    ASSERT_TRUE(t.s.Advance_Until([&] { return t.d.Status_Text() == "Sensor Updated"; })) << c.name;
+    std::vector<std::vector<std::uint8_t>> got;
+    for (const auto& r : t.s.requests)
+      got.push_back(r.data);
+    EXPECT_EQ(got, c.requests) << c.name;
+    // Sent in one step, back to back: the second arrives one frame time (five preambles and ten
+    // bytes at 1200 baud) after the first.
+    if (got.size() == 2) {
+      EXPECT_EQ(t.s.requests[1].ms - t.s.requests[0].ms, sim::byteTimeMs(15, 1200)) << c.name;
+    }
+    EXPECT_EQ(t.s.sensor.record().pollingAddress, c.address ? 5 : 0) << c.name;
+    EXPECT_EQ(t.s.sensor.record().loopCurrentMode, 0) << c.name;
+  }
+}
+
+// The sensor answers at its new address after the dialog: the dialog says where.
+TEST(HartTagsDialog, AConfirmedNewAddressIsReportedForTheTank) {
+  const struct {
+    QString address;
+    std::optional<int> moved;
+  } cases[] = {{"9", 9}, {"0", std::nullopt}};
+  for (const auto& c : cases) {
+    Tags t;
+    Type(t.d.edPollingAddress, c.address);
+    t.d.edPollingAddressExit();
+    t.d.rbLoopDisabled->click();
+    ASSERT_TRUE(t.Save_Until_Closed());
+    EXPECT_EQ(t.d.Moved_To_Address(), c.moved) << c.address.toStdString();
+  }
+}
+
+TEST(HartTagsDialog, AnUnansweredAddressWriteMovesNothing) {
+  Tags t;
+  t.s.sensor.faults().noReply = sim::FaultCount::always();
+  Type(t.d.edPollingAddress, "9");
+  t.d.edPollingAddressExit();
+  t.d.cmdSaveClick();
+  t.s.Advance(3000);
+  t.d.cmdCancelClick();
+  EXPECT_EQ(t.d.Moved_To_Address(), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tv::test
