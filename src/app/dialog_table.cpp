@@ -2,6 +2,7 @@
 
 #include "app/main_window.h"
 #include "dialogs/damping_dialog.h"
+#include "dialogs/echo_profile_dialog.h"
 #include "dialogs/range_dialog.h"
 #include "dialogs/units_dialog.h"
 #include "tank/ui/tank_frame.h"
@@ -38,6 +39,10 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   auto& units = dialogs->Make<TfrmUnits>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::Units,
                       [&units, run](TTankFrame& f) { return units.ShowModal(f.HART(), run); });
+
+  auto& profile = dialogs->Make<TfrmProfile>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::EchoProfile,
+                      [&profile, run](TTankFrame& f) { return profile.ShowModal(f.HART(), run); });
 
   for (TTankFrame* f : frmMain.TankFrames()) {
     f->openUnitsDialog = [&units, run](TTankFrame& t) { units.ShowModal(t.HART(), run); };
