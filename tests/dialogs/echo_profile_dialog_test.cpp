@@ -172,6 +172,9 @@ TEST_P(EchoProfileTransfer, ChartsEverySampleMarksTheEchoThenReadsTheDistance) {
   const QString distance = v.d.lblDistance->text();
   ASSERT_TRUE(v.Charted(2, 60000));
   EXPECT_EQ(v.d.Chart1->Title(), "Echo Profile - " + distance);
+  // The anchors keep their one point each, however many profiles come.
+  EXPECT_EQ(v.d.Chart1->Series3->points(), (QList<QPointF>{{0, 80}}));
+  EXPECT_EQ(v.d.Chart1->Series4->points(), (QList<QPointF>{QPointF(c.samples, 240)}));
   std::vector<int> cycle = v.s.Sent();
   cycle.erase(std::unique(cycle.begin(), cycle.end()), cycle.end());
   EXPECT_EQ(cycle, (std::vector<int>{133, 134, 1, 133, 134}));
