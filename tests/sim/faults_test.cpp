@@ -19,10 +19,9 @@ SensorConfig withFaults(std::initializer_list<std::string_view> specs,
 
 TEST(SimFaults, ParsesEveryKindAndRefusesNonsense) {
   Faults f;
-  for (auto spec :
-       {"no-reply=3", "delay=250", "split=4,500", "garbage=6", "bad-checksum", "wrong-address=2",
-        "busy=5", "code=1,16", "code=35,14,2", "status=0x80", "status=2", "reboot=60000",
-        "echo-loss", "echo-loss=1000", "false-echo=12.5", "profile-stall=2"})
+  for (auto spec : {"no-reply=3", "delay=250", "split=4,500", "garbage=6", "bad-checksum",
+                    "wrong-address=2", "busy=5", "code=1,16", "code=35,14,2", "status=0x80",
+                    "status=2", "reboot=60000", "echo-loss", "echo-loss=1000"})
     EXPECT_FALSE(addFault(f, spec).has_value()) << spec;
   EXPECT_EQ(f.delayMs, 250);
   EXPECT_EQ(f.splitChunk, 4);
@@ -31,33 +30,23 @@ TEST(SimFaults, ParsesEveryKindAndRefusesNonsense) {
   EXPECT_EQ(f.statusBits, 0x82);
   EXPECT_EQ(f.rebootAtMs, 60000);
   EXPECT_EQ(f.echoLossAtMs, 1000);
-  EXPECT_EQ(f.falseEchoFeet, 12.5);
   ASSERT_EQ(f.codes.size(), 2u);
   EXPECT_EQ(f.codes[1].command, 35);
   EXPECT_EQ(f.codes[1].code, 14);
-  for (auto spec : {"",
-                    "nonsense",
-                    "no-reply=0",
-                    "no-reply=x",
-                    "delay",
-                    "delay=-5",
-                    "split=4",
-                    "split=0,10",
-                    "garbage=0",
-                    "busy",
-                    "code=1",
-                    "code=300,5",
-                    "code=1,0",
-                    "status=0",
-                    "status=256",
-                    "reboot",
-                    "echo-loss=soon",
-                    "false-echo",
-                    "false-echo=0",
-                    "false-echo=-3",
-                    "false-echo=8ft",
-                    "false-echo=501",
-                    "profile-stall=0"})
+  for (auto spec : {"", "nonsense", "no-reply=0", "no-reply=x", "delay", "delay=-5", "split=4",
+                    "split=0,10", "garbage=0", "busy", "code=1", "code=300,5", "code=1,0",
+                    "status=0", "status=256", "reboot", "echo-loss=soon"})
+    EXPECT_TRUE(addFault(f, spec).has_value()) << spec;
+}
+
+TEST(SimFaults, ParsesTheEchoProfileFaults) {
+  Faults f;
+  for (auto spec : {"false-echo=12.5", "profile-stall=2"})
+    EXPECT_FALSE(addFault(f, spec).has_value()) << spec;
+  EXPECT_EQ(f.falseEchoFeet, 12.5);
+  EXPECT_TRUE(f.profileStall.active());
+  for (auto spec : {"false-echo", "false-echo=0", "false-echo=-3", "false-echo=8ft",
+                    "false-echo=501", "false-echo=nan", "profile-stall=0"})
     EXPECT_TRUE(addFault(f, spec).has_value()) << spec;
 }
 
