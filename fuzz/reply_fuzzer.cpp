@@ -35,6 +35,9 @@ struct Rig {
       channel.Deliver(LongReply(id.address(), data[0],
                                 Bytes(data + 1, data + std::min<std::size_t>(size, 254))));
     }
+    // As an echo profile in the extended form, whose length may pass a byte count's reach.
+    channel.Deliver(
+        ExtendedReply(id.address(), Bytes(data, data + std::min<std::size_t>(size, 2400))));
   }
 };
 

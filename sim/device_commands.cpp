@@ -57,7 +57,9 @@ void finishCapture(SensorState& s, std::int64_t elapsedMs) {
   auto& p = s.profile;
   if (p.phase != ProfileState::Phase::Capturing || elapsedMs < p.readyAtMs) return;
   const double distance = s.processAt(p.readyAtMs).distanceInches;
-  p.profile = captureProfile(s.record, distance, s.noise);
+  std::optional<double> falseEchoInches;
+  if (s.falseEchoFeet) falseEchoInches = *s.falseEchoFeet * 12.0;
+  p.profile = captureProfile(s.record, distance, s.noise, falseEchoInches);
   p.phase = ProfileState::Phase::Ready;
   p.delivered = false;
   ++p.completed;

@@ -50,7 +50,8 @@ int echoSampleFor(const DeviceRecord& r, double distanceInches, int samples) {
   return std::clamp(static_cast<int>(std::lround(at)), 1, samples);
 }
 
-EchoProfile captureProfile(const DeviceRecord& r, double distanceInches, Prng& noise) {
+EchoProfile captureProfile(const DeviceRecord& r, double distanceInches, Prng& noise,
+                           std::optional<double> falseEchoInches) {
   const int n = profileSamples(r);
   const bool radar = r.model == Model::Radar;
   EchoProfile p;
@@ -62,13 +63,16 @@ EchoProfile captureProfile(const DeviceRecord& r, double distanceInches, Prng& n
   // Widths scale with the profile so every model shows the same shape.
   const double ring = n * 0.04;
   const double echoWidth = std::max(1.5, n * 0.012);
+  std::optional<double> falseAt;  // in samples, unrounded
+  if (falseEchoInches) falseAt = *falseEchoInches / profileRangeInches(r) * n;
   p.samples.resize(static_cast<std::size_t>(n));
   for (int i = 1; i <= n; ++i) {
     double v = background;
-    v += 230.0 * std::exp(-i / ring);                     // transmit burst
-    v += 30.0 * std::exp(-i / (n * 0.3));                 // clutter tail
-    v += 205.0 * gauss(i, p.echoSample, echoWidth);       // the echo
-    v += 55.0 * gauss(i, 2.0 * p.echoSample, echoWidth);  // double bounce
+    v += 230.0 * std::exp(-i / ring);                         // transmit burst
+    v += 30.0 * std::exp(-i / (n * 0.3));                     // clutter tail
+    v += 205.0 * gauss(i, p.echoSample, echoWidth);           // the echo
+    v += 55.0 * gauss(i, 2.0 * p.echoSample, echoWidth);      // double bounce
+    if (falseAt) v += 150.0 * gauss(i, *falseAt, echoWidth);  // a fixed reflector
     v += noise.between(-spread, spread);
     const long level = std::lround(std::clamp(v, 0.0, 255.0));
     p.samples[static_cast<std::size_t>(i - 1)] =

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "sim/device_record.h"
@@ -21,8 +22,11 @@ struct EchoProfile {
 int echoSampleFor(const DeviceRecord& record, double distanceInches, int samples);
 
 // A believable curve: the transmit burst ringing down, a weak clutter tail, a strong echo at
-// the target, its faint double-bounce, and noise from `noise`.
-EchoProfile captureProfile(const DeviceRecord& record, double distanceInches, Prng& noise);
+// the target, its faint double-bounce, and noise from `noise`. A fixed reflector at
+// `falseEchoInches` adds a return somewhat weaker than the surface's; the echo the sensor
+// reports stays the surface's.
+EchoProfile captureProfile(const DeviceRecord& record, double distanceInches, Prng& noise,
+                           std::optional<double> falseEchoInches = std::nullopt);
 
 // The transfer's data bytes: 16-bit length L (least significant byte first), the floor value,
 // the run-length coded samples (1 count bytes: literal run, 2 count: run of the floor value),

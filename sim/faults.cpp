@@ -31,6 +31,16 @@ std::vector<std::string_view> parts(std::string_view text) {
 }
 
 constexpr long kMaxMs = 86'400'000;
+constexpr double kMaxFalseEchoFeet = 500.0;
+
+std::optional<double> feet(std::string_view text) {
+  double value = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc{} || end != text.data() + text.size() || !(value > 0) ||
+      value > kMaxFalseEchoFeet)
+    return std::nullopt;
+  return value;
+}
 
 // An optional repeat count: none means every reply.
 std::optional<FaultCount> countOf(std::string_view arg, bool given) {
@@ -78,7 +88,9 @@ std::string_view faultSyntax() {
          "  code=CMD,CODE[,N]   answer command CMD with response code CODE (or N times)\n"
          "  status=BITS         set these device-status bits in every reply (e.g. 0x40)\n"
          "  reboot=MS           reboot MS milliseconds after start\n"
-         "  echo-loss[=MS]      lose the echo (MS milliseconds after start)\n";
+         "  echo-loss[=MS]      lose the echo (MS milliseconds after start)\n"
+         "  false-echo=FEET     a fixed reflector FEET away shows in the echo profile\n"
+         "  profile-stall[=N]   134 answers \"not ready\" though a profile is (or the next N)\n";
 }
 
 std::optional<std::string> addFault(Faults& f, std::string_view spec) {
@@ -102,6 +114,7 @@ std::optional<std::string> addFault(Faults& f, std::string_view spec) {
   if (kind == "bad-checksum") return counted(f.badChecksum);
   if (kind == "wrong-address") return counted(f.wrongAddress);
   if (kind == "line-break") return counted(f.lineBreak);
+  if (kind == "profile-stall") return counted(f.profileStall);
   if (kind == "busy") {
     const auto n = needArg(1, 1'000'000);
     if (!n) return bad + "busy needs a number of requests";
@@ -136,6 +149,12 @@ std::optional<std::string> addFault(Faults& f, std::string_view spec) {
     const auto ms = hasArg ? number(arg, 0, kMaxMs) : std::optional<long>(0);
     if (!ms) return bad + "echo-loss takes milliseconds after start";
     f.echoLossAtMs = *ms;
+    return std::nullopt;
+  }
+  if (kind == "false-echo") {
+    const auto at = hasArg ? feet(arg) : std::nullopt;
+    if (!at) return bad + "false-echo needs a distance in feet, more than 0 and up to 500";
+    f.falseEchoFeet = *at;
     return std::nullopt;
   }
   if (kind == "split") {

@@ -49,10 +49,15 @@ struct Faults {
   // one zero byte with a framing error and a break. A pseudo-terminal cannot carry a break:
   // there the zero byte goes out as plain data.
   FaultCount lineBreak;
+  // The echo profile cannot be read: 134 answers "not ready" although 133 said it is.
+  FaultCount profileStall;
   std::vector<CodeFault> codes;
   std::uint8_t statusBits = 0;
   std::optional<std::int64_t> rebootAtMs;
   std::optional<std::int64_t> echoLossAtMs;
+  // A fixed reflector (a nozzle, a ledge, the flat tank top) this far away, in feet: the echo
+  // profile shows its return beside the surface's. The sensor still measures the surface.
+  std::optional<double> falseEchoFeet;
 };
 
 // Adds one fault given as text (the --fault syntax of tankvista-sim, see faultSyntax()).

@@ -32,6 +32,8 @@ struct SensorState {
   Prng noise{1};
   ProfileState profile;
   std::optional<std::int64_t> echoLostSinceMs;
+  // A fixed reflector the echo profile shows (the false-echo fault), in feet.
+  std::optional<double> falseEchoFeet;
   // The additional status as the master last read it (command 48).
   AdditionalStatus reportedStatus{};
 

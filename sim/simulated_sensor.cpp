@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint8_t kCommError = 0x80;
 constexpr std::uint8_t kChecksumError = 0x08;
+constexpr std::uint8_t kProfileRead = 134;
 
 }  // namespace
 
@@ -109,6 +110,8 @@ CommandReply SimulatedSensor::run(const Request& request, std::int64_t elapsedMs
   if (r.model == Model::Ultrasonic)
     r.maxTemperatureC = std::max(r.maxTemperatureC, state_.processAt(elapsedMs).temperatureC);
   if (request.isLong() && request.command != 0 && faults_.busy.take()) return failure(rc::kBusy);
+  // A profile that cannot be read out reads as one not captured yet: a flags byte of 0.
+  if (request.command == kProfileRead && faults_.profileStall.take()) return reply({0});
 
   std::optional<std::uint8_t> forced;
   for (CodeFault& f : faults_.codes) {
@@ -119,6 +122,7 @@ CommandReply SimulatedSensor::run(const Request& request, std::int64_t elapsedMs
   }
   if (forced && !isWarning(*forced)) return failure(*forced);
 
+  state_.falseEchoFeet = faults_.falseEchoFeet;
   CommandContext context{state_, request, elapsedMs};
   const CommandHandler handler = findHandler(r.model, request.command);
   CommandReply reply = handler ? handler(context) : failure(rc::kNotImplemented);

@@ -6,46 +6,53 @@
 #include <QTimer>
 
 #include "app/main_window.h"
+#include "app/tool_command.h"
 
 namespace tv {
 namespace {
 
-constexpr int kDialogShotMs = 3000;
+constexpr int kLookEveryMs = 500;
 
-// Runs the command of that caption; the picture is taken, and the dialog and the window closed,
-// from inside the dialog's modal loop.
-void Shoot_Dialog(TfrmMain& frmMain, const QString& caption, const QString& shot) {
-  QTimer::singleShot(kDialogShotMs, &frmMain, [&frmMain, shot] {
-    if (QWidget* modal = QApplication::activeModalWidget()) {
-      modal->grab().save(shot);
-      modal->close();
+// Presses the toolbar button or Tools entry with this caption once a tank is in edit mode.
+void Open_Tool_When_Editing(TfrmMain& frmMain, const QString& caption) {
+  auto* look = new QTimer(&frmMain);
+  look->setInterval(kLookEveryMs);
+  QObject::connect(look, &QTimer::timeout, &frmMain, [&frmMain, caption, look] {
+    if (frmMain.Edit_Frame() == nullptr) return;
+    for (int c = 0; c < kToolCommandCount; ++c) {
+      QAction* action = frmMain.Command_Action(static_cast<ToolCommand>(c));
+      if (action == nullptr || action->text() != caption || !action->isEnabled()) continue;
+      look->stop();
+      look->deleteLater();
+      action->trigger();  // runs the dialog modally
+      return;
     }
-    QTimer::singleShot(0, &frmMain, [&frmMain] { frmMain.close(); });
   });
-  for (QAction* a : frmMain.findChildren<QAction*>()) {
-    if (a->text() == caption && a->isEnabled()) return a->trigger();
-  }
+  look->start();
 }
 
 }  // namespace
 
 void Arm_Demo_Aids(TfrmMain& frmMain) {
   const QString shot = qEnvironmentVariable("TANKVISTA_SCREENSHOT");
-  const bool start = qEnvironmentVariableIntValue("TANKVISTA_DEMO_START") != 0 || !shot.isEmpty();
+  const QString tool = qEnvironmentVariable("TANKVISTA_DEMO_TOOL");
+  const bool start = qEnvironmentVariableIntValue("TANKVISTA_DEMO_START") != 0 || !shot.isEmpty() ||
+                     !tool.isEmpty();
   if (start) QTimer::singleShot(500, &frmMain, [&frmMain] { frmMain.cmdStartDataLinkClick(); });
+  if (!tool.isEmpty()) Open_Tool_When_Editing(frmMain, tool);
   if (shot.isEmpty()) return;
   bool ok = false;
   int seconds = qEnvironmentVariableIntValue("TANKVISTA_SCREENSHOT_AFTER", &ok);
   if (!ok || seconds <= 0) seconds = 25;
-  const QString dialog = qEnvironmentVariable("TANKVISTA_SCREENSHOT_DIALOG");
-  if (!dialog.isEmpty()) {
-    QTimer::singleShot(seconds * 1000, &frmMain,
-                       [&frmMain, shot, dialog] { Shoot_Dialog(frmMain, dialog, shot); });
-    return;
-  }
   QTimer::singleShot(seconds * 1000, &frmMain, [&frmMain, shot] {
-    frmMain.grab().save(shot);
-    frmMain.close();
+    // The dialog on top when one is open, else the window.
+    if (QWidget* dialog = QApplication::activeModalWidget()) {
+      dialog->grab().save(shot);
+      dialog->close();
+    } else {
+      frmMain.grab().save(shot);
+    }
+    QTimer::singleShot(0, &frmMain, [&frmMain] { frmMain.close(); });
   });
 }
 

@@ -3,6 +3,7 @@
 #include "app/main_window.h"
 #include "dialogs/calibration_20ma_dialog.h"
 #include "dialogs/damping_dialog.h"
+#include "dialogs/echo_profile_dialog.h"
 #include "dialogs/fixed_current_dialog.h"
 #include "dialogs/hart_tags_dialog.h"
 #include "dialogs/loe_alarm_dialog.h"
@@ -58,6 +59,10 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   auto& units = dialogs->Make<TfrmUnits>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::Units,
                       [&units, run](TTankFrame& f) { return units.ShowModal(f.HART(), run); });
+
+  auto& profile = dialogs->Make<TfrmProfile>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(ToolCommand::EchoProfile,
+                      [&profile, run](TTankFrame& f) { return profile.ShowModal(f.HART(), run); });
 
   auto& loe = dialogs->Make<TfrmLOE_Alarm>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::LOE_Alarm,

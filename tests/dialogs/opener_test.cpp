@@ -124,7 +124,8 @@ TEST(Openers, NoToolStaysDisabledForWantOfADialog) {
     ASSERT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }));
     for (const ToolCommand c :
          {ToolCommand::Set20mA, ToolCommand::Set4mA, ToolCommand::Range, ToolCommand::LOE_Alarm,
-          ToolCommand::Damping, ToolCommand::HART_Tags, ToolCommand::Units})
+          ToolCommand::Damping, ToolCommand::HART_Tags, ToolCommand::EchoProfile,
+          ToolCommand::Units})
       EXPECT_TRUE(p.main.Command_Action(c)->isEnabled()) << static_cast<int>(c);
     QAction* fixed = p.main.Command_Action(ToolCommand::FixedCurrent);
     EXPECT_EQ(fixed->isVisible(), sensor.model == sim::Model::Ultrasonic);
@@ -162,6 +163,40 @@ TEST(Openers, TheTankFollowsTheSensorToTheAddressTheTagsDialogWrote) {
   p.main.cmdStopDataLinkClick();
   p.main.cmdStartDataLinkClick();
   EXPECT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }));
+}
+
+TEST(OpenerEchoProfile, TheToolbarOpensTheViewerMaximizedOnThePausedTanksSession) {
+  Program p;
+  p.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }));
+  QAction* action = p.main.Command_Action(ToolCommand::EchoProfile);
+  ASSERT_TRUE(action->isEnabled());
+  Seen seen;
+  bool maximized = false;
+  int minimumWidth = 0;
+  p.f.driver = [&](QDialog& d) {
+    auto& viewer = dynamic_cast<TTankDialog&>(d);
+    seen.title = d.windowTitle();
+    seen.bound = viewer.Is_Bound();
+    seen.paused =
+        !p.Frame().Controller().Get_Event_Timer().Enabled() && p.Frame().HART().Get_Calibration();
+    maximized = d.windowState() & Qt::WindowMaximized;
+    minimumWidth = d.minimumWidth();
+    // It runs: the profile is asked for.
+    seen.shown =
+        p.f.RunUntil([&] { return viewer.Status_Text() == "Profile Request Sent"; }, 2, 100);
+    viewer.cmdCancel->click();
+    return d.result();
+  };
+  action->trigger();
+  EXPECT_EQ(seen.title, "Echo Profile");
+  EXPECT_TRUE(seen.bound);
+  EXPECT_TRUE(seen.paused);
+  EXPECT_TRUE(seen.shown);
+  EXPECT_TRUE(maximized);
+  EXPECT_EQ(minimumWidth, 660);
+  EXPECT_TRUE(p.Frame().Controller().Get_Event_Timer().Enabled());
+  EXPECT_FALSE(p.Frame().HART().Get_Calibration());
 }
 
 }  // namespace

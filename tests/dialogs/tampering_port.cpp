@@ -24,7 +24,14 @@ std::optional<FrameLayout> Whole_Frame(const std::vector<std::uint8_t>& b) {
   const std::size_t command = i + 1 + addressLength;
   const std::size_t count = command + 1;
   if (count >= b.size()) return std::nullopt;
-  const std::size_t end = count + 1 + b[count] + 1;
+  std::size_t end = count + 1 + b[count] + 1;
+  // The long reply to 134 with byte count 0: its length follows the two status bytes.
+  constexpr std::uint8_t kProfileCommand = 134;
+  if (addressLength == 5 && b[command] == kProfileCommand && b[count] == 0) {
+    const std::size_t length = count + 3;
+    if (length + 1 >= b.size()) return std::nullopt;
+    end = length + 2 + (b[length] | static_cast<std::size_t>(b[length + 1]) << 8) + 1;
+  }
   if (end > b.size()) return std::nullopt;
   return FrameLayout{i, command, count, end};
 }
@@ -46,7 +53,13 @@ void TamperingPort::Arrived() {
   std::array<std::uint8_t, 256> chunk{};
   while (const std::size_t n = inner_->read(chunk))
     collecting_.insert(collecting_.end(), chunk.begin(), chunk.begin() + static_cast<long>(n));
-  Release_Frames();
+  if (tamper) {
+    Release_Frames();
+  } else {
+    // Nothing to change: the bytes go on as they come, as on the line.
+    ready_.insert(ready_.end(), collecting_.begin(), collecting_.end());
+    collecting_.clear();
+  }
   if (!ready_.empty())
     if (auto h = onDataAvailable) h(ready_.size());
 }

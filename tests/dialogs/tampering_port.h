@@ -26,7 +26,8 @@ class TamperingPort : public SerialPort {
   bool lineBreak() override { return inner_->lineBreak(); }
 
   // Given the command and the data bytes of every successful reply; may change the data bytes but
-  // not their number (the checksum is made good again).
+  // not their number (the checksum is made good again). While it is set, a reply reaches the
+  // reader only once it is whole; otherwise bytes pass as they come.
   std::function<void(int command, std::vector<std::uint8_t>& data)> tamper;
 
  private:

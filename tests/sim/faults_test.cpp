@@ -40,6 +40,17 @@ TEST(SimFaults, ParsesEveryKindAndRefusesNonsense) {
     EXPECT_TRUE(addFault(f, spec).has_value()) << spec;
 }
 
+TEST(SimFaults, ParsesTheEchoProfileFaults) {
+  Faults f;
+  for (auto spec : {"false-echo=12.5", "profile-stall=2"})
+    EXPECT_FALSE(addFault(f, spec).has_value()) << spec;
+  EXPECT_EQ(f.falseEchoFeet, 12.5);
+  EXPECT_TRUE(f.profileStall.active());
+  for (auto spec : {"false-echo", "false-echo=0", "false-echo=-3", "false-echo=8ft",
+                    "false-echo=501", "false-echo=nan", "profile-stall=0"})
+    EXPECT_TRUE(addFault(f, spec).has_value()) << spec;
+}
+
 TEST(SimFaults, NoReplyForTheNextRequestsOrForGood) {
   Bench bench(withFaults({"no-reply=2"}));
   EXPECT_FALSE(bench.ask(1).has_value());

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "sim_test_support.h"
 
@@ -49,6 +51,21 @@ TEST(SimProfile, ReportsReadyAfterTheBusyTime) {
   EXPECT_EQ(bench.ok(134, kOperation).data, Bytes{0});  // not ready: one flags byte
   bench.advance(1);
   EXPECT_EQ(bench.ok(133, kOperation).data, (Bytes{1, 64}));
+}
+
+TEST(SimProfile, AStalledProfileReadsAsNotReadyAsManyTimesAsAsked) {
+  SensorConfig config = radar();
+  config.profileBusyMs = 100;
+  config.faults.profileStall = FaultCount::times(2);
+  Bench bench(config);
+  bench.ok(133, kOperation);
+  bench.advance(100);
+  EXPECT_EQ(bench.ok(133, kOperation).data, (Bytes{1, 64}));
+  EXPECT_EQ(bench.ok(134, kOperation).data, Bytes{0});
+  EXPECT_EQ(bench.ok(134, kOperation).data, Bytes{0});
+  const auto profile = bench.ask(134, kOperation);
+  ASSERT_TRUE(profile.has_value());
+  EXPECT_EQ(decodeProfile(profile->data).samples.size(), 260u);
 }
 
 struct FormCase {
@@ -120,6 +137,36 @@ TEST(SimProfile, RepeatsTheProfileUntilANewOneIsRequestedAndEachHasFreshNoise) {
   const auto second = bench.ask(134, kOperation);
   ASSERT_TRUE(second.has_value());
   EXPECT_NE(decodeProfile(second->data).samples, decodeProfile(first->data).samples);
+}
+
+TEST(SimProfile, AFalseEchoShowsAtItsDistanceAndTheSurfaceKeepsTheEcho) {
+  auto capture = [](std::optional<double> falseEchoFeet) {
+    SensorConfig config = radar();
+    config.profileBusyMs = 500;
+    config.faults.falseEchoFeet = falseEchoFeet;
+    Bench bench(config);
+    bench.ok(133, kOperation);
+    bench.advance(500);
+    return *bench.ask(134, kOperation);
+  };
+  const auto clean = capture(std::nullopt);
+  const Decoded plain = decodeProfile(clean.data);
+  for (const double feet : {6.0, 25.0}) {
+    const auto faulty = capture(feet);
+    const Decoded d = decodeProfile(faulty.data);
+    ASSERT_EQ(d.samples.size(), plain.samples.size());
+    // The surface is still what the sensor reports, in the data and the status bytes.
+    EXPECT_EQ(d.echo, plain.echo) << feet;
+    EXPECT_EQ(faulty.status1 + 256u * faulty.status2, plain.echo) << feet;
+    // The same noise, plus a return at the reflector's place (the span is 1.1 x 30 ft).
+    const auto at = static_cast<std::size_t>(std::lround(feet / 33.0 * 260.0));
+    EXPECT_GE(d.samples[at - 1] - plain.samples[at - 1], 120) << feet;
+    for (std::size_t i = 1; i <= d.samples.size(); ++i) {
+      if (i + 12 < at || i > at + 12) {
+        ASSERT_EQ(d.samples[i - 1], plain.samples[i - 1]) << feet << " ft, sample " << i;
+      }
+    }
+  }
 }
 
 TEST(SimProfile, SameSeedSameCurve) {
