@@ -58,9 +58,15 @@ void CsvHistory::close(OpenFile& f) {
 CsvHistory::OpenFile& CsvHistory::fileFor(const Reading& r) {
   OpenFile& f = files_[r.tankId];
   const std::string name = FileName(r.tankId, r.time);
-  if (f.fd >= 0 && f.name == name) return f;
-  close(f);
   const std::string path = (folder_ / name).string();
+  // A file removed or moved away under us is made again rather than written unseen.
+  struct stat held {
+  }, named{};
+  if (f.fd >= 0 && f.name == name && ::fstat(f.fd, &held) == 0 &&
+      ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+      held.st_dev == named.st_dev)
+    return f;
+  close(f);
   const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     fail("cannot open " + path + ": " + std::strerror(errno));
