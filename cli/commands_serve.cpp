@@ -19,12 +19,6 @@ namespace {
 constexpr int kStopGraceMs = 3000;
 constexpr const char* kPasswordVariable = "TANKVISTA_MQTT_PASSWORD";
 
-std::string HostName() {
-  char name[256] = {};
-  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
-  return name;
-}
-
 std::string Password() {
   const char* p = std::getenv(kPasswordVariable);
   return p == nullptr ? std::string() : std::string(p);
@@ -32,7 +26,7 @@ std::string Password() {
 
 // The service's publishing settings from its options; false after saying why on the log.
 bool Publish(const ServeOptions& o, PublishingOptions& p, ServiceLog& log) {
-  p.topicPrefix = o.topicPrefix.empty() ? "tankvista/" + HostName() : o.topicPrefix;
+  p.topicPrefix = o.topicPrefix.empty() ? DefaultTopicPrefix() : o.topicPrefix;
   if (!o.csvDir.empty()) p.csvFolder = o.csvDir;
   p.limits.maxAgeMs = static_cast<std::int64_t>(o.outboxDays * 24 * 3600 * 1000);
   p.limits.maxRows = o.outboxMaxRows;
@@ -43,8 +37,7 @@ bool Publish(const ServeOptions& o, PublishingOptions& p, ServiceLog& log) {
   b.caFile = o.caFile;
   b.user = o.mqttUser;
   b.password = Password();
-  b.clientId = o.clientId.empty() ? "tankvista-" + HostName() + "-" + std::to_string(::getpid())
-                                  : o.clientId;
+  b.clientId = o.clientId.empty() ? DefaultClientId() : o.clientId;
   b.willTopic = p.topicPrefix + "/state";
   if (!b.password.empty() && b.user.empty()) {
     log.line(std::string("tankvista-cli: ") + kPasswordVariable +

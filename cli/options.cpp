@@ -181,13 +181,6 @@ Invocation Send(Converter& c) {
 
 // ---- serve ----------------------------------------------------------------------------------
 
-// An MQTT topic level or levels of our own: no wildcards, no empty level, no NUL.
-bool IsTopicPrefix(const std::string& p) {
-  if (p.empty() || p.size() > 200 || p.front() == '/' || p.back() == '/') return false;
-  if (p.find("//") != std::string::npos) return false;
-  return p.find_first_of(std::string("+#\0", 3)) == std::string::npos;
-}
-
 Invocation Serve(Converter& c) {
   ServeOptions o;
   if (c.has("mqtt")) o.mqtt = c.text("mqtt");

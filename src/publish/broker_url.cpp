@@ -1,5 +1,7 @@
 #include "publish/broker_url.h"
 
+#include <unistd.h>
+
 #include <charconv>
 
 namespace tv {
@@ -7,6 +9,12 @@ namespace {
 
 constexpr int kMqttPort = 1883;
 constexpr int kMqttsPort = 8883;
+
+std::string HostName() {
+  char name[256] = {};
+  if (::gethostname(name, sizeof name - 1) != 0 || name[0] == '\0') return "localhost";
+  return name;
+}
 
 bool HostCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
@@ -88,6 +96,20 @@ std::string BrokerUrlText(const BrokerUrl& url) {
 
 bool IsLoopback(const BrokerUrl& url) {
   return url.host == "localhost" || url.host == "::1" || url.host.starts_with("127.");
+}
+
+std::string DefaultTopicPrefix() {
+  return "tankvista/" + HostName();
+}
+
+std::string DefaultClientId() {
+  return "tankvista-" + HostName() + "-" + std::to_string(::getpid());
+}
+
+bool IsTopicPrefix(std::string_view p) {
+  if (p.empty() || p.size() > 200 || p.front() == '/' || p.back() == '/') return false;
+  if (p.find("//") != std::string_view::npos) return false;
+  return p.find_first_of(std::string_view("+#\0", 3)) == std::string_view::npos;
 }
 
 }  // namespace tv

@@ -20,4 +20,11 @@ std::string BrokerUrlText(const BrokerUrl& url);
 // A broker on this machine: the password may go to it without TLS.
 bool IsLoopback(const BrokerUrl& url);
 
+// tankvista/<hostname>, and tankvista-<hostname>-<process id>.
+std::string DefaultTopicPrefix();
+std::string DefaultClientId();
+
+// Topic levels of our own to publish under: no wildcard (+ #), no empty level, no NUL.
+bool IsTopicPrefix(std::string_view prefix);
+
 }  // namespace tv
