@@ -16,6 +16,7 @@
 #include <stdexcept>
 #include <thread>
 
+#include "child_process.h"
 #include "comm/comm_type.h"
 #include "store/tankvista_db.h"
 
@@ -24,24 +25,8 @@ namespace tv::test {
 Process::Process(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
                  const std::filesystem::path& out, const std::vector<std::string>& env) {
   const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-  pid_ = ::fork();
-  if (pid_ != 0) {
-    ::close(fd);
-    return;
-  }
-  if (::chdir(cwd.c_str()) != 0) ::_exit(126);
-  ::dup2(fd, STDOUT_FILENO);
-  ::dup2(fd, STDERR_FILENO);
-  const int null = ::open("/dev/null", O_RDONLY);
-  ::dup2(null, STDIN_FILENO);
-  for (const std::string& e : env)
-    ::putenv(const_cast<char*>(e.c_str()));
-  std::vector<char*> args;
-  for (const auto& a : argv)
-    args.push_back(const_cast<char*>(a.c_str()));
-  args.push_back(nullptr);
-  ::execv(args[0], args.data());
-  ::_exit(127);
+  pid_ = Spawn(argv, fd, fd, cwd.string(), env);
+  ::close(fd);
 }
 
 Process::~Process() {
