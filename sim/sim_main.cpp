@@ -15,6 +15,7 @@
 #include "sim/pty_endpoint.h"
 #include "sim/sim_options.h"
 #include "sim/trace_format.h"
+#include "tankvista_version.h"
 
 namespace {
 
@@ -125,6 +126,10 @@ int main(int argc, char** argv) {
   const auto& options = std::get<SimOptions>(parsed);
   if (options.help) {
     std::cout << usageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "tankvista-sim " TANKVISTA_VERSION "\n";
     return 0;
   }
   try {
