@@ -1,8 +1,15 @@
 #include "app/dialog_table.h"
 
 #include "app/main_window.h"
+#include "dialogs/antenna_dialog.h"
 #include "dialogs/damping_dialog.h"
+#include "dialogs/flat_top_dialog.h"
+#include "dialogs/low_dielectric_dialog.h"
+#include "dialogs/max_temperature_dialog.h"
+#include "dialogs/option_switch_dialog.h"
+#include "dialogs/pipe_dialog.h"
 #include "dialogs/range_dialog.h"
+#include "dialogs/self_cleaning_dialog.h"
 #include "dialogs/units_dialog.h"
 #include "tank/ui/tank_frame.h"
 
@@ -21,14 +28,40 @@ namespace tv {
 // by a panel's double click go on every panel:
 //   for (TTankFrame* f : frmMain.TankFrames()) f->openUnitsDialog = [&units](TTankFrame& t) {...};
 // The polling-address dialog belongs to the panel that opens it (a click on its status bar).
+namespace {
+
+// Makes a dialog that `command` opens for the panel in edit mode.
+template <class Dialog>
+void Make_Tool(DialogTable& dialogs, TfrmMain& frmMain, const TankFrameContext& context,
+               ToolCommand command) {
+  auto& dialog = dialogs.Make<Dialog>(context.scheduler, context.prompter, &frmMain);
+  frmMain.Set_Command(command, [&dialog, run = context.runModal](TTankFrame& f) {
+    return dialog.ShowModal(f.Controller(), run);
+  });
+}
+
+}  // namespace
+
 std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameContext& context) {
   auto dialogs = std::make_unique<DialogTable>();
   const ModalRunner run = context.runModal;
+
+  // Sensor options: blanking, antenna, flat-top filter, pipe.
+  Make_Tool<TfrmBlanking>(*dialogs, frmMain, context, ToolCommand::Blanking);
+  Make_Tool<TfrmAntenna>(*dialogs, frmMain, context, ToolCommand::Antenna);
+  Make_Tool<TfrmFlatTopEchoFilter>(*dialogs, frmMain, context, ToolCommand::FlatTop);
+  Make_Tool<TfrmPipe>(*dialogs, frmMain, context, ToolCommand::Pipe);
+
+  // Sensor options: push button.
+  Make_Tool<TfrmButton>(*dialogs, frmMain, context, ToolCommand::Button);
 
   auto& damping = dialogs->Make<TfrmDamping>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::Damping, [&damping, run](TTankFrame& f) {
     return damping.ShowModal(f.Controller(), run);
   });
+
+  // Sensor options: periodic self-cleaning.
+  Make_Tool<TfrmVaporized_Liquids>(*dialogs, frmMain, context, ToolCommand::Vaporized);
 
   auto& range = dialogs->Make<TfrmRange>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::Range, [&range, run](TTankFrame& f) {
@@ -38,6 +71,11 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   auto& units = dialogs->Make<TfrmUnits>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::Units,
                       [&units, run](TTankFrame& f) { return units.ShowModal(f.HART(), run); });
+
+  // Sensor options: max temperature, solid/liquid self-cleaning, low dielectric.
+  Make_Tool<TfrmReset_Temperature>(*dialogs, frmMain, context, ToolCommand::ResetMaxTemperature);
+  Make_Tool<TfrmSolid_Liquid_Material>(*dialogs, frmMain, context, ToolCommand::SolidLiquid);
+  Make_Tool<TfrmLowDielectric>(*dialogs, frmMain, context, ToolCommand::LowDielectric);
 
   for (TTankFrame* f : frmMain.TankFrames()) {
     f->openUnitsDialog = [&units, run](TTankFrame& t) { units.ShowModal(t.HART(), run); };
