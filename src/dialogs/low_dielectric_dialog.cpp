@@ -88,8 +88,8 @@ void TfrmLowDielectric::Write_Filter() {
   Keep_Stepping();
 }
 
-// Only a read-back that names the item written confirms it: a code that is neither off nor on
-// leaves the operator's choice on the screen but saves nothing.
+// Only a code that names the item written confirms it: one that is neither off nor on leaves the
+// operator's choice on the screen but is no confirmation.
 void TfrmLowDielectric::Compare_Filter() {
   RequestCount = 0;
   const int item = Read_Filter();

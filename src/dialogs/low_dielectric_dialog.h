@@ -7,9 +7,10 @@ namespace tv {
 class TRadioGroup;
 
 // "Set Low Dielectic": the radar's low-dielectric filter, its transfer-function code (0 off, 240
-// on; a sensor may report on as 1) as loaded at the tank's start, written with command 47, read
-// back with command 15 and compared; then command 147 refreshes the session's flat-top filter
-// before the dialog closes, whether the write was confirmed or not.
+// on; a sensor may keep on as 1) as loaded at the tank's start, written with command 47 and
+// followed by command 15; the code the sensor answered the write with confirms it (the session's
+// radar reader takes command 15's code only after the reply's event). Then command 147 refreshes
+// the session's flat-top filter before the dialog closes, confirmed or not.
 class TfrmLowDielectric : public TTankDialog {
   Q_OBJECT
 

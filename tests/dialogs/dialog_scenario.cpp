@@ -28,7 +28,7 @@ DialogScenario::DialogScenario(sim::Model model,
     : sensor(Config(model), scheduler.nowMs()) {
   if (setup) setup(sensor.record());
   sensor.onTrace = [this](const sim::Request& r, const sim::wire::Bytes*) {
-    requests.push_back({scheduler.nowMs(), r.command});
+    requests.push_back({scheduler.nowMs(), r.command, r.data});
   };
   TDevice_Record device;
   device.TankID = 1;
@@ -79,6 +79,12 @@ std::vector<int> DialogScenario::Sent() const {
   for (const auto& r : requests)
     c.push_back(r.command);
   return c;
+}
+
+std::vector<std::uint8_t> DialogScenario::Last_Data(int command) const {
+  for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+    if (it->command == command) return it->data;
+  return {};
 }
 
 std::vector<QString> DialogScenario::Messages() const {
