@@ -33,6 +33,7 @@ TfrmPipe::TfrmPipe(Scheduler& scheduler, Prompter& prompter, QWidget* parent)
   auto* warning = new QLabel(QStringLiteral("Warning:"));
   warning->setStyleSheet(QStringLiteral("color: red; font-weight: bold"));
   auto* text = new QVBoxLayout;
+  text->setContentsMargins(0, 0, 0, 0);
   text->addWidget(rgPipeStatus);
   text->addSpacing(6);
   text->addWidget(new QLabel(QStringLiteral("Note:")));
@@ -45,10 +46,16 @@ TfrmPipe::TfrmPipe(Scheduler& scheduler, Prompter& prompter, QWidget* parent)
       Note(QStringLiteral("The sensor will be rebooted if the Pipe status is changed")));
   text->addStretch(1);
 
+  // Wide enough for each note to keep to a line or two.
+  auto* column = new QWidget;
+  column->setLayout(text);
+  column->setMinimumWidth(column->fontMetrics().horizontalAdvance(
+                              QStringLiteral("If the pipe is 3 inches in diameter or larger")) +
+                          24);
   auto* row = new QHBoxLayout;
   row->addWidget(new PipePicture);
   row->addSpacing(8);
-  row->addLayout(text, 1);
+  row->addWidget(column, 1);
   Body()->addLayout(row);
   cmdSave->setDefault(true);
 }
