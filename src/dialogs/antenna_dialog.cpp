@@ -71,11 +71,7 @@ void TfrmAntenna::rgAntennaExtensionClick() {
 }
 
 void TfrmAntenna::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  StatusError = false;
-  if (rgAntennaExtension->ItemIndex() == Antenna && !WriteSent) return Close();
-  QueryTimer->setEnabled(false);
-  Start_Step(kWrite);
+  Save_Choice(rgAntennaExtension->ItemIndex() == Antenna, kWrite);
 }
 
 }  // namespace tv

@@ -133,14 +133,8 @@ void TfrmDamping::cbDamping_EnabledClick() {
 }
 
 void TfrmDamping::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  StatusError = false;
-  // Once a write has gone out the sensor may hold anything: Save always writes then.
-  if (!WriteSent && Entered() == FDamping_Shown &&
-      cbDamping_Enabled->isChecked() == FDamping_enabled)
-    return Close();
-  QueryTimer->setEnabled(false);
-  Start_Step(kWrite);
+  Save_Choice(Entered() == FDamping_Shown && cbDamping_Enabled->isChecked() == FDamping_enabled,
+              kWrite);
 }
 
 int TfrmDamping::Entered() const {

@@ -110,10 +110,9 @@ void TfrmFlatTopEchoFilter::rgFilterSelectionClick() {
 }
 
 void TfrmFlatTopEchoFilter::cmdSaveClick() {
-  if (!Is_Bound() || DesiredFilterSetting > kWide) return;
-  StatusError = false;
-  QueryTimer->setEnabled(false);
-  Start_Step(kWrite);
+  // Save is on only for a choice other than the setting read.
+  if (DesiredFilterSetting > kWide) return;
+  Save_Choice(false, kWrite);
 }
 
 }  // namespace tv

@@ -108,11 +108,7 @@ void TfrmLowDielectric::rgLowDielecticClick() {
 }
 
 void TfrmLowDielectric::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  StatusError = false;
-  if (rgLowDielectic->ItemIndex() == LowDielectic && !WriteSent) return Close();
-  QueryTimer->setEnabled(false);
-  Start_Step(kWrite);
+  Save_Choice(rgLowDielectic->ItemIndex() == LowDielectic, kWrite);
 }
 
 }  // namespace tv

@@ -86,11 +86,8 @@ void TfrmReset_Temperature::Show_Temperature() {
 }
 
 void TfrmReset_Temperature::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  QueryTimer->setEnabled(false);
   QueryTimer->setInterval(kStepIntervalMs);
-  StatusError = false;
-  Start_Step(kReset);
+  Save_Choice(false, kReset);
 }
 
 }  // namespace tv

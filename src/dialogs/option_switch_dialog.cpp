@@ -107,11 +107,7 @@ void TOptionSwitchDialog::rgSwitchClick() {
 }
 
 void TOptionSwitchDialog::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  StatusError = false;
-  if (rgSwitch->ItemIndex() == SwitchState && !WriteSent) return Close();
-  QueryTimer->setEnabled(false);
-  Start_Step(kWrite);
+  Save_Choice(rgSwitch->ItemIndex() == SwitchState, kWrite);
 }
 
 TfrmBlanking::TfrmBlanking(Scheduler& scheduler, Prompter& prompter, QWidget* parent)

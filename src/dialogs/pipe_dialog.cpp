@@ -157,12 +157,10 @@ void TfrmPipe::rgPipeStatusClick() {
   if (rgPipeStatus->ItemIndex() != CurrentPipeStaus) cmdSave->setEnabled(true);
 }
 
+// The pipe status is compared with the sensor's as read: a write answered with the other status
+// leaves the sensor as it was.
 void TfrmPipe::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  StatusError = false;
-  if (rgPipeStatus->ItemIndex() == CurrentPipeStaus) return Close();
-  QueryTimer->setEnabled(false);
-  Start_Step(kWrite);
+  Save_Choice(rgPipeStatus->ItemIndex() == CurrentPipeStaus, kWrite);
 }
 
 }  // namespace tv

@@ -129,7 +129,6 @@ void TSelfCleaningDialog::cmdSaveClick() {
   StatusError = false;
   Take_Parameters();
   const bool same = !Parameters_Changed() && rgEnabled->isChecked() == Enabled_In_Session();
-  QueryTimer->setEnabled(false);
   Start_Step(same ? kUnchanged : kWrite);
 }
 

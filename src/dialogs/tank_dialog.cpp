@@ -229,6 +229,13 @@ void TTankDialog::Start_Step(int step) {
   QueryTimerTimer();
 }
 
+void TTankDialog::Save_Choice(bool unchanged, int writeStep) {
+  if (!Is_Bound()) return;
+  StatusError = false;
+  if (unchanged && !WriteSent) return Close();
+  Start_Step(writeStep);
+}
+
 void TTankDialog::Keep_Stepping() {
   QueryTimer->setEnabled(true);
 }

@@ -130,6 +130,9 @@ class TTankDialog : public QDialog {
   void Take_Reply(int waiting, int next);
   // The machine goes to `step` and runs it now (Save).
   void Start_Step(int step);
+  // Save of a dialog that writes what its inputs hold: closes when they hold what was shown and
+  // nothing has been written since binding; otherwise starts the write at `writeStep`.
+  void Save_Choice(bool unchanged, int writeStep);
   // The step timer on again: the step runs (a send goes out again) one interval from now.
   void Keep_Stepping();
   void Send(std::uint8_t command, int AByteOrInt = 0, float AFloatH = 0, float AFloatL = 0);

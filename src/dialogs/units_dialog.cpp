@@ -105,10 +105,7 @@ void TfrmUnits::Compare_Units() {
 }
 
 void TfrmUnits::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  StatusError = false;
-  if (Selected_Unit() == UnitState) return Close();
-  Start_Step(kWrite);
+  Save_Choice(Selected_Unit() == UnitState, kWrite);
 }
 
 bool TfrmUnits::FormCloseQuery() {

@@ -7,7 +7,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
-#include "dialog_scenario.h"
+#include "bound_dialog.h"
 #include "dialogs/flat_top_dialog.h"
 #include "dialogs/radio_group.h"
 
@@ -16,26 +16,20 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Dialog {
+struct Dialog : Bound_Dialog<TfrmFlatTopEchoFilter> {
   explicit Dialog(const std::function<void(sim::DeviceRecord&)>& setup = {})
-      : s(sim::Model::Radar, setup), d(s.scheduler, s.prompter) {}
-  void Open() {
-    s.Open(d);
-    ASSERT_TRUE(Status_Becomes("Sensor Data Received"));
+      : Bound_Dialog(sim::Model::Radar, setup) {}
+  // Opened; the requests are counted from when the setting is shown.
+  void Open_Shown() {
+    ASSERT_TRUE(Open());
     s.requests.clear();
   }
-  bool Status_Becomes(const QString& text) {
-    return s.Advance_Until([&] { return d.Status_Text() == text; });
-  }
   void Pick(int item) { d.rgFilterSelection->Button(item)->click(); }
-
-  DialogScenario s;
-  TfrmFlatTopEchoFilter d;
 };
 
 TEST(FlatTopDialog, SaveIsOnOnlyForAChoiceOtherThanTheSettingRead) {
   Dialog t([](sim::DeviceRecord& r) { r.flatTopFilter = 1; });
-  t.Open();
+  t.Open_Shown();
   EXPECT_EQ(t.d.rgFilterSelection->ItemIndex(), 1);
   EXPECT_TRUE(t.d.rgFilterSelection->isEnabled());
   EXPECT_FALSE(t.d.cmdSave->isEnabled());
@@ -56,12 +50,12 @@ TEST(FlatTopDialog, ASensorKeepingWideAsThree) {
       firmware(r);
       r.flatTopFilter = 3;
     });
-    t.Open();
+    t.Open_Shown();
     EXPECT_EQ(t.d.rgFilterSelection->ItemIndex(), 2);
     EXPECT_EQ(t.d.Get_FilterSetting(), 3);
   }
   Dialog t(firmware);
-  t.Open();
+  t.Open_Shown();
   EXPECT_EQ(t.d.rgFilterSelection->ItemIndex(), 0);
   t.Pick(2);
   t.d.cmdSaveClick();
@@ -75,7 +69,7 @@ TEST(FlatTopDialog, ASensorKeepingWideAsThree) {
 TEST(FlatTopDialog, AfterAConfirmedWriteCommand15RefreshesTheSessionThenTheDialogCloses) {
   for (const bool answered : {true, false}) {
     Dialog t;
-    t.Open();
+    t.Open_Shown();
     t.Pick(1);
     t.d.cmdSaveClick();
     ASSERT_TRUE(t.Status_Becomes("Data Saved")) << answered;
@@ -98,7 +92,7 @@ TEST(FlatTopDialog, AfterAConfirmedWriteCommand15RefreshesTheSessionThenTheDialo
 
 TEST(FlatTopDialog, ADifferingReadBackHaltsInRedUntilSaveWritesAgain) {
   Dialog t;
-  t.Open();
+  t.Open_Shown();
   t.s.port->tamper = [](int command, Bytes& data) {
     if (command == 147) data[0] = 0;
   };
@@ -120,7 +114,7 @@ TEST(FlatTopDialog, ADifferingReadBackHaltsInRedUntilSaveWritesAgain) {
 // The write step counts itself as well as in the dots: the line alternates.
 TEST(FlatTopDialog, TheWriteAlternatesBetweenTheWaitingTextAndVerifyingSensor) {
   Dialog t;
-  t.Open();
+  t.Open_Shown();
   t.s.sensor.faults().noReply = sim::FaultCount::always();
   t.Pick(1);
   t.d.cmdSaveClick();

@@ -6,7 +6,7 @@
 #include <QAbstractButton>
 #include <QPushButton>
 
-#include "dialog_scenario.h"
+#include "bound_dialog.h"
 #include "dialogs/low_dielectric_dialog.h"
 #include "dialogs/radio_group.h"
 
@@ -15,23 +15,13 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-struct Dialog {
+struct Dialog : Bound_Dialog<TfrmLowDielectric> {
   explicit Dialog(const std::function<void(sim::DeviceRecord&)>& setup = {})
-      : s(sim::Model::Radar, setup), d(s.scheduler, s.prompter) {}
-  void Open() {
-    s.Open(d);
-    ASSERT_TRUE(s.Advance_Until([this] { return d.Status_Text() == "Sensor Data Received"; }));
-  }
-  bool Status_Becomes(const QString& text) {
-    return s.Advance_Until([&] { return d.Status_Text() == text; });
-  }
+      : Bound_Dialog(sim::Model::Radar, setup) {}
   void Save_On() {
     d.rgLowDielectic->Button(1)->click();
     d.cmdSaveClick();
   }
-
-  DialogScenario s;
-  TfrmLowDielectric d;
 };
 
 // The session's code as loaded at the tank's start. Picking the item shown leaves Save off, and
@@ -44,7 +34,7 @@ TEST(LowDielectricDialog, ShowsTheCodeAndSaveWithTheItemShownSendsNothing) {
   for (const auto& c : cases) {
     Dialog t;
     t.s.HART().Set_LowDielectric(c.code);
-    t.Open();
+    ASSERT_TRUE(t.Open());
     EXPECT_EQ(t.d.rgLowDielectic->ItemIndex(), c.item) << int{c.code};
     EXPECT_FALSE(t.d.cmdSave->isEnabled()) << int{c.code};
     t.d.rgLowDielectic->Button(std::max(c.item, 0))->click();
@@ -64,7 +54,7 @@ TEST(LowDielectricDialog, WritesReadsBackAndRefreshesTheFlatTopFilterBeforeClosi
   for (const std::uint8_t kept : {240, 1}) {
     Dialog t([kept](sim::DeviceRecord& r) { r.options.lowDielectricOn = kept; });
     t.s.sensor.record().flatTopFilter = 2;
-    t.Open();
+    ASSERT_TRUE(t.Open());
     t.Save_On();
     ASSERT_TRUE(t.Status_Becomes("Data Saved")) << int{kept};
     EXPECT_EQ(t.s.Sent(), (std::vector<int>{47, 15})) << int{kept};
@@ -73,7 +63,7 @@ TEST(LowDielectricDialog, WritesReadsBackAndRefreshesTheFlatTopFilterBeforeClosi
     EXPECT_EQ(t.d.Status_Text(), "Data Saved");
     t.s.Advance(1);
     EXPECT_EQ(t.d.Status_Text(), "Getting Flat Tank Filter Settings");
-    ASSERT_TRUE(t.s.Advance_Until([&] { return !t.d.Is_Bound(); })) << int{kept};
+    ASSERT_TRUE(t.Closed()) << int{kept};
     EXPECT_EQ(t.s.Sent(), (std::vector<int>{47, 15, 147}));
     EXPECT_EQ(t.s.Last_Data(147), Bytes{0});
     EXPECT_EQ(t.s.sensor.record().transferFunction, kept);
@@ -85,7 +75,7 @@ TEST(LowDielectricDialog, WritesReadsBackAndRefreshesTheFlatTopFilterBeforeClosi
 // A fresh dot on every resend, with "device" while writing and "Sensor" while reading back.
 TEST(LowDielectricDialog, ProgressTextsWhileTheSensorIsSilent) {
   Dialog t;
-  t.Open();
+  ASSERT_TRUE(t.Open());
   t.s.sensor.faults().noReply = sim::FaultCount::always();
   t.Save_On();
   std::vector<QString> lines{t.d.Status_Text()};
@@ -114,7 +104,7 @@ TEST(LowDielectricDialog, ProgressTextsWhileTheSensorIsSilent) {
 TEST(LowDielectricDialog, AnAnswerThatDoesNotConfirmIsShownOnRedAndTheDialogStillCloses) {
   for (const std::uint8_t taken : {0, 7}) {
     Dialog t;
-    t.Open();
+    ASSERT_TRUE(t.Open());
     t.s.port->tamper = [taken](int command, Bytes& data) {
       if (command == 47) data[0] = taken;
     };
@@ -123,7 +113,7 @@ TEST(LowDielectricDialog, AnAnswerThatDoesNotConfirmIsShownOnRedAndTheDialogStil
     EXPECT_TRUE(t.d.Status_Has_Red_Background());
     ASSERT_TRUE(t.Status_Becomes("Getting Flat Tank Filter Settings"));
     EXPECT_TRUE(t.d.Status_Has_Red_Background());
-    ASSERT_TRUE(t.s.Advance_Until([&] { return !t.d.Is_Bound(); })) << int{taken};
+    ASSERT_TRUE(t.Closed()) << int{taken};
     EXPECT_EQ(t.s.Sent(), (std::vector<int>{47, 15, 147}));
   }
 }

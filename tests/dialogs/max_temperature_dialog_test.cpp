@@ -7,7 +7,7 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "dialog_scenario.h"
+#include "bound_dialog.h"
 #include "dialogs/max_temperature_dialog.h"
 #include "dialogs/number_text.h"
 
@@ -29,8 +29,8 @@ TEST(MaxTemperatureDialog, TheValueIsShownWithAtMostTwoDecimals) {
     EXPECT_EQ(TfrmReset_Temperature::Temperature_Text(c.celsius), c.text);
 }
 
-struct Dialog {
-  Dialog() : s(sim::Model::Ultrasonic), d(s.scheduler, s.prompter) {}
+struct Dialog : Bound_Dialog<TfrmReset_Temperature> {
+  Dialog() : Bound_Dialog(sim::Model::Ultrasonic) {}
 
   // The status line's changes from now until the dialog closes (or `maxMs` pass), with the time
   // of each; the close is the last entry, as "closed".
@@ -55,9 +55,6 @@ struct Dialog {
       t.push_back(c.status);
     return t;
   }
-
-  DialogScenario s;
-  TfrmReset_Temperature d;
 };
 
 TEST(MaxTemperatureDialog, OpensWithTheValueLoadedAtStartAndCancelSendsNothing) {
@@ -81,8 +78,7 @@ TEST(MaxTemperatureDialog, OpensWithTheValueLoadedAtStartAndCancelSendsNothing) 
 // four seconds.
 TEST(MaxTemperatureDialog, ResetWaitsFiveSecondsReadsAgainAndClosesFourSecondsLater) {
   Dialog t;
-  t.s.Open(t.d);
-  t.s.Advance(TTankDialog::kStepIntervalMs);
+  ASSERT_TRUE(t.Open());
   t.d.cmdSaveClick();
   const auto changes = t.Record();
   EXPECT_EQ(Dialog::Texts(changes),
@@ -108,8 +104,7 @@ TEST(MaxTemperatureDialog, ResetWaitsFiveSecondsReadsAgainAndClosesFourSecondsLa
 TEST(MaxTemperatureDialog, TheReadIsSentOnceAndGivenOneSecond) {
   for (const bool late : {false, true}) {
     Dialog t;
-    t.s.Open(t.d);
-    t.s.Advance(TTankDialog::kStepIntervalMs);
+    ASSERT_TRUE(t.Open());
     t.d.cmdSaveClick();
     ASSERT_TRUE(t.s.Advance_Until([&] { return t.d.Status_Text() == "Waiting.... "; }));
     const QString shown = t.d.lblTemperature->text();

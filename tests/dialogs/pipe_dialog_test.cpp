@@ -8,7 +8,7 @@
 #include <QPushButton>
 #include <cmath>
 
-#include "dialog_scenario.h"
+#include "bound_dialog.h"
 #include "dialogs/pipe_dialog.h"
 #include "dialogs/radio_group.h"
 
@@ -21,28 +21,14 @@ Bytes Word(int value) {
   return {static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>(value >> 8)};
 }
 
-struct Dialog {
+struct Dialog : Bound_Dialog<TfrmPipe> {
   explicit Dialog(bool inPipe = false)
-      : s(sim::Model::Radar, [inPipe](sim::DeviceRecord& r) { r.pipe = inPipe; }),
-        d(s.scheduler, s.prompter) {}
-  void Open() {
-    s.Open(d);
-    ASSERT_TRUE(Status_Becomes("Sensor Data Received"));
-  }
-  bool Status_Becomes(const QString& text, std::int64_t maxMs = 10000) {
-    return s.Advance_Until([&] { return d.Status_Text() == text; }, maxMs);
-  }
+      : Bound_Dialog(sim::Model::Radar, [inPipe](sim::DeviceRecord& r) { r.pipe = inPipe; }) {}
   // Picks the other status and saves.
   void Switch() {
     d.rgPipeStatus->Button(1 - d.rgPipeStatus->ItemIndex())->click();
     d.cmdSaveClick();
   }
-  bool Closed() {
-    return s.Advance_Until([&] { return !d.Is_Bound(); });
-  }
-
-  DialogScenario s;
-  TfrmPipe d;
 };
 
 // The echo times sent, before the request rounds them, and as the sensor receives them; the
@@ -58,7 +44,7 @@ TEST(PipeDialog, TheRangeEchoTimesAreRescaledForTheNewPath) {
   };
   for (const auto& c : cases) {
     Dialog t(c.inPipe);
-    t.Open();
+    ASSERT_TRUE(t.Open());
     EXPECT_EQ(t.d.rgPipeStatus->ItemIndex(), c.inPipe ? 1 : 0);
     t.s.HART().Set_EmptyTank_ET(1000);
     t.s.HART().Set_FullTank_ET(9363);
@@ -77,7 +63,7 @@ TEST(PipeDialog, TheRangeEchoTimesAreRescaledForTheNewPath) {
 
 TEST(PipeDialog, ASavedChangeRebootsTheSensorAndReturnsOne) {
   Dialog t;
-  t.Open();
+  ASSERT_TRUE(t.Open());
   const int boots = t.s.sensor.record().bootCount;
   t.Switch();
   std::vector<QString> lines{t.d.Status_Text()};
@@ -98,7 +84,7 @@ TEST(PipeDialog, ASavedChangeRebootsTheSensorAndReturnsOne) {
 // Eleven resets a second apart, then the message; the change was saved all the same.
 TEST(PipeDialog, ASensorThatNeverAnswersTheResetGetsElevenThenTheMessage) {
   Dialog t;
-  t.Open();
+  ASSERT_TRUE(t.Open());
   t.Switch();
   ASSERT_TRUE(t.Status_Becomes("Rebooting Sensor"));
   EXPECT_FALSE(t.d.cmdSave->isEnabled());
@@ -120,7 +106,7 @@ TEST(PipeDialog, ASensorThatNeverAnswersTheResetGetsElevenThenTheMessage) {
 
 TEST(PipeDialog, CancelWhileTheSensorRebootsStillReturnsOne) {
   Dialog t;
-  t.Open();
+  ASSERT_TRUE(t.Open());
   t.Switch();
   ASSERT_TRUE(t.Status_Becomes("Rebooting Sensor"));
   t.d.cmdCancelClick();
@@ -132,7 +118,7 @@ TEST(PipeDialog, CancelWhileTheSensorRebootsStillReturnsOne) {
 // becomes 2, and the write goes out again a second later.
 TEST(PipeDialog, AReplyWithTheOtherStatusIsAnErrorAndTheWriteIsRepeated) {
   Dialog t;
-  t.Open();
+  ASSERT_TRUE(t.Open());
   const int lrv = t.s.HART().Get_EmptyTank_ET();
   const int urv = t.s.HART().Get_FullTank_ET();
   t.s.port->tamper = [lrv, urv](int command, Bytes& data) {
@@ -160,7 +146,7 @@ TEST(PipeDialog, AReplyWithTheOtherStatusIsAnErrorAndTheWriteIsRepeated) {
 // later, over and over, and Cancel returns 0.
 TEST(PipeDialog, AReplyTheSessionDoesNotAcceptLeavesTheWriteGoingOut) {
   Dialog t;
-  t.Open();
+  ASSERT_TRUE(t.Open());
   t.s.port->tamper = [](int command, Bytes& data) {
     if (command == 132) data[1] ^= 1;
   };
@@ -175,7 +161,7 @@ TEST(PipeDialog, AReplyTheSessionDoesNotAcceptLeavesTheWriteGoingOut) {
 
 TEST(PipeDialog, SaveWithTheStatusReadClosesWithNothingSent) {
   Dialog t;
-  t.Open();
+  ASSERT_TRUE(t.Open());
   EXPECT_FALSE(t.d.cmdSave->isEnabled());
   t.d.rgPipeStatus->Button(0)->click();
   EXPECT_FALSE(t.d.cmdSave->isEnabled());

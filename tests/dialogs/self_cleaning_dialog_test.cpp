@@ -9,7 +9,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "dialog_scenario.h"
+#include "bound_dialog.h"
 #include "dialogs/self_cleaning_dialog.h"
 
 namespace tv::test {
@@ -18,19 +18,9 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 template <class D>
-struct Dialog {
+struct Dialog : Bound_Dialog<D> {
   explicit Dialog(const std::function<void(sim::DeviceRecord&)>& setup = {})
-      : s(sim::Model::Ultrasonic, setup), d(s.scheduler, s.prompter) {}
-  bool Open() {
-    s.Open(d);
-    return Status_Becomes("Sensor Data Received");
-  }
-  bool Status_Becomes(const QString& text) {
-    return s.Advance_Until([&] { return d.Status_Text() == text; });
-  }
-
-  DialogScenario s;
-  D d;
+      : Bound_Dialog<D>(sim::Model::Ultrasonic, setup) {}
 };
 
 using Solid = Dialog<TfrmSolid_Liquid_Material>;
