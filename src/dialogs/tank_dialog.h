@@ -18,7 +18,7 @@
 //      Update_Status(its text) and Keep_Stepping() (the timer resends it each interval until the
 //      reply comes). Compare: Compare_Result(read back == written, done, failed). Done: Close().
 //   5. cmdSaveClick(): close when nothing differs, validate (Error_Box etc.), then
-//      Start_Step(write state).
+//      Start_Step(write state); with nothing to validate, Save_Choice(unchanged, write state).
 //   6. Clear_Inputs() and Reset_Fields() for the dialog's own part of binding;
 //      Opening_Status() and Opening_Interval() where they differ from the defaults.
 //   7. The opener pauses the tank, calls ShowModal(TankController&) (the units and echo-profile
