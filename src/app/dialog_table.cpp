@@ -24,6 +24,7 @@ namespace tv {
 // An entry makes the dialog (dialogs.Make<T>(..., &frmMain)) and gives it its command:
 //   frmMain.Set_Command(ToolCommand::Damping,
 //                       [&damping](TTankFrame& f) { return damping.ShowModal(f.Controller()); });
+// or, for a dialog the tank's panel opens through that command alone, Make_Tool<T>(..., command).
 // The main window pauses the panel around the action and resumes it afterwards. Dialogs opened
 // by a panel's double click go on every panel:
 //   for (TTankFrame* f : frmMain.TankFrames()) f->openUnitsDialog = [&units](TTankFrame& t) {...};

@@ -182,9 +182,10 @@ void TfrmSolid_Liquid_Material::Enable_Parameters(bool enabled) {
   edBurst->setEnabled(enabled);
 }
 
-// Save is often pressed with the cursor still in a field (Enter on the default button): what the
-// field shows is what goes out.
+// Save may come with the cursor still in a field, before it has been left: what the field shows
+// is what goes out. Closed fields take nothing.
 void TfrmSolid_Liquid_Material::Take_Parameters() {
+  if (!edFilterWidth->isEnabled()) return;
   edFilterWidthExit();
   edBurstExit();
 }

@@ -46,7 +46,7 @@ class TSelfCleaningDialog : public TTankDialog {
   virtual void Show_Parameters() {}
   virtual bool Parameters_Changed() const { return false; }
   virtual void Enable_Parameters(bool) {}
-  // Save takes what the parameter fields show.
+  // Save takes what the open parameter fields show.
   virtual void Take_Parameters() {}
 
   // The heading box holding the two radio buttons.

@@ -98,11 +98,15 @@ void Expect_No_Change_Closes_A_Second_Later(Dialog<D>& t) {
   EXPECT_TRUE(t.s.Sent().empty());
 }
 
+// Also for a switched-off sensor whose filter width lies out of range: its closed field is not
+// brought into range.
 TEST(SelfCleaningDialogs, SaveWithNothingChangedSaysSoAndClosesASecondLater) {
   Solid t;
   Expect_No_Change_Closes_A_Second_Later(t);
   Vaporized v;
   Expect_No_Change_Closes_A_Second_Later(v);
+  Solid off([](sim::DeviceRecord& r) { r.filterSize = 0; });
+  Expect_No_Change_Closes_A_Second_Later(off);
 }
 
 // Each field is brought into its range when it is left, and Save takes what the field shows
