@@ -113,6 +113,30 @@ std::vector<OpeningCase> Openings() {
 INSTANTIATE_TEST_SUITE_P(Dialogs, OpeningRead, ::testing::ValuesIn(Openings()),
                          [](const auto& p) { return p.param.name; });
 
+// A second answer to the opening read (a late one, or one to a resend) while the operator
+// decides starts no step: above all, no write the operator has not asked for.
+TEST_P(OpeningRead, AnotherAnswerWhileTheOperatorDecidesStartsNothing) {
+  const OpeningCase& c = GetParam();
+  DialogScenario s(c.model);
+  auto d = c.make(s);
+  s.Open(*d);
+  ASSERT_TRUE(s.Advance_Until([&] { return d->Status_Text() == "Sensor Data Received"; }));
+  const int state = d->Get_State();
+  s.requests.clear();
+  // The read again, as the dialog sends it.
+  if (c.command == 160 || c.command == 161) {
+    const std::uint8_t count = c.command == 161 ? 3 : 1;
+    const std::vector<std::uint8_t> frame{0, static_cast<std::uint8_t>(c.command), count, 11, 0, 0};
+    s.HART().SendBytes(frame);
+  } else {
+    s.HART().SendCommand_byValue(static_cast<std::uint8_t>(c.command), {}, {}, FixedNow(), 0, 0, 0);
+  }
+  s.Advance(5000);
+  EXPECT_EQ(s.Sent(), std::vector<int>{c.command});
+  EXPECT_EQ(d->Get_State(), state);
+  EXPECT_TRUE(d->isVisible());
+}
+
 struct CancelCase {
   std::string name;
   sim::Model model;
