@@ -17,6 +17,7 @@ struct SimOptions {
   bool baudTiming = false;
   bool verbose = false;
   bool help = false;
+  bool version = false;
 };
 
 struct OptionError {
