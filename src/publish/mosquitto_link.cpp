@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string_view>
 
 namespace tv {
 namespace {
@@ -22,14 +23,18 @@ void InitLibrary() {
   (void)done;
 }
 
-// The library's result as a reason for the log; the system's reason for a system error.
-std::string Reason(int rc, int savedErrno) {
+}  // namespace
+
+// The system's reason for a system error; OpenSSL's for a failed handshake.
+std::string MosquittoLink::Reason(int rc, int savedErrno) const {
   if (rc == MOSQ_ERR_ERRNO) return std::strerror(savedErrno);
   if (rc == MOSQ_ERR_EAI) return "the broker's host name cannot be resolved";
+  if (rc == MOSQ_ERR_TLS) {
+    return "TLS failed" + (tlsError_.empty() ? std::string() : " (" + tlsError_ + ")") +
+           ": is the broker's certificate signed by the authority given, and for this host name?";
+  }
   return mosquitto_strerror(rc);
 }
-
-}  // namespace
 
 MosquittoLink::MosquittoLink(Scheduler& scheduler, BrokerOptions options)
     : scheduler_(scheduler),
@@ -65,6 +70,7 @@ bool MosquittoLink::Create(std::string& error) {
   mosquitto_connect_callback_set(mosq_, &MosquittoLink::OnConnect);
   mosquitto_disconnect_callback_set(mosq_, &MosquittoLink::OnDisconnect);
   mosquitto_publish_callback_set(mosq_, &MosquittoLink::OnPublish);
+  mosquitto_log_callback_set(mosq_, &MosquittoLink::OnLog);
   mosquitto_max_inflight_messages_set(mosq_, kMaxInFlight);
   int rc = MOSQ_ERR_SUCCESS;
   if (!options_.willTopic.empty()) {
@@ -118,6 +124,7 @@ void MosquittoLink::connect() {
   writeSeen_ = false;
   refusal_.clear();
   closeReason_.clear();
+  tlsError_.clear();
   const int rc = mosquitto_connect_async(mosq_, options_.url.host.c_str(), options_.url.port,
                                          options_.keepaliveS);
   const int saved = errno;
@@ -225,7 +232,16 @@ void MosquittoLink::OnConnect(mosquitto*, void* self, int rc) {
 
 void MosquittoLink::OnDisconnect(mosquitto*, void* self, int rc) {
   auto* link = static_cast<MosquittoLink*>(self);
-  if (rc != MOSQ_ERR_SUCCESS) link->closeReason_ = Reason(rc, errno);
+  if (rc != MOSQ_ERR_SUCCESS) link->closeReason_ = link->Reason(rc, errno);
+}
+
+// Only OpenSSL's errors are kept: the library's other lines are not for the log.
+void MosquittoLink::OnLog(mosquitto*, void* self, int level, const char* text) {
+  constexpr std::string_view kOpenSsl = "OpenSSL Error";
+  if (level != MOSQ_LOG_ERR || text == nullptr || std::string_view(text).substr(0, 13) != kOpenSsl)
+    return;
+  auto* link = static_cast<MosquittoLink*>(self);
+  if (link->tlsError_.empty()) link->tlsError_ = text;
 }
 
 void MosquittoLink::OnPublish(mosquitto*, void* self, int mid) {

@@ -45,6 +45,9 @@ class MosquittoLink : public BrokerLink {
   static void OnConnect(mosquitto* m, void* self, int rc);
   static void OnDisconnect(mosquitto* m, void* self, int rc);
   static void OnPublish(mosquitto* m, void* self, int mid);
+  static void OnLog(mosquitto* m, void* self, int level, const char* text);
+  // The library's result as a reason for the log.
+  std::string Reason(int rc, int savedErrno) const;
 
   // A new client with the options; false (and `error`) when the library refuses one.
   bool Create(std::string& error);
@@ -69,6 +72,7 @@ class MosquittoLink : public BrokerLink {
   // Why the library ended the connection, said inside one of its calls.
   std::string refusal_;
   std::string closeReason_;
+  std::string tlsError_;  // OpenSSL's own words for a failed handshake
   std::unique_ptr<Timer> misc_;
   std::unique_ptr<Timer> later_;
   std::deque<std::function<void()>> pending_;

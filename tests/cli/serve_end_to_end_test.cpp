@@ -3,6 +3,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <map>
 #include <memory>
 #include <regex>
@@ -307,6 +308,66 @@ TEST_F(ServeEndToEnd, AWrongPasswordIsAClearErrorAndPollingGoesOn) {
   EXPECT_NE(log.find("tank 0: state: polling"), std::string::npos) << log;
   Outbox outbox(work() / "outbox.db");
   EXPECT_GE(outbox.Count(), 3);
+}
+
+// Runs openssl with its arguments in `dir`; true when it succeeded.
+bool OpenSsl(const std::filesystem::path& dir, const std::vector<std::string>& args) {
+  std::vector<std::string> argv{TANKVISTA_OPENSSL};
+  argv.insert(argv.end(), args.begin(), args.end());
+  return Process(argv, dir, dir / "openssl.log").stop(0) == 0;
+}
+
+// A certificate authority of its own and a certificate it signed for "localhost".
+void MakeCertificates(const std::filesystem::path& dir, const std::string& ca) {
+  std::filesystem::create_directories(dir);
+  ASSERT_TRUE(OpenSsl(dir, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                            "/CN=" + ca, "-keyout", ca + ".key", "-out", ca + ".crt"}));
+  std::ofstream(dir / "san.cnf") << "subjectAltName=DNS:localhost\n";
+  ASSERT_TRUE(OpenSsl(dir, {"req", "-newkey", "rsa:2048", "-nodes", "-subj", "/CN=localhost",
+                            "-keyout", "server.key", "-out", "server.csr"}));
+  ASSERT_TRUE(
+      OpenSsl(dir, {"x509", "-req", "-in", "server.csr", "-CA", ca + ".crt", "-CAkey", ca + ".key",
+                    "-CAcreateserial", "-days", "2", "-extfile", "san.cnf", "-out", "server.crt"}));
+}
+
+// mqtts: the broker's certificate is checked against the authority given; a broker signed by
+// another gets no connection (and so no password).
+TEST_F(ServeEndToEnd, MqttsConnectsOnlyToABrokerTheGivenAuthoritySigned) {
+  const auto certs = dir_ / "certs";
+  MakeCertificates(certs, "plant-ca");
+  ASSERT_TRUE(
+      OpenSsl(certs, {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-days", "2", "-subj",
+                      "/CN=other-ca", "-keyout", "other-ca.key", "-out", "other-ca.crt"}));
+  Sensors(1);
+  const int port = FreePort();
+  broker_ = std::make_unique<Broker>(dir_ / "broker", port, "", "",
+                                     "cafile " + (certs / "plant-ca.crt").string() + "\ncertfile " +
+                                         (certs / "server.crt").string() + "\nkeyfile " +
+                                         (certs / "server.key").string() + "\n");
+  broker_->start();
+  const std::string url = "mqtts://localhost:" + std::to_string(port);
+
+  serve_ =
+      std::make_unique<Process>(std::vector<std::string>{kCli, "serve", "--mqtt", url, "--ca-file",
+                                                         (certs / "other-ca.crt").string()},
+                                work(), serveErr());
+  EXPECT_TRUE(WaitFor(10, [&] {
+    return ServeLog().find("broker: cannot connect: TLS failed (OpenSSL Error") !=
+           std::string::npos;
+  })) << ServeLog();
+  EXPECT_NE(ServeLog().find("certificate verify failed"), std::string::npos) << ServeLog();
+  EXPECT_EQ(serve_->stop(SIGTERM), 0);
+  EXPECT_EQ(ServeLog().find("broker: connected"), std::string::npos) << ServeLog();
+
+  std::filesystem::remove(serveErr());
+  serve_ =
+      std::make_unique<Process>(std::vector<std::string>{kCli, "serve", "--mqtt", url, "--ca-file",
+                                                         (certs / "plant-ca.crt").string()},
+                                work(), serveErr());
+  EXPECT_TRUE(WaitFor(10, [&] {
+    return ServeLog().find("broker: connected") != std::string::npos;
+  })) << ServeLog();
+  EXPECT_EQ(serve_->stop(SIGTERM), 0);
 }
 
 struct BadStart {

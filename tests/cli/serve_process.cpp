@@ -57,7 +57,7 @@ int FreePort() {
 }
 
 Broker::Broker(std::filesystem::path dir, int port, const std::string& user,
-               const std::string& password)
+               const std::string& password, const std::string& extra)
     : dir_(std::move(dir)), port_(port) {
   std::filesystem::create_directories(dir_);
   std::ofstream conf(dir_ / "mosquitto.conf");
@@ -66,6 +66,7 @@ Broker::Broker(std::filesystem::path dir, int port, const std::string& user,
        << "persistence_location " << dir_.string() << "/\n";
   // As root the broker would change to its own user, who cannot write the test's folder.
   if (::geteuid() == 0) conf << "user root\n";
+  conf << extra;
   if (user.empty()) {
     conf << "allow_anonymous true\n";
     return;

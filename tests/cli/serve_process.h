@@ -36,11 +36,12 @@ class Process {
 int FreePort();
 
 // A mosquitto broker on 127.0.0.1:port whose state (the subscriber's persistent session) is
-// kept in `dir` across a restart. With a user, anonymous clients are refused.
+// kept in `dir` across a restart. With a user, anonymous clients are refused; `extra` lines
+// go into its configuration as they stand (a TLS listener's files).
 class Broker {
  public:
   Broker(std::filesystem::path dir, int port, const std::string& user = {},
-         const std::string& password = {});
+         const std::string& password = {}, const std::string& extra = {});
   void start();
   void stop();  // SIGTERM: the broker saves its sessions
   int port() const { return port_; }
