@@ -105,7 +105,11 @@ void MqttPublisher::Connected() {
     const int mid = link_.publish(topic, payload, kQoS, true);
     if (mid >= 0) inFlight_[mid] = 0;
   }
-  Drain();
+  try {
+    Drain();
+  } catch (const OutboxError& e) {
+    log_(std::string("outbox: ") + e.what());
+  }
 }
 
 // The oldest readings not yet handed to this connection, as many as the window takes.
@@ -134,12 +138,18 @@ void MqttPublisher::Published(int mid) {
   if (it == inFlight_.end()) return;
   const std::int64_t id = it->second;
   inFlight_.erase(it);
-  if (id != 0) {
-    outbox_.Remove(id);
-    --readingsInFlight_;
-    if (status_.backlog > 0) --status_.backlog;
+  try {
+    if (id != 0) {
+      --readingsInFlight_;
+      outbox_.Remove(id);
+      if (status_.backlog > 0) --status_.backlog;
+    }
+    Drain();
+  } catch (const OutboxError& e) {
+    // The file went bad under us (a full disk): said, and the event loop goes on; what could
+    // not be deleted is sent again, flagged, after the next reconnection.
+    log_(std::string("outbox: ") + e.what());
   }
-  Drain();
   if (auto h = onStatus) h();
 }
 
@@ -172,9 +182,15 @@ void MqttPublisher::Retry() {
 
 void MqttPublisher::Prune() {
   const std::int64_t oldest = UnixMs(clock_()) - limits_.maxAgeMs;
-  const std::int64_t dropped = outbox_.Prune(oldest, limits_.maxRows);
-  if (dropped == 0) return;
-  status_.backlog = outbox_.Count();
+  std::int64_t dropped = 0;
+  try {
+    dropped = outbox_.Prune(oldest, limits_.maxRows);
+    if (dropped == 0) return;
+    status_.backlog = outbox_.Count();
+  } catch (const OutboxError& e) {
+    log_(std::string("outbox: ") + e.what());
+    return;
+  }
   log_("outbox: dropped the " + std::to_string(dropped) +
        " oldest readings (older than the outbox keeps them, or beyond its size)");
   // Readings handed to the connection may be gone; those left are sent again in order.
