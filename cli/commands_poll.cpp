@@ -2,9 +2,9 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "cli/iso_time.h"
 #include "cli/poll_record.h"
 #include "cli/status_log.h"
+#include "publish/iso_time.h"
 
 namespace tv::cli {
 namespace {

@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "app/button_images.h"
-#include "app/device_rows.h"
+#include "store/device_rows.h"
 #include "app/help_menu.h"
 #include "app/window_position.h"
 #include "store/tankvista_db.h"
