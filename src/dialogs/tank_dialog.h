@@ -61,6 +61,8 @@ class TTankDialog : public QDialog {
   void Bind(TankController& ATankFrame);
   // A dialog opened with the session alone (no panel).
   void Bind(THART_Base& AHART);
+  // A dialog opened with the session and the channel whose lamps it takes.
+  void Bind(THART_Base& AHART, TCommunication_Base& AComm_Channel);
   // Bind, then run modally (exec() unless a runner is given); returns when the dialog has
   // closed. The opener pauses the tank's polling around it.
   using Runner = std::function<int(QDialog&)>;
@@ -116,6 +118,9 @@ class TTankDialog : public QDialog {
   virtual void Reset_Fields() {}
   virtual QString Opening_Status() const { return QStringLiteral("Querying Sensor"); }
   virtual int Opening_Interval() const { return kStepIntervalMs; }
+  // False for a dialog that leaves the session's status to the tank panel: an error status then
+  // neither shows in the dialog nor halts it.
+  virtual bool Takes_Status() const { return true; }
 
   // Where the dialog's own controls go, above the status line and the buttons.
   QVBoxLayout* Body() const { return FBody; }
@@ -167,7 +172,7 @@ class TTankDialog : public QDialog {
   Scheduler& FScheduler;
 
  private:
-  void Bind_Session(THART_Base& AHART, TankController* ATankFrame);
+  void Bind_Session(THART_Base& AHART, TCommunication_Base* AComm, TankController* ATankFrame);
   void Hook_Session();
   void Hook_Channel();
   void Unhook();
@@ -184,6 +189,7 @@ class TTankDialog : public QDialog {
     TOn_Command_Reply previous;
   };
   std::vector<SavedEvent> FSaved_Session;
+  bool FTook_Status = false;
   TOn_Command_Reply FSaved_StatusError;
   std::function<void()> FSaved_Send, FSaved_Receive, FSaved_LED_Off;
 };
