@@ -42,7 +42,7 @@ TfrmShowCalibration::TfrmShowCalibration(QWidget* parent)
   ListView->setAllColumnsShowFocus(true);
   ListView->header()->setStretchLastSection(true);
   ListView->setColumnWidth(kNameColumn, 210);
-  ListView->setMinimumSize(500, 470);
+  ListView->setMinimumWidth(480);
 
   auto* main = new QVBoxLayout(this);
   main->addWidget(ListView);
@@ -79,6 +79,11 @@ void TfrmShowCalibration::FormShow() {
     item->setText(kNameColumn, Calibration_Name);
     item->setText(kValueColumn, Calibration_Value);
   }
+  // Room for every row and the header, without a scroll bar or empty space below.
+  ListView->setMinimumHeight(ListView->sizeHintForRow(0) * kRows +
+                             ListView->header()->sizeHint().height() + 2 * ListView->frameWidth() +
+                             2);
+  adjustSize();
 }
 
 bool TfrmShowCalibration::Is_Ultrasonic() const {

@@ -21,7 +21,8 @@
 //   5. cmdSaveClick(): close when nothing differs, validate (Error_Box etc.), then
 //      Start_Step(write state).
 //   6. Clear_Inputs() and Reset_Fields() for the dialog's own part of binding;
-//      Opening_Status() and Opening_Interval() where they differ from the defaults.
+//      Opening_Status(), Opening_Interval() and Takes_Status() where they differ from the
+//      defaults.
 //   7. The opener pauses the tank, calls ShowModal(TankController&) (the units and echo-profile
 //      dialogs take the session alone), and resumes the tank. ShowModal binds and runs modally;
 //      tests call Bind() and drive QueryTimerTimer, the inputs and the buttons under virtual time.
