@@ -11,6 +11,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/options.h"
+#include "tankvista_version.h"
 
 namespace {
 
@@ -36,6 +37,10 @@ int main(int argc, char** argv) {
   // A reader that goes away (| head) ends the run through the stream's state, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "tankvista-cli " TANKVISTA_VERSION "\n";
+    return kExitOk;
+  }
   const Streams streams{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
   try {
     return Dispatch(ParseCommandLine(args), streams);

@@ -268,7 +268,8 @@ std::string UsageText(std::string_view command) {
          "\n"
          "PORT is a device path or COMn: ports/COMn in the working directory when it exists,\n"
          "otherwise COM1..COM32 are /dev/ttyS0..31 and COM33..COM50 /dev/ttyUSB0..17.\n"
-         "\"tankvista-cli COMMAND --help\" shows a command's options.\n"
+         "\"tankvista-cli COMMAND --help\" shows a command's options; \"tankvista-cli --version\"\n"
+         "prints the program's version.\n"
          "\n"
          "exit status: 0 done, 2 usage error, 3 port error, 4 no reply in time\n";
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/option_firmware.h"
 #include "sim/wire.h"
 
 namespace tv::sim {
@@ -131,6 +132,9 @@ struct DeviceRecord {
   bool calibrated = true;
 
   std::uint8_t bootCount = 1;
+
+  // How this firmware handles the option commands.
+  OptionFirmware options;
 };
 
 struct SensorIdentityOptions {

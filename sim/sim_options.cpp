@@ -56,6 +56,7 @@ std::string usageText() {
          "  --frequency KHZ            ultrasonic transducer frequency (default 69)\n"
          "  --baud-timing              pace replies like a 1200-baud line after a turnaround\n"
          "  --verbose                  trace every request and reply on standard error\n"
+         "  --version                  print the program's version\n"
          "  --fault SPEC               switch a fault on (repeatable); SPEC is one of:\n" +
          std::string(faultSyntax());
 }
@@ -75,6 +76,8 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
     const std::string_view opt = in.next();
     if (opt == "--help" || opt == "-h") {
       o.help = true;
+    } else if (opt == "--version") {
+      o.version = true;
     } else if (opt == "--uncalibrated") {
       id.uncalibrated = true;
     } else if (opt == "--baud-timing") {
@@ -118,7 +121,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
       return OptionError{"unknown option " + std::string(opt)};
     }
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (!modelGiven) return OptionError{"--model is required"};
   if (id.uncalibrated && o.sensor.model != Model::Radar)
     return OptionError{"--uncalibrated is for radar sensors"};

@@ -19,6 +19,7 @@ struct SimOptions {
   bool baudTiming = false;
   bool verbose = false;
   bool help = false;
+  bool version = false;
 };
 
 struct OptionError {

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstring>
+#include <iostream>
 #include <memory>
 
 #include "app/demo_aids.h"
@@ -13,10 +15,24 @@
 #include "queue/command_queue.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame_context.h"
+#include "tankvista_version.h"
 #include "widgets/prompter.h"
 
 int main(int argc, char** argv) {
+  // Answered before any window system is needed.
+  if (argc == 2 &&
+      (std::strcmp(argv[1], "--version") == 0 || std::strcmp(argv[1], "--help") == 0)) {
+    if (argv[1][2] == 'v') {
+      std::cout << "tankvista " TANKVISTA_VERSION "\n";
+    } else {
+      std::cout << "usage: tankvista [--version]\n\n"
+                   "The HART master's window: one panel per tank of conf.dat and tank.dat in the\n"
+                   "working directory (made on the first run). Press Start Data Link to poll.\n";
+    }
+    return 0;
+  }
   QApplication app(argc, argv);
+  QApplication::setApplicationVersion(QStringLiteral(TANKVISTA_VERSION));
   QApplication::setApplicationName(QStringLiteral("Zorvek"));
   tv::MessageBoxPrompter prompter;
 

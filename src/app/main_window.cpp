@@ -14,6 +14,7 @@
 #include "app/window_position.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame.h"
+#include "tankvista_version.h"
 #include "widgets/prompter.h"
 
 namespace tv {
@@ -26,7 +27,9 @@ constexpr char kImageProperty[] = "buttonImage";
 TfrmMain::TfrmMain(const TankFrameContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context) {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(QStringLiteral("Zorvek Tankvista Ver 2.9"));
+  setWindowTitle(QStringLiteral("Zorvek Tankvista Ver %1.%2")
+                     .arg(TANKVISTA_VERSION_MAJOR)
+                     .arg(TANKVISTA_VERSION_MINOR));
   Build_Toolbar();
   Build_Menus();
   scroll_ = new QScrollArea;

@@ -128,6 +128,7 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TCommunication_Base* AComm,
   RequestCount = 0;
   Requested_rgIndex = 99;
   WaitingReply = false;
+  WriteSent = false;
   DotDotStatus_String.clear();
   StatusMessage = 0;
   Reset_Fields();
@@ -200,7 +201,7 @@ void TTankDialog::StatusErrorHandler() {
   // for the operator must not start the step the operator has not asked for yet.
   const bool waiting = QueryTimer->Enabled();
   QueryTimer->setEnabled(false);
-  Show_Status(FromLatin1(FHART->Get_StatusString()));
+  Show_Status(Device_Status_Text(FromLatin1(FHART->Get_StatusString())));
   if (FHART->Get_Status_Error()) {
     StatusError = true;
   } else {
@@ -239,6 +240,13 @@ void TTankDialog::Start_Step(int step) {
   QueryTimerTimer();
 }
 
+void TTankDialog::Save_Choice(bool unchanged, int writeStep) {
+  if (!Is_Bound()) return;
+  StatusError = false;
+  if (unchanged && !WriteSent) return Close();
+  Start_Step(writeStep);
+}
+
 void TTankDialog::Keep_Stepping() {
   QueryTimer->setEnabled(true);
 }
@@ -248,15 +256,20 @@ void TTankDialog::Send(std::uint8_t command, int AByteOrInt, float AFloatH, floa
   FHART->SendCommand_byValue(command, {}, {}, now, AByteOrInt, AFloatH, AFloatL);
 }
 
-void TTankDialog::Set_Status_Colour(bool red) {
-  FStatus_Red = red;
+void TTankDialog::Set_Status_Look(StatusLook look) {
+  FStatus_Look = look;
   QPalette p = lblStatus->palette();
-  p.setColor(QPalette::WindowText, red ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+  p.setColor(QPalette::WindowText,
+             look == StatusLook::RedText ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+  p.setColor(QPalette::Window, look == StatusLook::RedBackground
+                                   ? QColor(Qt::red)
+                                   : palette().color(QPalette::Window));
+  lblStatus->setAutoFillBackground(look == StatusLook::RedBackground);
   lblStatus->setPalette(p);
 }
 
 void TTankDialog::Show_Status(const QString& text) {
-  Set_Status_Colour(false);
+  Set_Status_Look(StatusLook::Normal);
   lblStatus->setText(text);
 }
 
@@ -276,13 +289,18 @@ void TTankDialog::Succeed(int done, const QString& successText) {
 }
 
 void TTankDialog::Show_Error(const QString& text) {
-  Set_Status_Colour(true);
+  Set_Status_Look(StatusLook::RedText);
+  lblStatus->setText(text);
+}
+
+void TTankDialog::Show_Error_Background(const QString& text) {
+  Set_Status_Look(StatusLook::RedBackground);
   lblStatus->setText(text);
 }
 
 void TTankDialog::Update_Status(const std::optional<QString>& baseText) {
   ++RequestCount;
-  Set_Status_Colour(false);
+  Set_Status_Look(StatusLook::Normal);
   if (RequestCount > 3) RequestCount = 1;
   if (RequestCount == 1) {
     if (baseText) lblStatus->setText(*baseText);
@@ -306,12 +324,21 @@ void TTankDialog::Update_Status(int kind) {
   }
 }
 
+void TTankDialog::Update_Status_One_Dot(const QString& baseText, const QString& waitingText) {
+  if (++RequestCount > 3) RequestCount = 1;
+  Show_Status(RequestCount == 1 ? baseText : waitingText + QLatin1Char('.'));
+}
+
 void TTankDialog::Error_Box(const QString& text) {
   FPrompter.Error(this, WithLineBreaks(text));
 }
 
 void TTankDialog::Information_Box(const QString& text) {
   FPrompter.Information(this, WithLineBreaks(text));
+}
+
+void TTankDialog::Warning_Box(const QString& text) {
+  FPrompter.Warning(this, WithLineBreaks(text));
 }
 
 bool TTankDialog::Confirm_Box(const QString& text) {

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -133,6 +134,30 @@ TEST(EndToEnd, PollGoesOnAfterTheModemIsUnpluggedAndPluggedBack) {
   }
   EXPECT_GT(before, 0) << poll.out;
   EXPECT_GE(after, 3) << poll.out;
+}
+
+// A port the user may not open (not in the dialout group) says what usually helps.
+TEST(EndToEnd, APortClosedToTheUserSaysWhatHelps) {
+  PtyPair line;  // the root's pseudo-terminal when run as root
+  ASSERT_TRUE(line.ok());
+  std::vector<std::string> argv{kCli, "identify", "--port", line.slave, "--timeout", "1"};
+  const auto closed =
+      std::filesystem::temp_directory_path() / ("tv-cli-closed-" + std::to_string(::getpid()));
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to become nobody";
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  } else {
+    std::ofstream(closed) << "";
+    std::filesystem::permissions(closed, std::filesystem::perms::none);
+    argv[3] = closed.string();
+  }
+  const ProcessResult r = RunProgram(argv, 10);
+  std::filesystem::remove(closed);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find(": permission denied \u2014 is the user in the dialout group?"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(EndToEnd, MistakesAndPortsThatFailEndWithTheirOwnStatus) {

@@ -23,6 +23,7 @@
 
 #include <QLineEdit>
 #include <QTreeWidget>
+#include <algorithm>
 
 namespace tv::test {
 namespace {
@@ -332,15 +333,14 @@ struct ViewRun {
 struct LauncherCase {
   const char* name;
   sim::SensorConfig sensor;
-  // The dialog each row opens (its title), "" for none.
+  // The rows that open a dialog, with its title; no other row opens one.
   std::vector<std::pair<int, QString>> rows;
   friend void PrintTo(const LauncherCase& c, std::ostream* os) { *os << c.name; }
 };
 
 class CalibrationViewLauncher : public ::testing::TestWithParam<LauncherCase> {};
 
-// Each row runs the program's own dialog for it, with the tank paused around it; rows whose
-// dialog this program has not yet open nothing.
+// Each row runs the program's own dialog for it, with the tank paused around it.
 TEST_P(CalibrationViewLauncher, EachRowOpensItsDialogForThePausedTank) {
   ViewRun run(GetParam().sensor);
   ASSERT_TRUE(run.loaded);
@@ -367,21 +367,43 @@ TEST_P(CalibrationViewLauncher, EachRowOpensItsDialogForThePausedTank) {
   EXPECT_FALSE(run.p.Frame().HART().Get_Calibration());
 }
 
-const std::vector<std::pair<int, QString>> kCommonRows = {
+using TitledRows = std::vector<std::pair<int, QString>>;
+
+TitledRows Launched(TitledRows rows, const TitledRows& sensorRows) {
+  rows.insert(rows.end(), sensorRows.begin(), sensorRows.end());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+const TitledRows kCommonRows = {
     {1, "Empty/Full Distance Settings"},
     {2, "Empty/Full Distance Settings"},
     {3, " Damping"},
     {4, "Loss of echo alarm settings"},
     {5, "Loss of echo alarm settings"},
+    {6, "20 mA Blanking "},
+    {7, "Button Control"},
     {8, " HART Programmable Settings"},
     {10, "Device Polling Address"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Sensors, CalibrationViewLauncher,
-                         ::testing::Values(LauncherCase{"Radar", Radar(), kCommonRows},
-                                           LauncherCase{"RadarOfRevision1", Radar(1), kCommonRows},
-                                           LauncherCase{"Ultrasonic", Ultrasonic(), kCommonRows}),
-                         [](const auto& c) { return std::string(c.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, CalibrationViewLauncher,
+    ::testing::Values(
+        LauncherCase{"Radar", Radar(),
+                     Launched(kCommonRows, {{13, "Set Low Dielectic"},
+                                            {14, "Antenna Extension"},
+                                            {15, "2 inch pipe control"},
+                                            {16, " Flat Tank Top Secondary Echo Filter "}})},
+        // No pipe control or flat-top filter before software revision 2.
+        LauncherCase{"RadarOfRevision1", Radar(1),
+                     Launched(kCommonRows, {{13, "Set Low Dielectic"}, {14, "Antenna Extension"}})},
+        LauncherCase{"Ultrasonic", Ultrasonic(),
+                     Launched(kCommonRows, {{13, "Self-Cleaning / Solid & Liquid Materials"},
+                                            {14, "Self-Cleaning / Vaporized Liquids"},
+                                            {15, "Self-Cleaning / Solid & Liquid Materials"},
+                                            {16, "Self-Cleaning / Solid & Liquid Materials"}})}),
+    [](const auto& c) { return std::string(c.param.name); });
 
 struct CommandRowsCase {
   const char* name;
