@@ -6,8 +6,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/number_text.h"
 #include "hart/hart_base.h"
-#include "hart/number_format.h"
 #include "tank/tank_controller.h"
 #include "widgets/latin1_text.h"
 
@@ -17,10 +17,6 @@ namespace {
 constexpr int kUltrasonicDeviceType = 0xE281;
 constexpr int kNameColumn = 0;
 constexpr int kValueColumn = 1;
-
-QString Number(double value, int decimals) {
-  return QString::fromStdString(FormatNumber(value, decimals));
-}
 
 QString Enabled(bool on) {
   return on ? QStringLiteral("Enabled") : QStringLiteral("Disabled");
@@ -119,7 +115,7 @@ void TfrmShowCalibration::Get_Calibration_row(int row) {
     case 3:
       Calibration_Name = QStringLiteral("Damping:");
       Calibration_Value = h.Get_DampingValue() <= 1.0f ? QStringLiteral("Disabled")
-                                                       : Number(h.Get_DampingValue(), 4);
+                                                       : FormatDecimals(h.Get_DampingValue(), 4);
       break;
     case 4:
       Calibration_Name = QStringLiteral("Loss of Echo Current:");
@@ -213,10 +209,10 @@ void TfrmShowCalibration::Get_Calibration_row(int row) {
 // The value and its unit; with a sub-unit set, the sub-value and its unit after them.
 QString TfrmShowCalibration::Distance(float value, const std::string& unit, float subValue,
                                       const std::string& subUnit, int subDecimals) const {
-  QString text = Number(value, 3) + QLatin1Char(' ') + FromLatin1(unit);
+  QString text = FormatDecimals(value, 3) + QLatin1Char(' ') + FromLatin1(unit);
   if (!subUnit.empty())
-    text +=
-        QLatin1Char(' ') + Number(subValue, subDecimals) + QLatin1Char(' ') + FromLatin1(subUnit);
+    text += QLatin1Char(' ') + FormatDecimals(subValue, subDecimals) + QLatin1Char(' ') +
+            FromLatin1(subUnit);
   return text;
 }
 
@@ -257,8 +253,8 @@ QString TfrmShowCalibration::Loss_Of_Echo_Time() const {
 
 QString TfrmShowCalibration::Maximum_Temperature() const {
   const double celsius = FHART->Get_Ultrasonic_Max_Temperature();
-  if (Show_Celcius) return Number(celsius, 1) + QStringLiteral(" C");
-  return Number(celsius * 1.8 + 32, 1) + QStringLiteral(" F");
+  if (Show_Celcius) return FormatDecimals(celsius, 1) + QStringLiteral(" C");
+  return FormatDecimals(celsius * 1.8 + 32, 1) + QStringLiteral(" F");
 }
 
 std::optional<CalibrationEditor> TfrmShowCalibration::Editor_Of_Row(int row) const {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
 
 #include "app/dialog_table.h"
 #include "app/main_window.h"
@@ -16,14 +18,11 @@
 #include "dialogs/calibration_write_dialog.h"
 #include "dialogs/damping_dialog.h"
 #include "dialogs/hart_tags_dialog.h"
+#include "dialogs/radio_group.h"
 #include "dialogs/tank_dialog.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
-
-#include <QLineEdit>
-#include <QTreeWidget>
-#include <algorithm>
 
 namespace tv::test {
 namespace {
@@ -300,7 +299,7 @@ TEST(CalibrationAtStartUp, CancelLeavesTheTankStoppedAndTheNextStartWritesAgain)
 }
 
 // The view over a loaded tank in edit mode, opened from the toolbar; `inside` runs while it is
-// open, and nested dialogs go to `nested`.
+// open, then Close is pressed if the view is still open; nested dialogs go to `nested`.
 struct ViewRun {
   explicit ViewRun(const sim::SensorConfig& sensor) : p(sensor) {
     p.main.cmdStartDataLinkClick();
@@ -313,6 +312,7 @@ struct ViewRun {
         pausedInView = !p.Frame().Controller().Get_Event_Timer().Enabled() &&
                        p.Frame().HART().Get_Calibration();
         inside(*view);
+        if (view->Is_Bound()) view->cmdClose->click();
         return d.result();
       }
       return nested ? nested(d) : static_cast<int>(QDialog::Rejected);
@@ -362,7 +362,7 @@ TEST_P(CalibrationViewLauncher, EachRowOpensItsDialogForThePausedTank) {
     expected.emplace_back(r, title, true);
   EXPECT_EQ(opened, expected);
   EXPECT_TRUE(run.pausedInView);
-  // Closed with 0: the tank polls again.
+  // Closed with Close: the tank polls again.
   EXPECT_TRUE(run.p.Frame().Controller().Get_Event_Timer().Enabled());
   EXPECT_FALSE(run.p.Frame().HART().Get_Calibration());
 }
@@ -405,82 +405,6 @@ INSTANTIATE_TEST_SUITE_P(
                                             {16, "Self-Cleaning / Solid & Liquid Materials"}})}),
     [](const auto& c) { return std::string(c.param.name); });
 
-struct CommandRowsCase {
-  const char* name;
-  sim::SensorConfig sensor;
-  std::vector<std::pair<int, ToolCommand>> rows;
-  friend void PrintTo(const CommandRowsCase& c, std::ostream* os) { *os << c.name; }
-};
-
-class CalibrationViewCommands : public ::testing::TestWithParam<CommandRowsCase> {};
-
-// The commands each row runs, the option dialogs among them, with every command answered by a
-// stand-in; the polling address has no command (the panel's status bar opens it).
-TEST_P(CalibrationViewCommands, EachRowRunsTheMainWindowsCommandForItsDialog) {
-  ViewRun run(GetParam().sensor);
-  ASSERT_TRUE(run.loaded);
-  std::vector<std::pair<int, ToolCommand>> ran;
-  int row = -1;
-  for (int c = 0; c < kToolCommandCount; ++c) {
-    const auto command = static_cast<ToolCommand>(c);
-    if (command == ToolCommand::ShowCalibration) continue;
-    run.p.main.Set_Command(command, [&, command](TTankFrame&) {
-      ran.emplace_back(row, command);
-      return 0;
-    });
-  }
-  run.Open([&](TfrmShowCalibration& view) {
-    for (row = 0; row < TfrmShowCalibration::kRows; ++row)
-      ViewRun::Double_Click_Row(view, row);
-  });
-  EXPECT_EQ(ran, GetParam().rows);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Sensors, CalibrationViewCommands,
-    ::testing::Values(CommandRowsCase{"Radar",
-                                      Radar(),
-                                      {{1, ToolCommand::Range},
-                                       {2, ToolCommand::Range},
-                                       {3, ToolCommand::Damping},
-                                       {4, ToolCommand::LOE_Alarm},
-                                       {5, ToolCommand::LOE_Alarm},
-                                       {6, ToolCommand::Blanking},
-                                       {7, ToolCommand::Button},
-                                       {8, ToolCommand::HART_Tags},
-                                       {13, ToolCommand::LowDielectric},
-                                       {14, ToolCommand::Antenna},
-                                       {15, ToolCommand::Pipe},
-                                       {16, ToolCommand::FlatTop}}},
-                      // No pipe control or flat-top filter before software revision 2.
-                      CommandRowsCase{"RadarOfRevision1",
-                                      Radar(1),
-                                      {{1, ToolCommand::Range},
-                                       {2, ToolCommand::Range},
-                                       {3, ToolCommand::Damping},
-                                       {4, ToolCommand::LOE_Alarm},
-                                       {5, ToolCommand::LOE_Alarm},
-                                       {6, ToolCommand::Blanking},
-                                       {7, ToolCommand::Button},
-                                       {8, ToolCommand::HART_Tags},
-                                       {13, ToolCommand::LowDielectric},
-                                       {14, ToolCommand::Antenna}}},
-                      CommandRowsCase{"Ultrasonic",
-                                      Ultrasonic(),
-                                      {{1, ToolCommand::Range},
-                                       {2, ToolCommand::Range},
-                                       {3, ToolCommand::Damping},
-                                       {4, ToolCommand::LOE_Alarm},
-                                       {5, ToolCommand::LOE_Alarm},
-                                       {6, ToolCommand::Blanking},
-                                       {7, ToolCommand::Button},
-                                       {8, ToolCommand::HART_Tags},
-                                       {13, ToolCommand::SolidLiquid},
-                                       {14, ToolCommand::Vaporized},
-                                       {15, ToolCommand::SolidLiquid},
-                                       {16, ToolCommand::SolidLiquid}}}),
-    [](const auto& c) { return std::string(c.param.name); });
-
 // A change made through a row shows in the view at once, in every row it touched; the tank polls
 // again while the view stays open.
 TEST(CalibrationView, RowsShowWhatTheirDialogChanged) {
@@ -517,24 +441,37 @@ TEST(CalibrationView, RowsShowWhatTheirDialogChanged) {
   EXPECT_EQ(minutes, "3 minute");
 }
 
-// A pipe change that stops the data link closes the view by itself, and the tank is not
-// resumed; one that leaves the link running keeps the view open.
+// A pipe change that stops the data link (the sensor reboots into it) closes the view by itself,
+// and the tank is not resumed; a pipe dialog left without a change keeps the view open.
 TEST(CalibrationView, APipeChangeThatStoppedTheDataLinkClosesTheView) {
-  for (const int pipeResult : {1, 0}) {
-    SCOPED_TRACE(pipeResult);
+  for (const bool change : {true, false}) {
+    SCOPED_TRACE(change);
     ViewRun run(Radar());
     ASSERT_TRUE(run.loaded);
-    run.p.main.Set_Command(ToolCommand::Pipe, [pipeResult](TTankFrame&) { return pipeResult; });
     bool closed = false;
-    run.Open([&](TfrmShowCalibration& view) {
-      ViewRun::Double_Click_Row(view, 15);
-      closed = !view.Is_Bound() && view.result() == QDialog::Accepted;
-      if (!closed) view.cmdClose->click();
-    });
-    EXPECT_EQ(closed, pipeResult == 1);
-    EXPECT_EQ(run.p.main.Get_showCalibrationMustExit(), pipeResult == 1);
-    EXPECT_EQ(run.p.Frame().Controller().Get_Event_Timer().Enabled(), pipeResult == 0);
-    EXPECT_EQ(run.p.main.Edit_Frame() == nullptr, pipeResult == 1);
+    run.Open(
+        [&](TfrmShowCalibration& view) {
+          ViewRun::Double_Click_Row(view, 15);
+          closed = !view.Is_Bound() && view.Get_ExitValue() == 1;
+        },
+        [&](QDialog& d) {
+          auto& pipe = dynamic_cast<TTankDialog&>(d);
+          EXPECT_TRUE(run.p.f.RunUntil([&] { return pipe.Status_Text() == "Sensor Data Received"; },
+                                       5, 100));
+          if (change) {
+            pipe.findChild<TRadioGroup*>()->Button(1)->click();
+            pipe.cmdSaveClick();
+          } else {
+            pipe.cmdCancelClick();
+          }
+          EXPECT_TRUE(run.p.f.RunUntil([&] { return !pipe.Is_Bound(); }, 30, 100));
+          return d.result();
+        });
+    EXPECT_EQ(closed, change);
+    EXPECT_EQ(run.p.f.sensors.at(1)->record().pipe, change);
+    EXPECT_EQ(run.p.main.Get_showCalibrationMustExit(), change);
+    EXPECT_EQ(run.p.Frame().Controller().Get_Event_Timer().Enabled(), !change);
+    EXPECT_EQ(run.p.main.Edit_Frame() == nullptr, change);
   }
 }
 // ---- End of calibration ----------------------------------------------------------------------
