@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "comm/hart_ip_header.h"
+#include "comm/network_address.h"
 #include "comm/port_resolver.h"
 #include "hart/hart_events.h"
 
@@ -21,6 +23,7 @@ TankController::TankController(const TDevice_Record& ADevice, int ATankID, Sched
       scheduler_(scheduler),
       FQueue(queue),
       ports_(std::move(ports)),
+      sockets_(std::move(options.sockets)),
       hooks_(std::move(options.hooks)),
       FTankID(ATankID),
       FDevice(ADevice),
@@ -41,8 +44,9 @@ TankController::~TankController() {
   Disconnect_Channel_Events();
 }
 
-// A serial port that is not on this computer is chosen again by the operator; cancelling keeps
-// the configured one (whose opening then fails and says why).
+// A serial port that is not on this computer, or a network channel without an address, is
+// chosen again by the operator; cancelling keeps the configured one (whose opening then fails
+// and says why).
 void TankController::Check_Configured_Port() {
   if (!hooks_.selectCommunication) return;
   int kind = FDevice.CommType;
@@ -51,6 +55,8 @@ void TankController::Check_Configured_Port() {
                                                  : isComPortAvailable(FDevice.CommNumber);
     if (!present) kind = ctNone;
   }
+  if (kind == ctNetwork && !parseNetworkAddress(FDevice.IP_Address, hartip::kDefaultPort))
+    kind = ctNone;
   if (kind == ctNone && Select_Communication()) Save_Device();
 }
 
@@ -60,6 +66,7 @@ bool TankController::Select_Communication() {
   if (!hooks_.selectCommunication(chosen)) return false;
   FDevice.CommType = chosen.CommType;
   if (IsSerialKind(chosen.CommType)) FDevice.CommNumber = chosen.CommNumber;
+  if (chosen.CommType == ctNetwork) FDevice.IP_Address = chosen.IP_Address;
   return true;
 }
 
@@ -68,7 +75,7 @@ void TankController::Save_Device() {
 }
 
 void TankController::Create_Communication() {
-  FComm = Create_Channel(FDevice, scheduler_, ports_);
+  FComm = Create_Channel(FDevice, scheduler_, ports_, sockets_);
   Connect_Channel_Events();
   FComm->Open();
 }
@@ -106,7 +113,7 @@ bool TankController::Change_Communication() {
   Disconnect_Channel_Events();
   FHART->Free_Comm_Channel();
   FComm.reset();
-  FComm = Create_Channel(FDevice, scheduler_, ports_);
+  FComm = Create_Channel(FDevice, scheduler_, ports_, sockets_);
   Connect_Channel_Events();
   FHART->ChangeCommunication(FComm.get());
   FComm->Open();

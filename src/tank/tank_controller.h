@@ -118,6 +118,7 @@ class TankController : public TankEvents {
   Scheduler& scheduler_;
   TCommandQueue& FQueue;
   PortFactory ports_;
+  SocketFactory sockets_;
   TankHooks hooks_;
 
   int FTankID = 0;

@@ -23,6 +23,8 @@ struct TankOptions {
   // The main window shows this tank alone: it enters edit mode once its sensor is loaded.
   bool singleTank = false;
   TankHooks hooks;
+  // Where the network channel's socket comes from; empty: TCP.
+  SocketFactory sockets;
 };
 
 }  // namespace tv
