@@ -13,8 +13,13 @@ constexpr int kTankID = 1;
 TDevice_Record CliDevice(const LinkOptions& options) {
   TDevice_Record d;
   d.TankID = kTankID;
-  d.CommType = ctSerial_1200Baud;
-  d.CommNumber = parseComName(options.port).value_or(0);
+  if (options.hartIp.empty()) {
+    d.CommType = ctSerial_1200Baud;
+    d.CommNumber = parseComName(options.port).value_or(0);
+  } else {
+    d.CommType = ctNetwork;
+    d.IP_Address = options.hartIp;
+  }
   d.PollingAddress = options.address;
   d.Device_Enabled = true;
   return d;

@@ -15,7 +15,8 @@ namespace tv::cli {
 // controller on the named port, with SIGINT and SIGTERM ending the loop.
 class CliLink {
  public:
-  // Opens the port; throws SerialPortError with the reason.
+  // Opens the port (throws SerialPortError with the reason) or starts connecting to the HART-IP
+  // server.
   explicit CliLink(const LinkOptions& options);
   ~CliLink();
   CliLink(const CliLink&) = delete;
@@ -43,7 +44,8 @@ class CliLink {
   std::unique_ptr<TankController> tank_;  // last: its channel goes before the loop it runs on
 };
 
-// The device record of a tank on PORT: a 1200-baud serial channel at the given address.
+// The device record of a tank on the link: a 1200-baud serial channel on PORT, or HART-IP to
+// the server, at the given address.
 TDevice_Record CliDevice(const LinkOptions& options);
 
 }  // namespace tv::cli

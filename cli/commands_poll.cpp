@@ -2,6 +2,7 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/link_notes.h"
 #include "cli/poll_record.h"
 #include "cli/status_log.h"
 #include "publish/iso_time.h"
@@ -15,7 +16,11 @@ const std::string kNoResponse = "No Response";
 class PollRun {
  public:
   PollRun(CliLink& link, const PollOptions& o, const Streams& s)
-      : link_(link), options_(o), s_(s), log_(s.err, s.errIsTerminal) {
+      : link_(link),
+        options_(o),
+        s_(s),
+        log_(s.err, s.errIsTerminal),
+        notes_(log_, LinkName(o.link)) {
     Wire();
   }
 
@@ -54,7 +59,7 @@ class PollRun {
     t.onNewerVersionRequired = [this](const std::string& text) {
       log_.note(OneLine(text) + " Polling it with the generic HART commands.");
     };
-    t.onStatusPanel = [this](int panel, const std::string& text) { PortState(panel, text); };
+    t.onStatusPanel = [this](int panel, const std::string& text) { notes_.status(panel, text); };
     t.onUncalibrated = [this] {
       log_.note(
           "the radar reports itself uncalibrated; polling it as it is (the command line "
@@ -68,18 +73,6 @@ class PollRun {
     if (text == lastNote_) return;
     lastNote_ = text;
     log_.note(text);
-  }
-
-  // A modem unplugged and back: the channel tries the port at every request meanwhile.
-  void PortState(int panel, const std::string& text) {
-    const std::string port = options_.link.port;
-    if (const auto lost = text.find(" lost: "); panel == 4 && lost != std::string::npos) {
-      log_.note(port + " lost: " + text.substr(lost + 7) + "; trying it again at every request");
-    } else if (panel == 5) {
-      log_.note(port + ": " + text);
-    } else if (panel == 6 && text.find(" open") != std::string::npos) {
-      log_.note(port + " open again; polling goes on");
-    }
   }
 
   // The sensor's start-up reads are done (or, for a sensor without a model, the polling pair
@@ -118,6 +111,7 @@ class PollRun {
   const PollOptions& options_;
   const Streams& s_;
   StatusLog log_;
+  LinkNotes notes_;
   bool chosen_ = false;
   int accepted_ = -2;  // the command of the reply being shown; -2: none accepted
   bool answered_ = true;

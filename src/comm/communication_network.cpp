@@ -192,10 +192,9 @@ void TCommunication_Network::Refused(const hartip::Message& m) {
   const std::string kind = m.header.messageType == hartip::type::kNak     ? "refused (NAK)"
                            : m.header.messageType == hartip::type::kError ? "error"
                                                                           : "failed";
-  const std::string text = addressText() + ": HART-IP " +
-                           hartip::messageIdName(m.header.messageId) + " " + kind + ", " +
-                           hartip::statusText(m.header.status);
-  Log(text);
+  const std::string text = "HART-IP " + hartip::messageIdName(m.header.messageId) + " " + kind +
+                           ", " + hartip::statusText(m.header.status);
+  Log(addressText() + ": " + text);
   if (m.header.messageId == hartip::id::kTokenPassingPdu && m.header.sequence == lastPdu_)
     lastPdu_.reset();
   if (m.header.messageId == hartip::id::kSessionInitiate) {

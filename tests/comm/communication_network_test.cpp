@@ -210,11 +210,11 @@ INSTANTIATE_TEST_SUITE_P(
     Answers, Refusal,
     ::testing::Values(
         RefusalCase{ht::kNak, 16,
-                    "127.0.0.2: HART-IP Token-Passing PDU refused (NAK), session already "
+                    "HART-IP Token-Passing PDU refused (NAK), session already "
                     "established"},
-        RefusalCase{ht::kError, 2, "127.0.0.2: HART-IP Token-Passing PDU error, invalid selection"},
+        RefusalCase{ht::kError, 2, "HART-IP Token-Passing PDU error, invalid selection"},
         RefusalCase{ht::kResponse, 5,
-                    "127.0.0.2: HART-IP Token-Passing PDU failed, too few data bytes"}));
+                    "HART-IP Token-Passing PDU failed, too few data bytes"}));
 
 TEST(NetworkChannel, WithoutASessionNothingIsWrittenButTheLampLights) {
   Rig r;
