@@ -10,10 +10,10 @@
 #include <map>
 #include <set>
 
-#include "store/device_rows.h"
 #include "app/window_position.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "hart/hart_base.h"
+#include "store/device_rows.h"
 #include "tank/ui/tank_frame.h"
 #include "ui_fixture.h"
 
