@@ -15,7 +15,7 @@ constexpr std::uint8_t kReadTag = 13;
 }  // namespace
 
 SensorScan::SensorScan(Scheduler& scheduler, TCommunication_Base& channel, ScanOptions options)
-    : scheduler_(scheduler), channel_(channel), options_(options), timer_(scheduler.createTimer()) {
+    : channel_(channel), options_(options), timer_(scheduler.createTimer()) {
   options_.first = std::clamp(options_.first, 0, kHighestAddress);
   options_.last = std::clamp(options_.last, options_.first, kHighestAddress);
   options_.tries = std::max(1, options_.tries);

@@ -70,7 +70,6 @@ class SensorScan {
   void finish(bool cancelled);
   void giveBack();
 
-  Scheduler& scheduler_;
   TCommunication_Base& channel_;
   ScanOptions options_;
   std::function<bool(std::span<const std::uint8_t>, int)> ownerReceive_;
