@@ -46,7 +46,8 @@ class TCommunication_Base {
   virtual int Get_Byte_Count() { return FByte_Count; }
   virtual void Generate_Error() {}
 
-  void Clear_Buffer();
+  // Virtual: a tank's channel on a shared line clears what the line collects for it as well.
+  virtual void Clear_Buffer();
   void Log(const std::string& AString);
 
   int Get_TankID() const { return FTankID; }
@@ -69,6 +70,9 @@ class TCommunication_Base {
   std::function<void()> OnLED_Off_CalibrationForm;
   // An answer is complete: the whole buffer and the number of bytes in it.
   std::function<bool(std::span<const std::uint8_t> Msg, int ByteCount)> OnReceiveData;
+  // The request just sent will get no answer: the server refused it or it could not be sent
+  // (raised by the network channel; a serial line only ever stays silent).
+  std::function<void()> OnNoAnswer;
   // Port state texts for the owner's status panels (1 port, 2 settings, 4 state, 5 error, 6 ok).
   std::function<void(int APanel, const std::string& AString)> OnStatusUpdate;
 

@@ -94,6 +94,7 @@ void TCommunication_Network::Send(int byteCount, const std::string& Preamble,
   TCommunication_Base::Send(byteCount, Preamble, Msg);
   if (state_ != Session::Open) {
     if (Logging) Log("Not sent: no HART-IP session with " + addressText());
+    if (auto h = OnNoAnswer) h();
     return;
   }
   // byteCount is the index of the last byte; the preamble stays off the network.
@@ -175,11 +176,11 @@ void TCommunication_Network::Pdu_Answered(const hartip::Message& m) {
     if (Logging) Log("HART-IP response " + std::to_string(m.header.sequence) + " came too late");
     return;
   }
-  lastPdu_.reset();
   if (m.body.empty()) {
     Refused(m);
     return;
   }
+  lastPdu_.reset();
   if (problemShown_) {
     problemShown_ = false;
     Status(6, addressText() + " open");
@@ -195,14 +196,17 @@ void TCommunication_Network::Refused(const hartip::Message& m) {
   const std::string text = "HART-IP " + hartip::messageIdName(m.header.messageId) + " " + kind +
                            ", " + hartip::statusText(m.header.status);
   Log(addressText() + ": " + text);
-  if (m.header.messageId == hartip::id::kTokenPassingPdu && m.header.sequence == lastPdu_)
-    lastPdu_.reset();
+  const bool pduRefused =
+      m.header.messageId == hartip::id::kTokenPassingPdu && m.header.sequence == lastPdu_;
+  if (pduRefused) lastPdu_.reset();
   if (m.header.messageId == hartip::id::kSessionInitiate) {
     Lose(text);
     return;
   }
   problemShown_ = true;
   Status(5, text);
+  if (pduRefused)
+    if (auto h = OnNoAnswer) h();
 }
 
 void TCommunication_Network::Deliver(std::span<const std::uint8_t> frame) {

@@ -1,4 +1,4 @@
-#include "hart/reply_scan.h"
+#include "comm/reply_scan.h"
 
 #include <algorithm>
 

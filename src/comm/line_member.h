@@ -1,0 +1,60 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "comm/communication_base.h"
+
+namespace tv {
+
+class LineArbiter;
+
+// One tank's channel on a shared line: what the tank's session and dialogs see as their channel.
+// It lights the tank's own lamps and hands on the answers meant for the tank; the line itself
+// belongs to the arbiter.
+class LineMember : public TCommunication_Base {
+ public:
+  LineMember(const TDevice_Record& ADevice, Scheduler& scheduler, LineArbiter& line);
+  ~LineMember() override;
+
+  void Send(int byteCount, const std::string& Preamble, std::span<const std::uint8_t> Msg) override;
+  void Receive() override;
+  // Opens the line (a failure to open it propagates) or, when it is open already, tells this
+  // tank what the line has said of itself.
+  void Open() override;
+  void Close() override {}
+  int Data_Being_Received() override { return Get_Byte_Count(); }
+  int Get_Byte_Count() override;
+  void Clear_Buffer() override;
+  void Debug() override;
+  SerialPort* Get_Serial_PORT() override;
+
+  // The line's turn-taking, for the tank's polling tick: `grant` runs when it is this tank's
+  // turn (at once when the line is free, or not shared).
+  void Request_Turn(std::function<void()> grant);
+  // A turn asked for and not yet given is given up (the tank stopped or paused).
+  void Withdraw_Turn();
+  // A dialog of this tank owns the line, or lets it go.
+  void Own_Line(bool own);
+  bool Shared() const;
+  LineArbiter& Line() const { return line_; }
+
+  // The address of this tank's last request: one byte (polling address) for a short frame, five
+  // for a long one; empty before any.
+  const std::vector<std::uint8_t>& Last_Address() const { return lastAddress_; }
+  void Note_Request(std::span<const std::uint8_t> Msg);
+  // An answer for this tank: collected, then handed on as the line would.
+  void Deliver(std::span<const std::uint8_t> answer);
+  void Show_Status(int panel, const std::string& text) { Status(panel, text); }
+
+ private:
+  LineArbiter& line_;
+  std::vector<std::uint8_t> lastAddress_;
+};
+
+}  // namespace tv
