@@ -24,13 +24,18 @@ void TankController::Connect_Plain_Events() {
   h.On_PV_Range_Update = [this] { Raise(onPVPercentOfRange); };
   h.On_PV_Current_Update = [this] { Raise(onPVCurrent); };
   h.On_Command_48_Reply = [this] { Raise(onAdditionalStatus); };
+  h.On_Command_3_Reply = [this] { Display_Command3_Readings(); };
+  h.On_StatusError_MainForm = [this] { Check_Command3_Refused(); };
 }
 
 void TankController::Connect_HART_Events() {
   Connect_Plain_Events();
   THART_Base& h = *FHART;
   h.On_Command_15_Update = [this] { Raise(onTankLimits); };
-  h.On_StatusError_MainForm = [this] { Raise(onHARTStatus); };
+  h.On_StatusError_MainForm = [this] {
+    Check_Command3_Refused();
+    Raise(onHARTStatus);
+  };
   Connect_Startup_Check();
 }
 
@@ -74,7 +79,7 @@ bool TankController::Is_Loaded_Sensor() const {
 
 void TankController::Load_HART_based_on_device() {
   Event_Timer->setEnabled(false);
-  Set_Timer_Phase(&TankController::Event_TimerTimer, kPollingMs);
+  Set_Timer_Phase(&TankController::Event_TimerTimer, Resume_Polling_Ms());
   const ModelChoice choice = ChooseModel(*FHART);
   if (choice.model != SensorModel::OtherManufacturer) {
     FDevice_ID = FHART->Get_DeviceType();
@@ -127,7 +132,7 @@ void TankController::On_Calibrate() {
 
 void TankController::Check_Calibration() {
   Event_Timer->setEnabled(false);
-  Set_Timer_Phase(&TankController::Event_TimerTimer, kPollingMs);
+  Set_Timer_Phase(&TankController::Event_TimerTimer, Resume_Polling_Ms());
   FHART->On_Command_125_Reply = nullptr;
   if (FHART->Get_Calibration_State()) {
     Event_Timer->setEnabled(true);
