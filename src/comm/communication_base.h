@@ -50,6 +50,9 @@ class TCommunication_Base {
   // gap. Only a channel that receives has anything to do with it.
   virtual void setFrameCompleteDelivery(bool on) { (void)on; }
   virtual bool frameCompleteDelivery() const { return false; }
+  // With frame-complete delivery: the answer being collected, or the one just delivered, is a
+  // whole reply (and so went on without waiting for the quiet gap).
+  virtual bool lastAnswerWhole() const { return false; }
 
   void Clear_Buffer();
   void Log(const std::string& AString);

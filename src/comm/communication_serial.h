@@ -35,6 +35,7 @@ class TCommunication_Serial : public TCommunication_Base {
   void Generate_Error() override { FCommError = true; }
   void setFrameCompleteDelivery(bool on) override;
   bool frameCompleteDelivery() const override { return FFrameComplete; }
+  bool lastAnswerWhole() const override { return FAnswerWhole; }
 
   // "COM" and the port number, as the status panel shows it.
   std::string portName() const { return "COM" + std::to_string(FComNo); }
@@ -56,7 +57,7 @@ class TCommunication_Serial : public TCommunication_Base {
   bool Reopen_Lost_Port();
   void LogBytes(std::span<const std::uint8_t> bytes);
   void StoreByte(std::uint8_t b);
-  int Answer_Quiet_Ms() const;
+  void Time_Answer();
 
   std::unique_ptr<SerialPort> FComPort;
   int FBaud = 1200;
@@ -66,6 +67,7 @@ class TCommunication_Serial : public TCommunication_Base {
   char FParity = 'O';
   bool FPortLost = false;
   bool FFrameComplete = false;
+  bool FAnswerWhole = false;
   std::string FLastReopenError;
 };
 

@@ -38,10 +38,13 @@ int TankController::Resume_Polling_Ms() const {
   return static_cast<int>(std::clamp<std::int64_t>(due - scheduler_.nowMs(), 1, kPollingMs));
 }
 
-// An answer has been taken off the line: the next request goes out after the gap instead of on
-// the tick. A settling pause (after an identity or a calibration block) keeps its own time.
+// A whole reply has been taken off the line: the next request goes out after the gap instead of
+// on the tick. Anything else (garbage, a part of a reply, a reply with noise after it) may come
+// from a sensor still talking, so the tick decides, as at the normal pace. A settling pause
+// (after an identity or a calibration block) keeps its own time.
 void TankController::Next_Request_After_Gap() {
   FLast_Answer_Ms = scheduler_.nowMs();
+  if (!FComm->lastAnswerWhole()) return;
   if (FTimer_Phase != &TankController::Event_TimerTimer || !Event_Timer->Enabled()) return;
   Event_Timer->setInterval(Inter_Transaction_Ms());
   Event_Timer->restart();

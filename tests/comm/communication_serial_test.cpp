@@ -436,6 +436,7 @@ struct Case {
   std::vector<Piece> pieces;
   std::vector<Bytes> answers;
   std::vector<std::int64_t> times;
+  std::vector<bool> whole;  // what the channel says of each answer it delivers
 };
 
 class FrameComplete : public ::testing::TestWithParam<Case> {};
@@ -445,6 +446,8 @@ TEST_P(FrameComplete, WholeRepliesGoOnAtOnceAndAllElseAfterTheQuietGap) {
   Rig rig(Modem(c.commType));
   rig.open();
   rig.channel->setFrameCompleteDelivery(c.on);
+  std::vector<bool> whole;
+  rig.channel->OnReceive_MainForm = [&] { whole.push_back(rig.channel->lastAnswerWhole()); };
   for (const Piece& p : c.pieces) {
     rig.scheduler.advance(p.after);
     rig.port->feed(p.bytes, p.lineError);
@@ -452,6 +455,7 @@ TEST_P(FrameComplete, WholeRepliesGoOnAtOnceAndAllElseAfterTheQuietGap) {
   rig.scheduler.advance(2000);
   EXPECT_EQ(rig.answers, c.answers);
   EXPECT_EQ(rig.answerTimes, c.times);
+  EXPECT_EQ(whole, c.whole);
 }
 
 const int k1200 = ctSerial_1200Baud;
@@ -460,30 +464,44 @@ const int k19200 = ctSerial_19200Baud;
 INSTANTIATE_TEST_SUITE_P(
     Answers, FrameComplete,
     ::testing::Values(
-        Case{"offByDefaultAWholeReplyWaitsForTheGap", false, k1200, {{0, kReply}}, {kReply}, {380}},
-        Case{"wholeReply", true, k1200, {{0, kReply}}, {kReply}, {19}},
-        Case{"wholeReplyAt19200Baud", true, k19200, {{0, kReply}}, {kReply}, {2}},
+        Case{"offByDefaultAWholeReplyWaitsForTheGap",
+             false,
+             k1200,
+             {{0, kReply}},
+             {kReply},
+             {380},
+             {false}},
+        Case{"wholeReply", true, k1200, {{0, kReply}}, {kReply}, {19}, {true}},
+        Case{"wholeReplyAt19200Baud", true, k19200, {{0, kReply}}, {kReply}, {2}, {true}},
         Case{"splitAcrossReads",
              true,
              k1200,
              {{0, Head(kReply, 9)}, {9, Tail(kReply, 9)}},
              {kReply},
-             {28}},
+             {28},
+             {true}},
         Case{"checksumByteAlone",
              true,
              k1200,
              {{0, Head(kReply, kReply.size() - 1)}, {9, Tail(kReply, kReply.size() - 1)}},
              {kReply},
-             {28}},
-        Case{
-            "shortIdentityReply", true, k1200, {{0, IdentityReply({})}}, {IdentityReply({})}, {19}},
-        Case{"extendedProfileReply", true, k1200, {{0, kProfile}}, {kProfile}, {19}},
+             {28},
+             {true}},
+        Case{"shortIdentityReply",
+             true,
+             k1200,
+             {{0, IdentityReply({})}},
+             {IdentityReply({})},
+             {19},
+             {true}},
+        Case{"extendedProfileReply", true, k1200, {{0, kProfile}}, {kProfile}, {19}, {true}},
         Case{"garbageBeforeThePreambles",
              true,
              k1200,
              {{0, Cat({{0x00, 0x12}, kReply})}},
              {Cat({{0x00, 0x12}, kReply})},
-             {19}},
+             {19},
+             {true}},
         // A byte within two character times: the answer goes on only after the quiet gap, with
         // the stray bytes in it, as without frame-complete delivery.
         Case{"strayBytesWithinTwoCharacters",
@@ -491,25 +509,40 @@ INSTANTIATE_TEST_SUITE_P(
              k1200,
              {{0, kReply}, {18, {0x12, 0x34}}},
              {Cat({kReply, {0x12, 0x34}})},
-             {398}},
+             {398},
+             {false}},
         // Stray bytes after that are an answer of their own, handed on after the quiet gap.
         Case{"strayBytesAfterTwoCharacters",
              true,
              k1200,
              {{0, kReply}, {30, {0x12, 0x34}}},
              {kReply, {0x12, 0x34}},
-             {19, 410}},
-        Case{"partOfAReply", true, k1200, {{0, Head(kReply, 12)}}, {Head(kReply, 12)}, {380}},
-        Case{"badChecksum", true, k1200, {{0, Spoilt(kReply)}}, {Spoilt(kReply)}, {380}},
+             {19, 410},
+             {true, false}},
+        Case{"partOfAReply",
+             true,
+             k1200,
+             {{0, Head(kReply, 12)}},
+             {Head(kReply, 12)},
+             {380},
+             {false}},
+        Case{"badChecksum", true, k1200, {{0, Spoilt(kReply)}}, {Spoilt(kReply)}, {380}, {false}},
         Case{"twoPreamblesAreNoReply",
              true,
              k1200,
              {{0, Tail(kReply, 3)}},
              {Tail(kReply, 3)},
-             {380}},
-        Case{"garbageOnly", true, k1200, {{0, {0x01, 0x86, 0x00}}}, {{0x01, 0x86, 0x00}}, {380}},
+             {380},
+             {false}},
+        Case{"garbageOnly",
+             true,
+             k1200,
+             {{0, {0x01, 0x86, 0x00}}},
+             {{0x01, 0x86, 0x00}},
+             {380},
+             {false}},
         // A line error throws the answer away after the quiet gap, whole or not.
-        Case{"lineErrorInAWholeReply", true, k1200, {{0, kReply, true}}, {}, {}}),
+        Case{"lineErrorInAWholeReply", true, k1200, {{0, kReply, true}}, {}, {}, {}}),
     [](const auto& tc) { return std::string(tc.param.name); });
 
 // Switched off while a whole reply waits for its short quiet: a full quiet gap from then on.

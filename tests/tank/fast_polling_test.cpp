@@ -176,6 +176,28 @@ TEST(FastCycle, AnUnansweredRequestGoesOutAgainAfterOneSecond) {
   EXPECT_EQ(t.seen.sendTimes[from + 3], answer.ms + kGapMs);
 }
 
+// Only a whole reply frees the line early. After a spoilt reply the next request waits for the
+// tick, a second after the last one; noise after a reply is still arriving at the tick after
+// the gap, which then waits a full tick more.
+TEST(FastCycle, AnAnswerThatIsNoWholeReplyLeavesTheNextRequestToTheTick) {
+  TankScenario t(RadarSensor(), Fast());
+  t.StartAndLoad();
+  RunUntilReplies(t, t.seen.replies.size() + 1);
+  t.sensor.faults().badChecksum = sim::FaultCount::times(1);
+  std::size_t from = t.seen.sendTimes.size();
+  RunUntilReplies(t, t.seen.replies.size() + 2);
+  ASSERT_GE(t.seen.sendTimes.size(), from + 2);
+  EXPECT_EQ(t.seen.sendTimes[from + 1], t.seen.sendTimes[from] + 1000);
+
+  ASSERT_FALSE(sim::addFault(t.sensor.faults(), "stray=3,30").has_value());
+  from = t.seen.sendTimes.size();
+  const std::size_t answers = t.seen.replies.size();
+  RunUntilReplies(t, answers + 3);  // the reply, the noise, the next reply
+  ASSERT_GE(t.seen.sendTimes.size(), from + 2);
+  EXPECT_EQ(t.seen.sendTimes[from + 1], t.seen.replies[answers].ms + kGapMs + 1000);
+  EXPECT_EQ(t.seen.lastStatus.back(), "Partial Response - clearing buffer");
+}
+
 // On and off while polling: the pace, the cycle and the channel's delivery follow; a new channel
 // takes the delivery over.
 TEST(FastSwitch, FollowsWhilePollingAndSurvivesAChangeOfChannel) {
