@@ -13,11 +13,11 @@ constexpr int kMaxAddress = 63;
 constexpr double kMaxTimeoutS = 86400;
 constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
 
-const std::set<std::string_view> kFlags{"json", "csv"};
+const std::set<std::string_view> kFlags{"json", "csv", "fast"};
 
 const std::map<std::string_view, std::set<std::string_view>> kAllowed{
     {"identify", {"port", "address", "timeout", "json"}},
-    {"poll", {"port", "address", "count", "json", "csv"}},
+    {"poll", {"port", "address", "count", "json", "csv", "fast"}},
     {"send",
      {"port", "address", "command", "byte", "float", "float2", "text", "text2", "date", "timeout",
       "json"}},
@@ -144,6 +144,7 @@ Invocation Poll(Converter& c) {
   }
   if (c.has("json") && c.has("csv")) c.fail("--json and --csv cannot be used together");
   o.format = c.has("json") ? Format::Json : c.has("csv") ? Format::Csv : Format::Text;
+  o.link.fast = c.has("fast");
   if (c.error()) return *c.error();
   return o;
 }
@@ -226,6 +227,7 @@ std::string UsageText(std::string_view command) {
   }
   if (command == "poll") {
     return "usage: tankvista-cli poll --port PORT [--address N] [--count N] [--json|--csv]\n"
+           "           [--fast]\n"
            "\n"
            "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
            "its settings (progress on standard error), then asks for distance (command 1) and\n"
@@ -234,6 +236,9 @@ std::string UsageText(std::string_view command) {
            "\n" +
            port +
            "  --count N       stop after N records\n"
+           "  --fast          poll as fast as the line allows: each request as soon as the last\n"
+           "                  reply is in, distance and current with command 3 (or 1) and\n"
+           "                  current and level with command 2\n"
            "  --json          one JSON object per line\n"
            "  --csv           a header line, then one comma-separated line per record\n";
   }

@@ -14,6 +14,8 @@ namespace tv::cli {
 struct LinkOptions {
   std::string port;
   int address = 0;
+  // The tank polls at the line's pace (TankOptions::fastPolling); only poll takes --fast.
+  bool fast = false;
 };
 
 struct IdentifyOptions {
