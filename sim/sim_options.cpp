@@ -38,7 +38,7 @@ std::string usageText() {
   return "usage: tankvista-sim --model radar|ultrasonic [--address N] [--link PATH]\n"
          "                     [--uncalibrated] [--software-revision N] [--hardware-revision N]\n"
          "                     [--device-id HEX] [--frequency KHZ] [--fault SPEC]...\n"
-         "                     [--baud-timing] [--verbose]\n"
+         "                     [--baud-timing [--request-timing]] [--verbose]\n"
          "\n"
          "Serves one simulated sensor on a pseudo-terminal until stopped (Ctrl-C or SIGTERM).\n"
          "The first line printed is the pseudo-terminal's path.\n"
@@ -53,6 +53,8 @@ std::string usageText() {
          "  --device-id HEX            device id, 1..FFFFFF (radar default 1, ultrasonic 2)\n"
          "  --frequency KHZ            ultrasonic transducer frequency (default 69)\n"
          "  --baud-timing              pace replies like a 1200-baud line after a turnaround\n"
+         "  --request-timing           with --baud-timing: a request reaches the sensor only\n"
+         "                             once its bytes could have crossed that line\n"
          "  --verbose                  trace every request and reply on standard error\n"
          "  --fault SPEC               switch a fault on (repeatable); SPEC is one of:\n" +
          std::string(faultSyntax());
@@ -77,6 +79,8 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
       id.uncalibrated = true;
     } else if (opt == "--baud-timing") {
       o.baudTiming = true;
+    } else if (opt == "--request-timing") {
+      o.requestTiming = true;
     } else if (opt == "--verbose") {
       o.verbose = true;
     } else if (opt == "--model" || opt == "--address" || opt == "--link" ||
@@ -122,6 +126,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
     return OptionError{"--uncalibrated is for radar sensors"};
   if (id.frequencyKHz && o.sensor.model != Model::Ultrasonic)
     return OptionError{"--frequency is for ultrasonic sensors"};
+  if (o.requestTiming && !o.baudTiming) return OptionError{"--request-timing needs --baud-timing"};
   return o;
 }
 

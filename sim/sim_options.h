@@ -15,6 +15,7 @@ struct SimOptions {
   SensorConfig sensor;
   std::optional<std::string> link;
   bool baudTiming = false;
+  bool requestTiming = false;
   bool verbose = false;
   bool help = false;
 };
