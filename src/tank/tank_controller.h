@@ -110,6 +110,7 @@ class TankController : public TankEvents {
 
   // Fast polling.
   int Inter_Transaction_Ms() const;
+  int Settle_Ms() const;
   int Resume_Polling_Ms() const;
   void Next_Request_After_Gap();
   void Use_Polling_Pair();

@@ -30,8 +30,14 @@ int TankController::Inter_Transaction_Ms() const {
   return CharacterTimesMs(kInterTransactionChars, baud);
 }
 
+// The pause after an identity or a calibration block only has to leave the reply's handling:
+// fast, it is over at once, and polling goes on when the gap after the answer is.
+int TankController::Settle_Ms() const {
+  return FFastPolling ? 1 : kSettleMs;
+}
+
 // Polling goes on after a settling pause: on the next tick, or, fast, once the gap after the
-// last answer is over (at once when the pause was longer).
+// last answer is over.
 int TankController::Resume_Polling_Ms() const {
   if (!FFastPolling) return kPollingMs;
   const std::int64_t due = FLast_Answer_Ms + Inter_Transaction_Ms();

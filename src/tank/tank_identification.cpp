@@ -60,7 +60,7 @@ void TankController::On_Command_0() {
     FStartup_Mode = true;
   } else {
     Event_Timer->setEnabled(false);
-    Set_Timer_Phase(&TankController::Load_HART_based_on_device, kSettleMs);
+    Set_Timer_Phase(&TankController::Load_HART_based_on_device, Settle_Ms());
     FDevice_Queried = true;
     Event_Timer->setEnabled(true);
   }
@@ -125,7 +125,7 @@ void TankController::Show_Newer_Version_Required() {
 // A radar's calibration block has arrived: look at it once the reply is handled.
 void TankController::On_Calibrate() {
   Event_Timer->setEnabled(false);
-  Set_Timer_Phase(&TankController::Check_Calibration, kSettleMs);
+  Set_Timer_Phase(&TankController::Check_Calibration, Settle_Ms());
   FDevice_Queried = true;
   Event_Timer->setEnabled(true);
 }

@@ -1,12 +1,11 @@
 // Fast polling under virtual time against the simulated sensors on a 1200-baud line: each
 // request goes out the inter-transaction gap (8 characters, 74 ms) after the last answer was
-// taken, 101 ms after it when the answer was followed by a settling pause; the steady cycle is
-// 3, 2; a sensor that does not implement command 3 is polled with 1 and 2.
+// taken, also after an identity or a calibration block (whose settling pause is over at once);
+// the steady cycle is 3, 2; a sensor that does not implement command 3 is polled with 1 and 2.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <set>
 
 #include "sim/faults.h"
 #include "tank_scenario.h"
@@ -15,8 +14,6 @@ namespace tv::test {
 namespace {
 
 constexpr std::int64_t kGapMs = 74;  // 8 characters of 11 bits at 1200 baud, rounded up
-// The settling pause after an identity or a calibration block, and the millisecond after it.
-constexpr std::int64_t kSettledMs = TankController::kSettleMs + 1;
 
 TankOptions Fast() {
   TankOptions o;
@@ -38,7 +35,6 @@ struct FastStartCase {
   const char* name;
   sim::SensorConfig (*config)();
   std::vector<int> commands;  // as the sensor receives them, into the steady cycle
-  std::set<std::size_t> settled;
   std::string description;
 };
 
@@ -60,8 +56,7 @@ TEST_P(FastStart, EveryRequestGoesOutTheGapAfterTheLastAnswer) {
   for (std::size_t i = 1; i < c.commands.size(); ++i) {
     const SentCommand& answer = t.seen.replies[i - 1];
     ASSERT_EQ(answer.command, c.commands[i - 1]) << "reply " << i - 1;
-    const std::int64_t after = c.settled.count(i - 1) ? kSettledMs : kGapMs;
-    EXPECT_EQ(t.seen.sendTimes[i], answer.ms + after)
+    EXPECT_EQ(t.seen.sendTimes[i], answer.ms + kGapMs)
         << "send " << i << " (command " << c.commands[i] << ")";
   }
   EXPECT_TRUE(t.tank->Get_Allow_Direct_Edit());
@@ -78,12 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FastStartCase{"radar",
                                     &RadarSensor,
                                     {0, 0, 125, 14, 15, 1, 2, 12, 13, 7, 20, 136, 3, 2, 3, 2},
-                                    {0, 2},
                                     "26 Ghz Radar  Range: 30 Feet  Low Dielectric: OFF"},
                       FastStartCase{"ultrasonic",
                                     &UltrasonicSensor,
                                     {0, 0, 48, 14, 15, 125, 1, 2, 12, 13, 7, 20, 3, 2, 3, 2},
-                                    {0},
                                     "69 kHz Ultrasonic   Range: 25 Feet"}),
     [](const auto& p) { return std::string(p.param.name); });
 
