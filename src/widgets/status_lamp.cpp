@@ -1,6 +1,7 @@
 #include "widgets/status_lamp.h"
 
 #include <QPainter>
+#include <QPixmapCache>
 #include <QRadialGradient>
 
 namespace tv {
@@ -18,8 +19,27 @@ void StatusLamp::setLit(bool lit) {
 
 void StatusLamp::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
+  p.drawPixmap(0, 0, Glyph());
+}
+
+// Drawn once for each colour, state and size, and kept in Qt's pixmap cache: a lamp that blinks
+// with every request and reply only copies it.
+QPixmap StatusLamp::Glyph() const {
   const QColor base = lit_ ? lit_color_ : unlit_color_;
+  const qreal ratio = devicePixelRatioF();
+  const QString key = QStringLiteral("tv-lamp-%1-%2-%3x%4-%5")
+                          .arg(base.rgba())
+                          .arg(lit_ ? 1 : 0)
+                          .arg(width())
+                          .arg(height())
+                          .arg(ratio);
+  QPixmap glyph;
+  if (QPixmapCache::find(key, &glyph)) return glyph;
+  glyph = QPixmap(size() * ratio);
+  glyph.setDevicePixelRatio(ratio);
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
+  p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
   QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), r.width() * 0.75);
   g.setColorAt(0, base.lighter(lit_ ? 160 : 125));
@@ -27,6 +47,9 @@ void StatusLamp::paintEvent(QPaintEvent*) {
   p.setBrush(g);
   p.setPen(QPen(base.darker(160), 1));
   p.drawEllipse(r);
+  p.end();
+  QPixmapCache::insert(key, glyph);
+  return glyph;
 }
 
 }  // namespace tv

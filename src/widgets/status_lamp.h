@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 namespace tv {
@@ -23,6 +24,8 @@ class StatusLamp : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  QPixmap Glyph() const;
+
   QColor lit_color_;
   QColor unlit_color_;
   bool lit_ = false;

@@ -33,6 +33,15 @@ TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice,
   Show_Port_Open();
 }
 
+// Once shown, every control has its place and its look.
+void TTankFrame::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  if (FPlaces_Held) return;
+  FPlaces_Held = true;
+  Paint_Changing_Controls_Alone();
+  Hold_Reading_Places();
+}
+
 // The controller goes first: its events point into this panel's controls.
 TTankFrame::~TTankFrame() {
   controller_.reset();

@@ -102,12 +102,18 @@ class TTankFrame : public QFrame {
   ClickLabel* pnlStatus3 = nullptr;
   QLabel* pnlStatus4 = nullptr;
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   // Layout (tank_frame_layout.cpp).
   void Build_Controls();
   QWidget* Build_Tank_Column();
   QWidget* Build_Readings_Column();
   QWidget* Build_Status_Bar();
+  void Paint_Changing_Controls_Alone();
+  void Hold_Reading_Places();
+  void Fit_Reading(QLabel& reading);
 
   // Wiring to the controller.
   TankEvents Display_Events();
@@ -134,6 +140,7 @@ class TTankFrame : public QFrame {
 
   TankFrameContext context_;
   int FTankID = 0;
+  bool FPlaces_Held = false;
   std::unique_ptr<TTank> FTank;
   std::unique_ptr<TankController> controller_;
 };

@@ -42,8 +42,24 @@ void DrawPercent(QPainter& p, const QRectF& body, int value, const QFont& font) 
 
 }  // namespace
 
+// Where the shell and its inside lie in a widget of this size.
+struct TankGauge::Shape {
+  explicit Shape(const QRect& r) {
+    area = QRectF(r).adjusted(4, 4, -kScaleWidth, -4);
+    radius = std::min(area.width() / 4, 18.0);
+    body = area.adjusted(7, 7, -7, -7);
+    inside.addRoundedRect(body, radius * 0.7, radius * 0.7);
+  }
+  QRectF area;
+  double radius = 0;
+  QRectF body;
+  QPainterPath inside;
+};
+
 TankGauge::TankGauge(QWidget* parent) : QWidget(parent) {
   setMinimumSize(minimumSizeHint());
+  // The backdrop covers every pixel: nothing behind the gauge is painted again for it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TankGauge::setValue(int percent) {
@@ -53,16 +69,20 @@ void TankGauge::setValue(int percent) {
   update();
 }
 
-void TankGauge::paintEvent(QPaintEvent*) {
-  QPainter p(this);
+// What does not move with the level, drawn once for each size: the window behind, the steel
+// shell, the empty inside and the scale.
+void TankGauge::Render_Backdrop() {
+  const qreal ratio = devicePixelRatioF();
+  backdrop_ = QPixmap(size() * ratio);
+  backdrop_.setDevicePixelRatio(ratio);
+  backdrop_.fill(palette().color(backgroundRole()));
+  QPainter p(&backdrop_);
   p.setRenderHint(QPainter::Antialiasing);
-  const QRectF area = QRectF(rect()).adjusted(4, 4, -kScaleWidth, -4);
-  const double radius = std::min(area.width() / 4, 18.0);
+  const Shape shape(rect());
 
-  // Shell: brushed steel.
   QPainterPath shell;
-  shell.addRoundedRect(area, radius, radius);
-  QLinearGradient steel(area.topLeft(), area.topRight());
+  shell.addRoundedRect(shape.area, shape.radius, shape.radius);
+  QLinearGradient steel(shape.area.topLeft(), shape.area.topRight());
   steel.setColorAt(0, QColor(150, 156, 164));
   steel.setColorAt(0.35, QColor(232, 235, 239));
   steel.setColorAt(1, QColor(135, 141, 150));
@@ -70,14 +90,21 @@ void TankGauge::paintEvent(QPaintEvent*) {
   p.setBrush(steel);
   p.drawPath(shell);
 
-  // Inside, and the liquid up to the level.
-  const QRectF body = area.adjusted(7, 7, -7, -7);
-  QPainterPath inside;
-  inside.addRoundedRect(body, radius * 0.7, radius * 0.7);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(246, 248, 250));
-  p.drawPath(inside);
+  p.drawPath(shape.inside);
+  DrawScale(p, shape.body, font());
+}
 
+void TankGauge::paintEvent(QPaintEvent*) {
+  if (backdrop_.deviceIndependentSize() != QSizeF(size())) Render_Backdrop();
+  QPainter p(this);
+  p.drawPixmap(0, 0, backdrop_);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Shape shape(rect());
+  const QRectF& body = shape.body;
+
+  // The liquid up to the level.
   const double level = body.height() * value_ / 100.0;
   if (level > 0) {
     const QRectF liquid(body.left(), body.bottom() - level, body.width(), level);
@@ -87,16 +114,15 @@ void TankGauge::paintEvent(QPaintEvent*) {
     water.setColorAt(0, QColor(30, 100, 185));
     water.setColorAt(0.4, QColor(70, 150, 225));
     water.setColorAt(1, QColor(25, 90, 170));
+    p.setPen(Qt::NoPen);
     p.setBrush(water);
-    p.drawPath(inside.intersected(fill));
+    p.drawPath(shape.inside.intersected(fill));
     p.setPen(QPen(QColor(150, 200, 245), 2));
     p.drawLine(QPointF(body.left() + 2, liquid.top()), QPointF(body.right() - 2, liquid.top()));
   }
   p.setPen(QPen(QColor(110, 116, 125), 1));
   p.setBrush(Qt::NoBrush);
-  p.drawPath(inside);
-
-  DrawScale(p, body, font());
+  p.drawPath(shape.inside);
   DrawPercent(p, body, value_, font());
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace tv {
@@ -22,7 +23,11 @@ class TankGauge : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  struct Shape;
+  void Render_Backdrop();
+
   int value_ = 0;
+  QPixmap backdrop_;
 };
 
 }  // namespace tv
