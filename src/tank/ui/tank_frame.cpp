@@ -1,5 +1,6 @@
 #include "tank/ui/tank_frame.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -13,6 +14,7 @@
 #include "store/tank.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
+#include "tank/ui/fast_polling_setting.h"
 #include "tank/ui/tank_gauge.h"
 #include "widgets/latin1_text.h"
 #include "widgets/prompter.h"
@@ -30,6 +32,10 @@ TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice,
   controller_ =
       std::make_unique<TankController>(ADevice, ATankID, context_.scheduler, context_.queue,
                                        std::move(ports), Controller_Options(), Display_Events());
+  {
+    const QSignalBlocker quiet(actFastPolling);
+    actFastPolling->setChecked(controller_->Get_Fast_Polling());
+  }
   Show_Port_Open();
 }
 
@@ -49,6 +55,7 @@ TTankFrame::~TTankFrame() {
 
 TankOptions TTankFrame::Controller_Options() {
   TankOptions options;
+  options.fastPolling = Fast_Polling_Setting(FTankID);
   options.hooks.selectCommunication = [this](TDevice_Record& d) { return Select_Communication(d); };
   options.hooks.saveDevice = [this](const TDevice_Record& d) {
     try {
@@ -181,6 +188,11 @@ void TTankFrame::Open_Direct_Edit(const std::function<void(TTankFrame&)>& hook) 
 
 void TTankFrame::cbEditTankSettingsClick() {
   controller_->cbEditTankSettingsClick(cbEditTankSettings->isChecked());
+}
+
+void TTankFrame::actFastPollingToggled(bool Checked) {
+  controller_->Set_Fast_Polling(Checked);
+  Save_Fast_Polling_Setting(FTankID, Checked);
 }
 
 void TTankFrame::Remove_Edit_Checkmark() {

@@ -9,6 +9,7 @@
 #include "tank/tank_controller.h"
 #include "tank/ui/tank_frame_context.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -52,6 +53,8 @@ class TTankFrame : public QFrame {
   void edPVDblClick();
   void lblTankTopDblClick();
   void cbEditTankSettingsClick();
+  // The panel's context menu: fast polling on or off, kept with the user's settings.
+  void actFastPollingToggled(bool Checked);
 
   void Remove_Edit_Checkmark();
   void SetSingleTank_Mode(bool Value);
@@ -101,6 +104,7 @@ class TTankFrame : public QFrame {
   QLabel* pnlStatus2 = nullptr;
   ClickLabel* pnlStatus3 = nullptr;
   QLabel* pnlStatus4 = nullptr;
+  QAction* actFastPolling = nullptr;  // "Fast polling" in the context menu
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -111,6 +115,7 @@ class TTankFrame : public QFrame {
   QWidget* Build_Tank_Column();
   QWidget* Build_Readings_Column();
   QWidget* Build_Status_Bar();
+  void Build_Context_Menu();
   void Paint_Changing_Controls_Alone();
   void Hold_Reading_Places();
   void Fit_Reading(QLabel& reading);

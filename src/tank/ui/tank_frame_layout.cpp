@@ -1,5 +1,6 @@
 // The tank panel's controls and their places.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -82,6 +83,17 @@ void TTankFrame::Build_Controls() {
   layout->addLayout(header);
   layout->addLayout(middle, 1);
   layout->addWidget(Build_Status_Bar());
+  Build_Context_Menu();
+}
+
+void TTankFrame::Build_Context_Menu() {
+  actFastPolling = new QAction(QStringLiteral("Fast polling"), this);
+  actFastPolling->setCheckable(true);
+  actFastPolling->setToolTip(
+      QStringLiteral("Send each request as soon as the line is free instead of once a second"));
+  connect(actFastPolling, &QAction::toggled, this, [this](bool on) { actFastPollingToggled(on); });
+  addAction(actFastPolling);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 QWidget* TTankFrame::Build_Tank_Column() {
