@@ -1,7 +1,6 @@
 #include "widgets/status_lamp.h"
 
 #include <QPainter>
-#include <QPixmapCache>
 #include <QRadialGradient>
 
 namespace tv {
@@ -22,19 +21,15 @@ void StatusLamp::paintEvent(QPaintEvent*) {
   p.drawPixmap(0, 0, Glyph());
 }
 
-// Drawn once for each colour, state and size, and kept in Qt's pixmap cache: a lamp that blinks
-// with every request and reply only copies it.
-QPixmap StatusLamp::Glyph() const {
-  const QColor base = lit_ ? lit_color_ : unlit_color_;
+// Drawn once for each state (and screen): a lamp that blinks with every request and reply only
+// copies it.
+const QPixmap& StatusLamp::Glyph() {
+  QPixmap& glyph = glyphs_[lit_ ? 1 : 0];
   const qreal ratio = devicePixelRatioF();
-  const QString key = QStringLiteral("tv-lamp-%1-%2-%3x%4-%5")
-                          .arg(base.rgba())
-                          .arg(lit_ ? 1 : 0)
-                          .arg(width())
-                          .arg(height())
-                          .arg(ratio);
-  QPixmap glyph;
-  if (QPixmapCache::find(key, &glyph)) return glyph;
+  if (!glyph.isNull() && glyph.devicePixelRatio() == ratio &&
+      glyph.deviceIndependentSize() == QSizeF(size()))
+    return glyph;
+  const QColor base = lit_ ? lit_color_ : unlit_color_;
   glyph = QPixmap(size() * ratio);
   glyph.setDevicePixelRatio(ratio);
   glyph.fill(Qt::transparent);
@@ -47,8 +42,6 @@ QPixmap StatusLamp::Glyph() const {
   p.setBrush(g);
   p.setPen(QPen(base.darker(160), 1));
   p.drawEllipse(r);
-  p.end();
-  QPixmapCache::insert(key, glyph);
   return glyph;
 }
 

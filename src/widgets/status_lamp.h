@@ -24,11 +24,12 @@ class StatusLamp : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
-  QPixmap Glyph() const;
+  const QPixmap& Glyph();
 
   QColor lit_color_;
   QColor unlit_color_;
   bool lit_ = false;
+  QPixmap glyphs_[2];  // out, lit
 };
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QLabel>
+#include <QPaintEvent>
 #include <set>
 #include <vector>
 
@@ -99,6 +100,34 @@ TEST(PanelRepaint, ADistanceThatWrapsGetsItsSecondLine) {
   ASSERT_TRUE(f.RunUntil([&] { return !frame.edPV->text().contains("Meters"); }, 5));
   QApplication::processEvents();
   EXPECT_EQ(frame.edPV->height(), oneLine) << frame.edPV->text().toStdString();
+}
+
+// A new level repaints the band between the old and the new surface and the percent label, not
+// the whole tank.
+TEST(PanelRepaint, TheGaugeRepaintsTheBandBetweenTheLevelsAndThePercent) {
+  TankGauge gauge;
+  gauge.resize(150, 330);
+  gauge.setValue(40);
+  gauge.show();
+  QApplication::processEvents();
+  struct Regions : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::Paint) painted += static_cast<QPaintEvent*>(e)->region();
+      return false;
+    }
+    QRegion painted;
+  } regions;
+  gauge.installEventFilter(&regions);
+  gauge.setValue(43);
+  QApplication::processEvents();
+  const QRect bounds = regions.painted.boundingRect();
+  ASSERT_FALSE(regions.painted.isEmpty());
+  EXPECT_LT(bounds.height(), gauge.height() / 4) << bounds.height();
+  EXPECT_TRUE(regions.painted.contains(QPoint(gauge.width() / 2 - 17, gauge.height() / 2)));
+  regions.painted = QRegion();
+  gauge.setValue(43);
+  QApplication::processEvents();
+  EXPECT_TRUE(regions.painted.isEmpty());
 }
 
 }  // namespace

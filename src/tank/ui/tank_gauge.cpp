@@ -24,15 +24,29 @@ void DrawScale(QPainter& p, const QRectF& body, const QFont& font) {
   }
 }
 
-void DrawPercent(QPainter& p, const QRectF& body, int value, const QFont& font) {
+QFont PercentFont(const QFont& font) {
   QFont big = font;
   big.setPointSizeF(font.pointSizeF() + 5);
   big.setBold(true);
-  p.setFont(big);
-  const QString text = QString::number(value) + " %";
-  const QFontMetricsF fm(big);
-  QRectF box(0, 0, fm.horizontalAdvance(text) + 12, fm.height() + 4);
+  return big;
+}
+
+QString PercentText(int value) {
+  return QString::number(value) + " %";
+}
+
+// The label with the percent, in the middle of the inside.
+QRectF PercentBox(const QRectF& body, int value, const QFont& font) {
+  const QFontMetricsF fm(PercentFont(font));
+  QRectF box(0, 0, fm.horizontalAdvance(PercentText(value)) + 12, fm.height() + 4);
   box.moveCenter(body.center());
+  return box;
+}
+
+void DrawPercent(QPainter& p, const QRectF& body, int value, const QFont& font) {
+  p.setFont(PercentFont(font));
+  const QString text = PercentText(value);
+  const QRectF box = PercentBox(body, value, font);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 210));
   p.drawRoundedRect(box, 5, 5);
@@ -65,8 +79,22 @@ TankGauge::TankGauge(QWidget* parent) : QWidget(parent) {
 void TankGauge::setValue(int percent) {
   const int v = std::clamp(percent, 0, 100);
   if (v == value_) return;
+  const QRegion changed = Changed_Area(value_, v);
   value_ = v;
-  update();
+  update(changed);
+}
+
+// What a new level changes: the band between the old and the new surface, and the percent.
+QRegion TankGauge::Changed_Area(int from, int to) const {
+  const QRectF body = Shape(rect()).body;
+  const auto surface = [&](int value) { return body.bottom() - body.height() * value / 100.0; };
+  const double top = std::min(surface(from), surface(to));
+  const double bottom = std::max(surface(from), surface(to));
+  const QRectF band(body.left(), top - 3, body.width(), bottom - top + 6);
+  QRegion changed(band.toAlignedRect());
+  changed += PercentBox(body, from, font()).toAlignedRect().adjusted(-1, -1, 1, 1);
+  changed += PercentBox(body, to, font()).toAlignedRect().adjusted(-1, -1, 1, 1);
+  return changed;
 }
 
 // What does not move with the level, drawn once for each size: the window behind, the steel

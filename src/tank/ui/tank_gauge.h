@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 namespace tv {
@@ -25,6 +26,7 @@ class TankGauge : public QWidget {
  private:
   struct Shape;
   void Render_Backdrop();
+  QRegion Changed_Area(int from, int to) const;
 
   int value_ = 0;
   QPixmap backdrop_;
