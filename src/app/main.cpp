@@ -12,6 +12,7 @@
 #include "app/dialog_table.h"
 #include "app/main_window.h"
 #include "app/qt_scheduler.h"
+#include "app/tool_windows.h"
 #include "queue/command_queue.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame_context.h"
@@ -52,6 +53,8 @@ int main(int argc, char** argv) {
   tv::TfrmMain frmMain(context);
   // Destroyed before the main window.
   const std::unique_ptr<tv::DialogTable> dialogs = tv::Create_Dialogs(frmMain, context);
+  // The trends and the frame monitor; also destroyed before the main window.
+  const std::unique_ptr<tv::ToolWindows> tools = tv::Install_Tool_Windows(frmMain, prompter);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     frmMain.resize(screen->availableGeometry().size());

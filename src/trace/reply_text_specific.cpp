@@ -102,15 +102,20 @@ std::string AnyModel(int command, THART_Base& h) {
   }
 }
 
+// The alarm settings as the readers of 127 (current), 128 and 129 (time) leave them.
+std::string LossOfEchoSetting(int command, const THART_Base& h) {
+  if (command == 127) return "loss of echo " + LossOfEchoCurrent(h.Get_LOE_mA());
+  return "loss of echo after " + std::to_string(h.Get_LOE_Time()) + " min";
+}
+
 std::string Radar(int command, THART_Base& h) {
   switch (command) {
     case 125:
       return RadarBlock(h);
     case 127:
-      return "loss of echo " + LossOfEchoCurrent(h.Get_LOE_mA());
     case 128:
     case 129:
-      return "loss of echo after " + std::to_string(h.Get_LOE_Time()) + " min";
+      return LossOfEchoSetting(command, h);
     case 130:
       return Count("antenna", h.Get_Antenna());
     case 132:
@@ -132,9 +137,8 @@ std::string Ultrasonic(int command, THART_Base& h) {
     case 125:
       return UltrasonicBlock(h);
     case 127:
-      return "loss of echo " + LossOfEchoCurrent(h.Get_LOE_mA());
     case 129:
-      return "loss of echo after " + std::to_string(h.Get_LOE_Time()) + " min";
+      return LossOfEchoSetting(command, h);
     case 137:
       return "max. temperature " + Number(h.Get_Ultrasonic_Max_Temperature());
     case 140:
