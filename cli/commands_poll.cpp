@@ -3,9 +3,9 @@
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "cli/iso_time.h"
 #include "cli/poll_record.h"
 #include "cli/status_log.h"
+#include "publish/iso_time.h"
 #include "trace/transaction_decoder.h"
 #include "trace/transaction_tap.h"
 
@@ -23,7 +23,7 @@ class PollRun {
     // Beside the handlers above, which keep running first.
     if (options_.trace) {
       trace_ = std::make_unique<TransactionTap>(
-          link_.tank(), SystemUnixClock(), [this](const Transaction& t) {
+          link_.tank(), SystemWallClock(), [this](const Transaction& t) {
             log_.endProgress();
             s_.err << TraceLine(t, decoder_.Decode(t)) << std::endl;
           });

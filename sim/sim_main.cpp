@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "event/poll_scheduler.h"
+#include "sim/control_fifo.h"
 #include "sim/pty_endpoint.h"
 #include "sim/sim_options.h"
 #include "sim/trace_format.h"
@@ -105,6 +106,14 @@ int serve(const SimOptions& options) {
   }
   std::unique_ptr<Link> link;
   if (options.link) link = std::make_unique<Link>(*options.link, pty.slavePath());
+  std::unique_ptr<ControlFifo> control;
+  if (options.control) {
+    control =
+        std::make_unique<ControlFifo>(scheduler, *options.control, [&](const std::string& line) {
+          if (const auto error = runControlCommand(sensor, line, scheduler.nowMs()))
+            std::cerr << "tankvista-sim: " << *error << '\n';
+        });
+  }
   std::cout << pty.slavePath() << std::endl;
   auto stop = scheduler.watchFd(signals.fd(), [&] {
     signals.drain();

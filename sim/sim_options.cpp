@@ -36,9 +36,9 @@ class Reader {
 
 std::string usageText() {
   return "usage: tankvista-sim --model radar|ultrasonic [--address N] [--link PATH]\n"
-         "                     [--uncalibrated] [--software-revision N] [--hardware-revision N]\n"
-         "                     [--device-id HEX] [--frequency KHZ] [--fault SPEC]...\n"
-         "                     [--baud-timing] [--verbose]\n"
+         "                     [--control PATH] [--uncalibrated] [--software-revision N]\n"
+         "                     [--hardware-revision N] [--device-id HEX] [--frequency KHZ]\n"
+         "                     [--fault SPEC]... [--baud-timing] [--verbose]\n"
          "\n"
          "Serves one simulated sensor on a pseudo-terminal until stopped (Ctrl-C or SIGTERM).\n"
          "The first line printed is the pseudo-terminal's path.\n"
@@ -46,8 +46,10 @@ std::string usageText() {
          "  --model radar|ultrasonic   the sensor family (required)\n"
          "  --address N                polling address 0..63 (default 0)\n"
          "  --link PATH                also make PATH (e.g. ports/COM1) a symlink to the pty\n"
+         "  --control PATH             make PATH a named pipe that takes commands a line each;\n"
+         "                             \"reboot\" power-cycles the sensor\n"
          "  --uncalibrated             a radar that reports itself uncalibrated until its\n"
-         "                             calibration block is written\n"
+         "                             calibration block is written and it is power-cycled\n"
          "  --software-revision N      0..255 (radar default 2, ultrasonic 1)\n"
          "  --hardware-revision N      0..31 (radar default 2, ultrasonic 1)\n"
          "  --device-id HEX            device id, 1..FFFFFF (radar default 1, ultrasonic 2)\n"
@@ -82,7 +84,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
       o.baudTiming = true;
     } else if (opt == "--verbose") {
       o.verbose = true;
-    } else if (opt == "--model" || opt == "--address" || opt == "--link" ||
+    } else if (opt == "--model" || opt == "--address" || opt == "--link" || opt == "--control" ||
                opt == "--software-revision" || opt == "--hardware-revision" ||
                opt == "--device-id" || opt == "--frequency" || opt == "--fault") {
       const auto v = in.value();
@@ -96,9 +98,9 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
           return bad(opt, *v);
         }
         modelGiven = true;
-      } else if (opt == "--link") {
+      } else if (opt == "--link" || opt == "--control") {
         if (v->empty()) return bad(opt, *v);
-        o.link = std::string(*v);
+        (opt == "--link" ? o.link : o.control) = std::string(*v);
       } else if (opt == "--fault") {
         if (auto e = addFault(o.sensor.faults, *v)) return OptionError{*e};
       } else if (opt == "--device-id") {

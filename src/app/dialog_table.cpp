@@ -3,6 +3,8 @@
 #include "app/main_window.h"
 #include "dialogs/antenna_dialog.h"
 #include "dialogs/calibration_20ma_dialog.h"
+#include "dialogs/calibration_data_view.h"
+#include "dialogs/calibration_write_dialog.h"
 #include "dialogs/damping_dialog.h"
 #include "dialogs/echo_profile_dialog.h"
 #include "dialogs/fixed_current_dialog.h"
@@ -19,6 +21,43 @@
 #include "tank/ui/tank_frame.h"
 
 namespace tv {
+
+// ---- The calibration data view's rows ---------------------------------------------------------
+// Each row opens its dialog through the main window's own command (the tank paused around it);
+// the polling address through the panel's status bar.
+namespace {
+
+struct EditorCommand {
+  CalibrationEditor editor;
+  ToolCommand command;
+};
+constexpr EditorCommand kEditorCommands[] = {
+    {CalibrationEditor::Range, ToolCommand::Range},
+    {CalibrationEditor::Damping, ToolCommand::Damping},
+    {CalibrationEditor::LOE_Alarm, ToolCommand::LOE_Alarm},
+    {CalibrationEditor::Blanking, ToolCommand::Blanking},
+    {CalibrationEditor::Button, ToolCommand::Button},
+    {CalibrationEditor::HART_Tags, ToolCommand::HART_Tags},
+    {CalibrationEditor::LowDielectric, ToolCommand::LowDielectric},
+    {CalibrationEditor::Antenna, ToolCommand::Antenna},
+    {CalibrationEditor::SolidLiquid, ToolCommand::SolidLiquid},
+    {CalibrationEditor::Vaporized, ToolCommand::Vaporized},
+    {CalibrationEditor::Pipe, ToolCommand::Pipe},
+    {CalibrationEditor::FlatTop, ToolCommand::FlatTop},
+};
+
+void Open_Calibration_Editor(TfrmMain& frmMain, CalibrationEditor editor) {
+  if (editor == CalibrationEditor::PollingAddress) {
+    if (TTankFrame* frame = frmMain.Edit_Frame()) frame->pnlStatus3Click();
+    return;
+  }
+  for (const EditorCommand& e : kEditorCommands) {
+    if (e.editor == editor) return frmMain.Run_Command(e.command);
+  }
+}
+
+}  // namespace
+// ---- End of the calibration data view's rows --------------------------------------------------
 
 // ---- The dialog table ------------------------------------------------------------------------
 // One entry per dialog, in this order (an entry is added when its dialog exists):
@@ -59,6 +98,16 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   Make_Tool<TfrmFlatTopEchoFilter>(*dialogs, frmMain, context, ToolCommand::FlatTop);
   Make_Tool<TfrmPipe>(*dialogs, frmMain, context, ToolCommand::Pipe);
 
+  // The calibration data view; it closes with 1 when a pipe change from it stopped the link.
+  auto& calibrationData = dialogs->Make<TfrmShowCalibration>(&frmMain);
+  calibrationData.Open_Editor = [&frmMain](CalibrationEditor e) {
+    Open_Calibration_Editor(frmMain, e);
+  };
+  calibrationData.Must_Exit = [&frmMain] { return frmMain.Get_showCalibrationMustExit(); };
+  frmMain.Set_Command(ToolCommand::ShowCalibration, [&calibrationData, run](TTankFrame& f) {
+    return calibrationData.ShowModal(f.Controller(), run);
+  });
+
   // Sensor options: push button.
   Make_Tool<TfrmButton>(*dialogs, frmMain, context, ToolCommand::Button);
 
@@ -92,6 +141,14 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   auto& profile = dialogs->Make<TfrmProfile>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::EchoProfile,
                       [&profile, run](TTankFrame& f) { return profile.ShowModal(f.HART(), run); });
+
+  // The calibration writer, run by a panel whose radar reports itself uncalibrated.
+  auto& calibrate = dialogs->Make<TfrmCalibrate>(context.scheduler, context.prompter, &frmMain);
+  for (TTankFrame* f : frmMain.TankFrames()) {
+    f->openCalibrationDialog = [&calibrate, run](THART_Base& h, TCommunication_Base& c) {
+      calibrate.ShowModal(h, c, run);
+    };
+  }
 
   Make_Tool<TfrmLOE_Alarm>(*dialogs, frmMain, context, ToolCommand::LOE_Alarm);
   Make_Tool<TfrmFixed_Current>(*dialogs, frmMain, context, ToolCommand::FixedCurrent);

@@ -4,12 +4,14 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QSettings>
 #include <cstring>
 #include <iostream>
 #include <memory>
 
 #include "app/demo_aids.h"
 #include "app/dialog_table.h"
+#include "app/gui_publishing.h"
 #include "app/main_window.h"
 #include "app/qt_scheduler.h"
 #include "app/tool_windows.h"
@@ -53,6 +55,9 @@ int main(int argc, char** argv) {
   tv::TfrmMain frmMain(context);
   // Destroyed before the main window.
   const std::unique_ptr<tv::DialogTable> dialogs = tv::Create_Dialogs(frmMain, context);
+  // Readings to the broker and the CSV history, as the user's settings say.
+  QSettings settings(QStringLiteral("Zorvek"), QStringLiteral("Tankvista"));
+  tv::GuiPublishing publishing(frmMain, scheduler, settings, tv::ExecModal);
   // The trends and the frame monitor; also destroyed before the main window.
   const std::unique_ptr<tv::ToolWindows> tools = tv::Install_Tool_Windows(frmMain, prompter);
 

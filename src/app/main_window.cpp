@@ -9,7 +9,7 @@
 #include <QToolButton>
 
 #include "app/button_images.h"
-#include "app/device_rows.h"
+#include "store/device_rows.h"
 #include "app/help_menu.h"
 #include "app/window_position.h"
 #include "store/tankvista_db.h"
@@ -248,7 +248,8 @@ void TfrmMain::Run_Command(ToolCommand command) {
   if (onToolbar) Set_Button_Image(action, kImageRunning);
   frame->Pause_Communication(true);
   const int result = run(*frame);
-  // The calibration view leaves the panel paused when it closes with another dialog to follow.
+  // The calibration data view returns 1 when a pipe change from it stopped the data link: the
+  // panel stays stopped then.
   if (command != ToolCommand::ShowCalibration || result == 0) frame->Pause_Communication(false);
   if (command == ToolCommand::FlatTop || command == ToolCommand::LowDielectric ||
       command == ToolCommand::Pipe)

@@ -12,7 +12,7 @@
 
 namespace tv {
 
-ToolWindows::ToolWindows(TfrmMain& frmMain, Prompter& prompter, UnixClock clock)
+ToolWindows::ToolWindows(TfrmMain& frmMain, Prompter& prompter, WallClock clock)
     : frmMain_(frmMain), prompter_(prompter), listener_(std::make_shared<int>(0)) {
   std::vector<FrameMonitor::Tank> tanks;
   for (TTankFrame* frame : frmMain.TankFrames()) {
@@ -84,7 +84,7 @@ void ToolWindows::Open_Communication(TTankFrame& frame) {
 }
 
 std::unique_ptr<ToolWindows> Install_Tool_Windows(TfrmMain& frmMain, Prompter& prompter,
-                                                  UnixClock clock) {
+                                                  WallClock clock) {
   return std::make_unique<ToolWindows>(frmMain, prompter, std::move(clock));
 }
 

@@ -4,7 +4,7 @@
 #include <map>
 #include <memory>
 
-#include "event/unix_clock.h"
+#include "event/wall_clock.h"
 
 class QAction;
 
@@ -24,7 +24,7 @@ class TrendWindow;
 class ToolWindows : public QObject {
   Q_OBJECT
  public:
-  ToolWindows(TfrmMain& frmMain, Prompter& prompter, UnixClock clock);
+  ToolWindows(TfrmMain& frmMain, Prompter& prompter, WallClock clock);
   ~ToolWindows() override;
 
   // Shows the tank's trend window, made the first time.
@@ -52,6 +52,6 @@ class ToolWindows : public QObject {
 };
 
 std::unique_ptr<ToolWindows> Install_Tool_Windows(TfrmMain& frmMain, Prompter& prompter,
-                                                  UnixClock clock = SystemUnixClock());
+                                                  WallClock clock = SystemWallClock());
 
 }  // namespace tv

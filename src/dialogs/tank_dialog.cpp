@@ -74,11 +74,16 @@ TTankDialog::~TTankDialog() {
 }
 
 void TTankDialog::Bind(TankController& ATankFrame) {
-  Bind_Session(ATankFrame.Get_HART(), &ATankFrame);
+  THART_Base& hart = ATankFrame.Get_HART();
+  Bind_Session(hart, hart.Get_Comm_Channel(), &ATankFrame);
 }
 
 void TTankDialog::Bind(THART_Base& AHART) {
-  Bind_Session(AHART, nullptr);
+  Bind_Session(AHART, AHART.Get_Comm_Channel(), nullptr);
+}
+
+void TTankDialog::Bind(THART_Base& AHART, TCommunication_Base& AComm_Channel) {
+  Bind_Session(AHART, &AComm_Channel, nullptr);
 }
 
 int TTankDialog::ShowModal(TankController& ATankFrame, const Runner& run) {
@@ -91,14 +96,15 @@ int TTankDialog::ShowModal(THART_Base& AHART, const Runner& run) {
   return run ? run(*this) : exec();
 }
 
-void TTankDialog::Bind_Session(THART_Base& AHART, TankController* ATankFrame) {
+void TTankDialog::Bind_Session(THART_Base& AHART, TCommunication_Base* AComm,
+                               TankController* ATankFrame) {
   Unhook();
   setResult(0);
   FTankFrame = ATankFrame;
   // 1, 2: the session's replies and the channel's lamps come to the dialog.
   FHART = &AHART;
   Hook_Session();
-  FComm = AHART.Get_Comm_Channel();
+  FComm = AComm;
   Hook_Channel();
   // 3: the status line, Save and the inputs.
   Send_LED->setLit(false);
@@ -107,8 +113,11 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TankController* ATankFrame) {
   cmdSave->setEnabled(false);
   Clear_Inputs();
   // 4: the session's status.
-  FSaved_StatusError =
-      std::exchange(FHART->On_StatusError_Calibration_Form, [this] { StatusErrorHandler(); });
+  FTook_Status = Takes_Status();
+  if (FTook_Status) {
+    FSaved_StatusError =
+        std::exchange(FHART->On_StatusError_Calibration_Form, [this] { StatusErrorHandler(); });
+  }
   StatusError = false;
   state = 0;
   // 5: the step timer and the members.
@@ -147,7 +156,7 @@ void TTankDialog::Unhook() {
     // In reverse, so an event hooked twice ends as it was before binding.
     for (auto it = FSaved_Session.rbegin(); it != FSaved_Session.rend(); ++it)
       FHART->*(it->event) = std::move(it->previous);
-    FHART->On_StatusError_Calibration_Form = std::move(FSaved_StatusError);
+    if (FTook_Status) FHART->On_StatusError_Calibration_Form = std::move(FSaved_StatusError);
   }
   if (FComm != nullptr) {
     FComm->OnReceive_CalibrationForm = std::move(FSaved_Receive);
@@ -155,6 +164,7 @@ void TTankDialog::Unhook() {
     FComm->OnLED_Off_CalibrationForm = std::move(FSaved_LED_Off);
   }
   FSaved_Session.clear();
+  FTook_Status = false;
   FSaved_StatusError = nullptr;
   FSaved_Receive = FSaved_Send = FSaved_LED_Off = nullptr;
   FHART = nullptr;

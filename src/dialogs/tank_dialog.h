@@ -21,7 +21,8 @@
 //   5. cmdSaveClick(): close when nothing differs, validate (Error_Box etc.), then
 //      Start_Step(write state); with nothing to validate, Save_Choice(unchanged, write state).
 //   6. Clear_Inputs() and Reset_Fields() for the dialog's own part of binding;
-//      Opening_Status() and Opening_Interval() where they differ from the defaults.
+//      Opening_Status(), Opening_Interval() and Takes_Status() where they differ from the
+//      defaults.
 //   7. The opener pauses the tank, calls ShowModal(TankController&) (the units and echo-profile
 //      dialogs take the session alone), and resumes the tank. ShowModal binds and runs modally;
 //      tests call Bind() and drive QueryTimerTimer, the inputs and the buttons under virtual time.
@@ -61,6 +62,8 @@ class TTankDialog : public QDialog {
   void Bind(TankController& ATankFrame);
   // A dialog opened with the session alone (no panel).
   void Bind(THART_Base& AHART);
+  // A dialog opened with the session and the channel whose lamps it takes.
+  void Bind(THART_Base& AHART, TCommunication_Base& AComm_Channel);
   // Bind, then run modally (exec() unless a runner is given); returns when the dialog has
   // closed. The opener pauses the tank's polling around it.
   using Runner = std::function<int(QDialog&)>;
@@ -122,6 +125,9 @@ class TTankDialog : public QDialog {
   virtual int Close_Result() const { return QDialog::Rejected; }
   // The status line's text for the session's status text.
   virtual QString Device_Status_Text(const QString& status) const { return status; }
+  // False for a dialog that leaves the session's status to the tank panel: an error status then
+  // neither shows in the dialog nor halts it.
+  virtual bool Takes_Status() const { return true; }
 
   // Where the dialog's own controls go, above the status line and the buttons.
   QVBoxLayout* Body() const { return FBody; }
@@ -185,7 +191,7 @@ class TTankDialog : public QDialog {
   Scheduler& FScheduler;
 
  private:
-  void Bind_Session(THART_Base& AHART, TankController* ATankFrame);
+  void Bind_Session(THART_Base& AHART, TCommunication_Base* AComm, TankController* ATankFrame);
   void Hook_Session();
   void Hook_Channel();
   void Unhook();
@@ -204,6 +210,7 @@ class TTankDialog : public QDialog {
     TOn_Command_Reply previous;
   };
   std::vector<SavedEvent> FSaved_Session;
+  bool FTook_Status = false;
   TOn_Command_Reply FSaved_StatusError;
   std::function<void()> FSaved_Send, FSaved_Receive, FSaved_LED_Off;
 };

@@ -62,4 +62,14 @@ void Unchain(std::function<void(Args...)>& slot, const std::shared_ptr<const voi
   }
 }
 
+// The same for a listener that goes away without unhooking (it is never taken out): `after` gets
+// the owner first, then the event's arguments, for as long as `alive` lives.
+template <typename Owner, typename... Args, typename F>
+void ChainHandler(std::function<void(Args...)>& slot, const std::shared_ptr<Owner>& alive,
+                  F after) {
+  Chain(slot, alive, [weak = std::weak_ptr<Owner>(alive), after](Args... args) {
+    if (auto owner = weak.lock()) after(*owner, args...);
+  });
+}
+
 }  // namespace tv

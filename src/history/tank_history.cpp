@@ -14,7 +14,7 @@ constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
-TankHistory::TankHistory(TankController& tank, UnixClock clock, std::size_t capacity,
+TankHistory::TankHistory(TankController& tank, WallClock clock, std::size_t capacity,
                          std::int64_t windowSeconds)
     : tank_(tank),
       clock_(std::move(clock)),
@@ -33,13 +33,13 @@ TankHistory::~TankHistory() {
 
 void TankHistory::Distance() {
   const THART_Base& h = tank_.Get_HART();
-  history_.RecordDistance(clock_(), h.is_PV_NaN() ? kNone : h.Get_PV(), h.Get_PV_units());
+  history_.RecordDistance(UnixMs(clock_()), h.is_PV_NaN() ? kNone : h.Get_PV(), h.Get_PV_units());
   Raise(onRecorded);
 }
 
 void TankHistory::Current() {
   const THART_Base& h = tank_.Get_HART();
-  history_.RecordCurrent(clock_(), h.is_PV_Current_NaN() ? kNone : h.Get_PV_Current());
+  history_.RecordCurrent(UnixMs(clock_()), h.is_PV_Current_NaN() ? kNone : h.Get_PV_Current());
   Raise(onRecorded);
 }
 

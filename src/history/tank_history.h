@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "event/unix_clock.h"
+#include "event/wall_clock.h"
 #include "history/reading_history.h"
 
 namespace tv {
@@ -16,7 +16,7 @@ class TankController;
 // not anyone looks.
 class TankHistory {
  public:
-  TankHistory(TankController& tank, UnixClock clock,
+  TankHistory(TankController& tank, WallClock clock,
               std::size_t capacity = ReadingHistory::kDaySeconds,
               std::int64_t windowSeconds = ReadingHistory::kDaySeconds);
   // Takes its listeners off the controller's events.
@@ -36,7 +36,7 @@ class TankHistory {
   void Current();
 
   TankController& tank_;
-  UnixClock clock_;
+  WallClock clock_;
   ReadingHistory history_;
   std::shared_ptr<const void> listener_;
 };

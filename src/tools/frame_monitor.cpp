@@ -19,7 +19,7 @@
 
 namespace tv {
 
-FrameMonitor::FrameMonitor(std::vector<Tank> tanks, UnixClock clock, Prompter& prompter,
+FrameMonitor::FrameMonitor(std::vector<Tank> tanks, WallClock clock, Prompter& prompter,
                            QWidget* parent)
     : QDockWidget(QStringLiteral("Communication"), parent),
       tanks_(std::move(tanks)),

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "event/unix_clock.h"
+#include "event/wall_clock.h"
 #include "tools/save_file.h"
 #include "tools/transaction_model.h"
 
@@ -34,7 +34,7 @@ class FrameMonitor : public QDockWidget {
     TankController* controller;
   };
 
-  FrameMonitor(std::vector<Tank> tanks, UnixClock clock, Prompter& prompter,
+  FrameMonitor(std::vector<Tank> tanks, WallClock clock, Prompter& prompter,
                QWidget* parent = nullptr);
   ~FrameMonitor() override;
 
@@ -70,7 +70,7 @@ class FrameMonitor : public QDockWidget {
   void Offer_Command(const DecodedFrame& f);
 
   std::vector<Tank> tanks_;
-  UnixClock clock_;
+  WallClock clock_;
   Prompter& prompter_;
   std::unique_ptr<TransactionDecoder> decoder_;
   std::unique_ptr<TransactionTap> tap_;

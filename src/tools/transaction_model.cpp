@@ -1,6 +1,5 @@
 #include "tools/transaction_model.h"
 
-#include "event/unix_clock.h"
 #include "trace/frame_bytes.h"
 #include "trace/transaction_decoder.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "trace/reply_reader.h"
@@ -25,5 +26,7 @@ class TransactionDecoder {
 // "10:30:01.250 RX 1 Read Primary Variable | A1 B6 00 00 01 | Success | PV 12.5 Feet | bytes: FF…"
 std::string TraceLine(const Transaction& t, const DecodedFrame& f);
 std::string DirectionText(Transaction::Direction d);
+// Local time of day with milliseconds, "HH:MM:SS.mmm".
+std::string LocalClockText(std::int64_t unixMs);
 
 }  // namespace tv

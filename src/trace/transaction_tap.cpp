@@ -9,7 +9,7 @@
 
 namespace tv {
 
-TransactionTap::TransactionTap(TankController& tank, UnixClock clock, Sink sink)
+TransactionTap::TransactionTap(TankController& tank, WallClock clock, Sink sink)
     : tank_(tank),
       clock_(std::move(clock)),
       sink_(std::move(sink)),
@@ -42,7 +42,8 @@ void TransactionTap::Hook() {
 }
 
 void TransactionTap::Record(Transaction::Direction direction, std::span<const std::uint8_t> bytes) {
-  if (auto sink = sink_) sink(Transaction{clock_(), direction, {bytes.begin(), bytes.end()}});
+  if (auto sink = sink_)
+    sink(Transaction{UnixMs(clock_()), direction, {bytes.begin(), bytes.end()}});
 }
 
 }  // namespace tv

@@ -4,7 +4,7 @@
 #include <memory>
 #include <span>
 
-#include "event/unix_clock.h"
+#include "event/wall_clock.h"
 #include "trace/transaction.h"
 
 namespace tv {
@@ -20,7 +20,7 @@ class TransactionTap {
  public:
   using Sink = std::function<void(Transaction)>;
 
-  TransactionTap(TankController& tank, UnixClock clock, Sink sink);
+  TransactionTap(TankController& tank, WallClock clock, Sink sink);
   ~TransactionTap();
   TransactionTap(const TransactionTap&) = delete;
   TransactionTap& operator=(const TransactionTap&) = delete;
@@ -33,7 +33,7 @@ class TransactionTap {
   void Record(Transaction::Direction direction, std::span<const std::uint8_t> bytes);
 
   TankController& tank_;
-  UnixClock clock_;
+  WallClock clock_;
   Sink sink_;
   std::shared_ptr<const void> listener_;
 };

@@ -10,11 +10,16 @@
 #include <vector>
 
 #include "event/manual_scheduler.h"
-#include "event/unix_clock.h"
+#include "event/wall_clock.h"
 #include "history/reading_history.h"
 
 namespace tv::test {
 namespace {
+
+// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
+std::chrono::system_clock::time_point Start() {
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
+}
 
 constexpr int kTanks = 16;
 
@@ -25,7 +30,7 @@ std::size_t HeapInUse() {
 
 TEST(HistoryMemory, ADayOfSixteenTanksStaysWithinItsComputedBound) {
   ManualScheduler scheduler;
-  const UnixClock clock = SchedulerUnixClock(scheduler, 1'797'000'000'000);
+  const WallClock clock = SchedulerWallClock(scheduler, Start());
   const std::size_t heapBefore = HeapInUse();
   std::vector<std::unique_ptr<ReadingHistory>> tanks;
   for (int k = 0; k < kTanks; ++k)
@@ -37,9 +42,9 @@ TEST(HistoryMemory, ADayOfSixteenTanksStaysWithinItsComputedBound) {
   poll->setOnTimer([&] {
     ++tick;
     for (int k = 0; k < kTanks; ++k) {
-      tanks[static_cast<std::size_t>(k)]->RecordDistance(clock(), static_cast<float>(tick % 97),
-                                                         44);
-      tanks[static_cast<std::size_t>(k)]->RecordCurrent(clock() + 500,
+      tanks[static_cast<std::size_t>(k)]->RecordDistance(UnixMs(clock()),
+                                                         static_cast<float>(tick % 97), 44);
+      tanks[static_cast<std::size_t>(k)]->RecordCurrent(UnixMs(clock()) + 500,
                                                         4.0f + static_cast<float>(k));
     }
   });

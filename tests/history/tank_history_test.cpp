@@ -15,6 +15,11 @@ namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
 
+// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
+std::chrono::system_clock::time_point Start() {
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
+}
+
 struct Seen {
   std::uint32_t second;
   float value;
@@ -23,14 +28,15 @@ struct Seen {
 // What the tank's view was shown, second by second, listened to beside it.
 struct ViewWatch {
   explicit ViewWatch(TankScenario& s) : owner(std::make_shared<int>(0)) {
-    const UnixClock clock = SchedulerUnixClock(s.scheduler, kT0);
+    const WallClock clock = SchedulerWallClock(s.scheduler, Start());
     TankController& t = *s.tank;
     Chain(t.onPVDistance, owner, [&t, clock, this] {
-      distances.push_back({static_cast<std::uint32_t>(clock() / 1000), t.Get_HART().Get_PV()});
+      distances.push_back(
+          {static_cast<std::uint32_t>(UnixMs(clock()) / 1000), t.Get_HART().Get_PV()});
     });
     Chain(t.onPVCurrent, owner, [&t, clock, this] {
       currents.push_back(
-          {static_cast<std::uint32_t>(clock() / 1000), t.Get_HART().Get_PV_Current()});
+          {static_cast<std::uint32_t>(UnixMs(clock()) / 1000), t.Get_HART().Get_PV_Current()});
     });
   }
   std::shared_ptr<const void> owner;
@@ -46,7 +52,7 @@ const TrendSample* At(const ReadingHistory& h, std::uint32_t second) {
 
 TEST(TankHistory, KeepsEveryReadingThePanelShowsAndLeavesThePanelItsOwn) {
   TankScenario s(RadarSensor());
-  TankHistory history(*s.tank, SchedulerUnixClock(s.scheduler, kT0));
+  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, Start()));
   ViewWatch view(s);
   s.StartAndLoad();
   s.scheduler.advance(10 * 60 * 1000);
@@ -82,7 +88,7 @@ TEST(TankHistory, KeepsEveryReadingThePanelShowsAndLeavesThePanelItsOwn) {
 
 TEST(TankHistory, ADayAndAnHourOfPollingKeepsTheLastDayOnly) {
   TankScenario s(RadarSensor());
-  TankHistory history(*s.tank, SchedulerUnixClock(s.scheduler, kT0));
+  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, Start()));
   s.StartAndLoad();
   s.scheduler.advance((ReadingHistory::kDaySeconds + 3600) * 1000);
   const ReadingHistory& h = history.readings();
@@ -96,7 +102,7 @@ TEST(TankHistory, ADayAndAnHourOfPollingKeepsTheLastDayOnly) {
 
 TEST(TankHistory, APollingRestartCarriesNoOldValueIntoTheNewSamples) {
   TankScenario s(RadarSensor());
-  TankHistory history(*s.tank, SchedulerUnixClock(s.scheduler, kT0));
+  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, Start()));
   s.StartAndLoad();
   s.scheduler.advance(10'000);
   s.tank->Stop_Communication();
@@ -114,7 +120,7 @@ TEST(TankHistory, APollingRestartCarriesNoOldValueIntoTheNewSamples) {
 
 TEST(TankHistory, GoneItNoLongerListensAndThePanelStillGetsItsReadings) {
   TankScenario s(RadarSensor());
-  auto history = std::make_unique<TankHistory>(*s.tank, SchedulerUnixClock(s.scheduler, kT0));
+  auto history = std::make_unique<TankHistory>(*s.tank, SchedulerWallClock(s.scheduler, Start()));
   int recorded = 0;
   history->onRecorded = [&] { ++recorded; };
   s.StartAndLoad();

@@ -34,6 +34,10 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_EQ(o.sensor.faults.delayMs, 200);
   EXPECT_TRUE(o.baudTiming);
   EXPECT_TRUE(o.verbose);
+  EXPECT_FALSE(o.control.has_value());
+  const auto controlled = parse({"--model", "radar", "--control", "ports/COM3.control"});
+  ASSERT_TRUE(std::holds_alternative<SimOptions>(controlled));
+  EXPECT_EQ(std::get<SimOptions>(controlled).control, "ports/COM3.control");
 }
 
 TEST(SimOptions, RefusesBadCommandLines) {
@@ -52,6 +56,8 @@ TEST(SimOptions, RefusesBadCommandLines) {
       {"--model", "ultrasonic", "--uncalibrated"},
       {"--model", "radar", "--frequency", "45"},
       {"--model", "radar", "--colour"},
+      {"--model", "radar", "--control"},
+      {"--model", "radar", "--control", ""},
   };
   for (const auto& args : bad) {
     const auto parsed = parse(args);

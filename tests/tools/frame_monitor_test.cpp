@@ -17,6 +17,11 @@ namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
 
+// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
+std::chrono::system_clock::time_point Start() {
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
+}
+
 // Two panels polling a radar and an ultrasonic sensor, and the frame monitor over both.
 struct Monitor {
   Monitor() : f({Radar(), Ultrasonic()}) {
@@ -31,7 +36,7 @@ struct Monitor {
       tanks.push_back(
           {frame->TankID(), QStringLiteral("Tank %1").arg(frame->TankID()), &frame->Controller()});
     monitor =
-        std::make_unique<FrameMonitor>(tanks, SchedulerUnixClock(f.scheduler, kT0), f.prompter);
+        std::make_unique<FrameMonitor>(tanks, SchedulerWallClock(f.scheduler, Start()), f.prompter);
     monitor->chooseSaveFile = [this](QWidget*, const QString&, const QString&, const QString&) {
       return saveAs;
     };

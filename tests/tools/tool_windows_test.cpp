@@ -18,6 +18,11 @@ namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
 
+// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
+std::chrono::system_clock::time_point Start() {
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
+}
+
 QAction* PanelAction(TTankFrame& frame, const QString& text) {
   for (QAction* a : frame.actions())
     if (a->text() == text) return a;
@@ -26,7 +31,7 @@ QAction* PanelAction(TTankFrame& frame, const QString& text) {
 
 struct Tools {
   explicit Tools(const std::vector<sim::SensorConfig>& sensors) : f(sensors), main(f.Context()) {
-    tools = Install_Tool_Windows(main, f.prompter, SchedulerUnixClock(f.scheduler, kT0));
+    tools = Install_Tool_Windows(main, f.prompter, SchedulerWallClock(f.scheduler, Start()));
     main.show();
   }
   ~Tools() { tools.reset(); }  // before the main window, as the program does

@@ -23,14 +23,19 @@ namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
 
+// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
+std::chrono::system_clock::time_point Start() {
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
+}
+
 // One radar's panel polling, its history kept, and its trend window.
 struct Trend {
   Trend() : f({Radar()}) {
     f.store->Get_First_Device();
     frame =
         std::make_unique<TTankFrame>(f.store->Get_Tank(), f.store->Get_Device(), 0, f.Context());
-    history =
-        std::make_unique<TankHistory>(frame->Controller(), SchedulerUnixClock(f.scheduler, kT0));
+    history = std::make_unique<TankHistory>(frame->Controller(),
+                                            SchedulerWallClock(f.scheduler, Start()));
     window = std::make_unique<TrendWindow>(*history, 0, f.prompter);
     window->chooseSaveFile = [this](QWidget*, const QString&, const QString& suggested,
                                     const QString&) {

@@ -14,6 +14,11 @@ namespace tv::test {
 namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
+
+// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
+std::chrono::system_clock::time_point Start() {
+  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
+}
 using Direction = Transaction::Direction;
 
 struct Log {
@@ -42,7 +47,7 @@ TEST(TransactionTap, RecordsEveryRequestAndReplyAtItsTimeBesideTheHandlersThere)
   int debugSeen = 0;
   s.tank->Get_HART().On_Debug = [&](Msg_t, int, int) { ++debugSeen; };
   Log log;
-  TransactionTap tap(*s.tank, SchedulerUnixClock(s.scheduler, kT0), log.sink());
+  TransactionTap tap(*s.tank, SchedulerWallClock(s.scheduler, Start()), log.sink());
   s.StartAndLoad();
   s.scheduler.advance(5000);
 
@@ -74,7 +79,7 @@ TEST(TransactionTap, FollowsTheTankWhenEditModeClearsTheHookAndTheChannelIsChang
     if (!editable) s.tank->Get_HART().On_Debug = nullptr;
   };
   Log log;
-  TransactionTap tap(*s.tank, SchedulerUnixClock(s.scheduler, kT0), log.sink());
+  TransactionTap tap(*s.tank, SchedulerWallClock(s.scheduler, Start()), log.sink());
   s.StartAndLoad();
   ASSERT_TRUE(s.tank->EditMode());
   s.tank->Remove_Edit_Checkmark();
@@ -95,8 +100,8 @@ TEST(TransactionTap, GoneItRecordsNothingAndLeavesTheHandlersItFound) {
   int debugSeen = 0;
   s.tank->Get_HART().On_Debug = [&](Msg_t, int, int) { ++debugSeen; };
   Log log;
-  auto tap =
-      std::make_unique<TransactionTap>(*s.tank, SchedulerUnixClock(s.scheduler, kT0), log.sink());
+  auto tap = std::make_unique<TransactionTap>(*s.tank, SchedulerWallClock(s.scheduler, Start()),
+                                              log.sink());
   s.scheduler.advance(3000);
   ASSERT_EQ(log.frames.size(), 6u);
   tap.reset();

@@ -83,7 +83,9 @@ TankEvents TTankFrame::Display_Events() {
     message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Show_Error(message);
   };
-  e.onUncalibrated = [this] { Show_Uncalibrated(); };
+  e.openCalibrationDialog = [this](THART_Base& h, TCommunication_Base& c) {
+    if (const auto open = openCalibrationDialog) open(h, c);
+  };
   return e;
 }
 
@@ -212,13 +214,6 @@ void TTankFrame::Show_Port_Open() {
 
 void TTankFrame::Show_Error(const QString& text) {
   context_.prompter.Error(this, text);
-}
-
-// Until this program can write a calibration block, an uncalibrated radar is polled as it is.
-void TTankFrame::Show_Uncalibrated() {
-  context_.prompter.Information(
-      this, QStringLiteral("The radar sensor of Tank %1 reports that it is not calibrated.")
-                .arg(FTankID));
 }
 
 }  // namespace tv

@@ -72,6 +72,9 @@ class TTankFrame : public QFrame {
   // the panel pauses around them.
   std::function<void(TTankFrame&)> openUnitsDialog;
   std::function<void(TTankFrame&)> openRangeDialog;
+  // The calibration writer, run modally for an uncalibrated radar during start-up loading;
+  // polling stays stopped afterwards.
+  std::function<void(THART_Base& AHART, TCommunication_Base& AComm_Channel)> openCalibrationDialog;
 
   // Controls.
   ClickLabel* edPV = nullptr;
@@ -130,7 +133,6 @@ class TTankFrame : public QFrame {
   void Display_Communication_RX();
   void Display_Communication_Idle();
   void Set_Edit_Mark(bool Checked);
-  void Show_Uncalibrated();
 
   TankFrameContext context_;
   int FTankID = 0;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tv::cli {
+namespace tv {
 
 // A JSON string literal. Texts from the sensor are 8-bit (Latin-1): bytes from 0x80 up become
 // \u00XX, so the output is always valid UTF-8.
@@ -39,4 +39,4 @@ class JsonObject {
   std::string text_ = "{";
 };
 
-}  // namespace tv::cli
+}  // namespace tv

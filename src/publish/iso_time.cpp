@@ -1,9 +1,9 @@
-#include "cli/iso_time.h"
+#include "publish/iso_time.h"
 
 #include <cstdio>
 #include <ctime>
 
-namespace tv::cli {
+namespace tv {
 
 std::string IsoTime(std::chrono::system_clock::time_point t) {
   using namespace std::chrono;
@@ -27,4 +27,4 @@ std::string IsoDateTime(TDateTime t) {
   return text;
 }
 
-}  // namespace tv::cli
+}  // namespace tv

@@ -1,10 +1,10 @@
-#include "cli/json.h"
+#include "publish/json.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 
-namespace tv::cli {
+namespace tv {
 
 std::string JsonString(std::string_view bytes) {
   std::string out = "\"";
@@ -88,4 +88,4 @@ JsonObject& JsonObject::addRaw(std::string_view k, std::string_view json) {
   return *this;
 }
 
-}  // namespace tv::cli
+}  // namespace tv

@@ -1,4 +1,4 @@
-#include "app/device_rows.h"
+#include "store/device_rows.h"
 
 #include "store/tankvista_db.h"
 
