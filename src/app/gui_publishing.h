@@ -44,6 +44,10 @@ class GuiPublishing : public QObject {
   QAction* mnuPublishing = nullptr;
   QLabel* lblPublishing = nullptr;
 
+ signals:
+  // Publishing runs as the settings now say (or could not start).
+  void applied();
+
  private:
   void Show_Status();
   void Log(const std::string& line);
