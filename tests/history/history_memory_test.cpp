@@ -12,14 +12,10 @@
 #include "event/manual_scheduler.h"
 #include "event/wall_clock.h"
 #include "history/reading_history.h"
+#include "support/wall_time.h"
 
 namespace tv::test {
 namespace {
-
-// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
-std::chrono::system_clock::time_point Start() {
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
-}
 
 constexpr int kTanks = 16;
 
@@ -30,7 +26,7 @@ std::size_t HeapInUse() {
 
 TEST(HistoryMemory, ADayOfSixteenTanksStaysWithinItsComputedBound) {
   ManualScheduler scheduler;
-  const WallClock clock = SchedulerWallClock(scheduler, Start());
+  const WallClock clock = SchedulerWallClock(scheduler, FromUnixMs(1'797'000'000'000));
   const std::size_t heapBefore = HeapInUse();
   std::vector<std::unique_ptr<ReadingHistory>> tanks;
   for (int k = 0; k < kTanks; ++k)

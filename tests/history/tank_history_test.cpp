@@ -8,17 +8,13 @@
 
 #include "event/event_chain.h"
 #include "hart/hart_base.h"
+#include "support/wall_time.h"
 #include "tank_scenario.h"
 
 namespace tv::test {
 namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
-
-// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
-std::chrono::system_clock::time_point Start() {
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
-}
 
 struct Seen {
   std::uint32_t second;
@@ -28,7 +24,7 @@ struct Seen {
 // What the tank's view was shown, second by second, listened to beside it.
 struct ViewWatch {
   explicit ViewWatch(TankScenario& s) : owner(std::make_shared<int>(0)) {
-    const WallClock clock = SchedulerWallClock(s.scheduler, Start());
+    const WallClock clock = SchedulerWallClock(s.scheduler, FromUnixMs(kT0));
     TankController& t = *s.tank;
     Chain(t.onPVDistance, owner, [&t, clock, this] {
       distances.push_back(
@@ -52,7 +48,7 @@ const TrendSample* At(const ReadingHistory& h, std::uint32_t second) {
 
 TEST(TankHistory, KeepsEveryReadingThePanelShowsAndLeavesThePanelItsOwn) {
   TankScenario s(RadarSensor());
-  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, Start()));
+  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)));
   ViewWatch view(s);
   s.StartAndLoad();
   s.scheduler.advance(10 * 60 * 1000);
@@ -88,7 +84,7 @@ TEST(TankHistory, KeepsEveryReadingThePanelShowsAndLeavesThePanelItsOwn) {
 
 TEST(TankHistory, ADayAndAnHourOfPollingKeepsTheLastDayOnly) {
   TankScenario s(RadarSensor());
-  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, Start()));
+  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)));
   s.StartAndLoad();
   s.scheduler.advance((ReadingHistory::kDaySeconds + 3600) * 1000);
   const ReadingHistory& h = history.readings();
@@ -102,7 +98,7 @@ TEST(TankHistory, ADayAndAnHourOfPollingKeepsTheLastDayOnly) {
 
 TEST(TankHistory, APollingRestartCarriesNoOldValueIntoTheNewSamples) {
   TankScenario s(RadarSensor());
-  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, Start()));
+  TankHistory history(*s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)));
   s.StartAndLoad();
   s.scheduler.advance(10'000);
   s.tank->Stop_Communication();
@@ -120,7 +116,8 @@ TEST(TankHistory, APollingRestartCarriesNoOldValueIntoTheNewSamples) {
 
 TEST(TankHistory, GoneItNoLongerListensAndThePanelStillGetsItsReadings) {
   TankScenario s(RadarSensor());
-  auto history = std::make_unique<TankHistory>(*s.tank, SchedulerWallClock(s.scheduler, Start()));
+  auto history =
+      std::make_unique<TankHistory>(*s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)));
   int recorded = 0;
   history->onRecorded = [&] { ++recorded; };
   s.StartAndLoad();

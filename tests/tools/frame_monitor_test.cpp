@@ -9,6 +9,7 @@
 
 #include "comm/communication_base.h"
 #include "hart/hart_base.h"
+#include "support/wall_time.h"
 #include "tank/ui/tank_frame.h"
 #include "ui_fixture.h"
 
@@ -16,11 +17,6 @@ namespace tv::test {
 namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
-
-// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
-std::chrono::system_clock::time_point Start() {
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
-}
 
 // Two panels polling a radar and an ultrasonic sensor, and the frame monitor over both.
 struct Monitor {
@@ -35,8 +31,8 @@ struct Monitor {
     for (const auto& frame : frames)
       tanks.push_back(
           {frame->TankID(), QStringLiteral("Tank %1").arg(frame->TankID()), &frame->Controller()});
-    monitor =
-        std::make_unique<FrameMonitor>(tanks, SchedulerWallClock(f.scheduler, Start()), f.prompter);
+    monitor = std::make_unique<FrameMonitor>(
+        tanks, SchedulerWallClock(f.scheduler, FromUnixMs(kT0)), f.prompter);
     monitor->chooseSaveFile = [this](QWidget*, const QString&, const QString&, const QString&) {
       return saveAs;
     };

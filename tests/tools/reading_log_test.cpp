@@ -12,23 +12,11 @@
 #include "app/main_window.h"
 #include "app/publishing_settings.h"
 #include "publish/reading_format.h"
+#include "support/wall_time.h"
 #include "ui_fixture.h"
 
 namespace tv::test {
 namespace {
-
-std::chrono::system_clock::time_point Utc(int y, unsigned m, unsigned d, int h, int mi, int s) {
-  using namespace std::chrono;
-  return sys_days{year{y} / month{m} / day{d}} + hours{h} + minutes{mi} + seconds{s};
-}
-
-std::vector<std::string> Lines(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
 
 // The main window with its publishing and reading log, its clock two minutes before midnight
 // (UTC), the folder chosen by the test.
@@ -95,16 +83,16 @@ TEST(ReadingLog, EachTankAppendsARowPerReadingToItsFileOfTheDay) {
 
   w.main.cmdStartDataLinkClick();
   const auto today = folder / "tank-0-2026-12-31.csv";
-  ASSERT_TRUE(f.RunUntil([&] { return Lines(today).size() >= 2; }));
+  ASSERT_TRUE(f.RunUntil([&] { return FileLines(today).size() >= 2; }));
   // Flushed with every reading: one more row each second of polling.
-  const std::size_t rows = Lines(today).size();
+  const std::size_t rows = FileLines(today).size();
   f.scheduler.advance(1000);
-  EXPECT_EQ(Lines(today).size(), rows + 1);
+  EXPECT_EQ(FileLines(today).size(), rows + 1);
 
   f.scheduler.advance(150'000);  // past midnight
   for (int tank = 0; tank < 2; ++tank) {
-    const auto before = Lines(folder / ("tank-" + std::to_string(tank) + "-2026-12-31.csv"));
-    const auto after = Lines(folder / ("tank-" + std::to_string(tank) + "-2027-01-01.csv"));
+    const auto before = FileLines(folder / ("tank-" + std::to_string(tank) + "-2026-12-31.csv"));
+    const auto after = FileLines(folder / ("tank-" + std::to_string(tank) + "-2027-01-01.csv"));
     ASSERT_GT(before.size(), 50u) << tank;
     ASSERT_GT(after.size(), 20u) << tank;
     EXPECT_EQ(before[0], ReadingCsvHeader());
@@ -126,7 +114,7 @@ TEST(ReadingLog, AskedAgainItStopsLoggingAndSaysNoMore) {
   w.main.cmdStartDataLinkClick();
   f.scheduler.advance(30'000);
   const auto file = folder / "tank-0-2026-12-31.csv";
-  ASSERT_GT(Lines(file).size(), 5u);
+  ASSERT_GT(FileLines(file).size(), 5u);
 
   f.prompter.answers = {false};  // "No": logging goes on
   w.log->mnuLogReadings->trigger();
@@ -140,9 +128,9 @@ TEST(ReadingLog, AskedAgainItStopsLoggingAndSaysNoMore) {
   const PublishingSettings kept = LoadPublishingSettings(w.settings);
   EXPECT_FALSE(kept.enabled);
   EXPECT_TRUE(kept.csvFolder.isEmpty());
-  const std::size_t rows = Lines(file).size();
+  const std::size_t rows = FileLines(file).size();
   f.scheduler.advance(10'000);
-  EXPECT_EQ(Lines(file).size(), rows);
+  EXPECT_EQ(FileLines(file).size(), rows);
 }
 
 TEST(ReadingLog, ItIsOnAgainAtTheNextStart) {

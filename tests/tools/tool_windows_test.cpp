@@ -8,6 +8,7 @@
 #include "app/main_window.h"
 #include "hart/hart_base.h"
 #include "history/tank_history.h"
+#include "support/wall_time.h"
 #include "tank/ui/tank_frame.h"
 #include "tools/frame_monitor.h"
 #include "tools/trend_window.h"
@@ -18,11 +19,6 @@ namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
 
-// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
-std::chrono::system_clock::time_point Start() {
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
-}
-
 QAction* PanelAction(TTankFrame& frame, const QString& text) {
   for (QAction* a : frame.actions())
     if (a->text() == text) return a;
@@ -31,7 +27,8 @@ QAction* PanelAction(TTankFrame& frame, const QString& text) {
 
 struct Tools {
   explicit Tools(const std::vector<sim::SensorConfig>& sensors) : f(sensors), main(f.Context()) {
-    tools = Install_Tool_Windows(main, f.prompter, SchedulerWallClock(f.scheduler, Start()));
+    tools =
+        Install_Tool_Windows(main, f.prompter, SchedulerWallClock(f.scheduler, FromUnixMs(kT0)));
     main.show();
   }
   ~Tools() { tools.reset(); }  // before the main window, as the program does

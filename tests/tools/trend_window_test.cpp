@@ -14,6 +14,7 @@
 
 #include "history/tank_history.h"
 #include "support/comma_locale.h"
+#include "support/wall_time.h"
 #include "tank/ui/tank_frame.h"
 #include "tools/trend_export.h"
 #include "ui_fixture.h"
@@ -23,11 +24,6 @@ namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
 
-// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
-std::chrono::system_clock::time_point Start() {
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
-}
-
 // One radar's panel polling, its history kept, and its trend window.
 struct Trend {
   Trend() : f({Radar()}) {
@@ -35,7 +31,7 @@ struct Trend {
     frame =
         std::make_unique<TTankFrame>(f.store->Get_Tank(), f.store->Get_Device(), 0, f.Context());
     history = std::make_unique<TankHistory>(frame->Controller(),
-                                            SchedulerWallClock(f.scheduler, Start()));
+                                            SchedulerWallClock(f.scheduler, FromUnixMs(kT0)));
     window = std::make_unique<TrendWindow>(*history, 0, f.prompter);
     window->chooseSaveFile = [this](QWidget*, const QString&, const QString& suggested,
                                     const QString&) {

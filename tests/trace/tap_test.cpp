@@ -7,6 +7,7 @@
 #include "comm/communication_base.h"
 #include "event/event_chain.h"
 #include "hart/hart_base.h"
+#include "support/wall_time.h"
 #include "tank_scenario.h"
 #include "trace/transaction_decoder.h"
 
@@ -15,10 +16,6 @@ namespace {
 
 constexpr std::int64_t kT0 = 1'797'000'000'000;
 
-// The wall clock's reading when the test starts: 2026-12-11 14:40:00 UTC.
-std::chrono::system_clock::time_point Start() {
-  return std::chrono::system_clock::time_point(std::chrono::milliseconds(1'797'000'000'000));
-}
 using Direction = Transaction::Direction;
 
 struct Log {
@@ -47,7 +44,7 @@ TEST(TransactionTap, RecordsEveryRequestAndReplyAtItsTimeBesideTheHandlersThere)
   int debugSeen = 0;
   s.tank->Get_HART().On_Debug = [&](Msg_t, int, int) { ++debugSeen; };
   Log log;
-  TransactionTap tap(*s.tank, SchedulerWallClock(s.scheduler, Start()), log.sink());
+  TransactionTap tap(*s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)), log.sink());
   s.StartAndLoad();
   s.scheduler.advance(5000);
 
@@ -79,7 +76,7 @@ TEST(TransactionTap, FollowsTheTankWhenEditModeClearsTheHookAndTheChannelIsChang
     if (!editable) s.tank->Get_HART().On_Debug = nullptr;
   };
   Log log;
-  TransactionTap tap(*s.tank, SchedulerWallClock(s.scheduler, Start()), log.sink());
+  TransactionTap tap(*s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)), log.sink());
   s.StartAndLoad();
   ASSERT_TRUE(s.tank->EditMode());
   s.tank->Remove_Edit_Checkmark();
@@ -100,8 +97,8 @@ TEST(TransactionTap, GoneItRecordsNothingAndLeavesTheHandlersItFound) {
   int debugSeen = 0;
   s.tank->Get_HART().On_Debug = [&](Msg_t, int, int) { ++debugSeen; };
   Log log;
-  auto tap = std::make_unique<TransactionTap>(*s.tank, SchedulerWallClock(s.scheduler, Start()),
-                                              log.sink());
+  auto tap = std::make_unique<TransactionTap>(
+      *s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)), log.sink());
   s.scheduler.advance(3000);
   ASSERT_EQ(log.frames.size(), 6u);
   tap.reset();
