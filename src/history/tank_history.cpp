@@ -14,12 +14,8 @@ constexpr float kNone = std::numeric_limits<float>::quiet_NaN();
 
 }  // namespace
 
-TankHistory::TankHistory(TankController& tank, WallClock clock, std::size_t capacity,
-                         std::int64_t windowSeconds)
-    : tank_(tank),
-      clock_(std::move(clock)),
-      history_(capacity, windowSeconds),
-      listener_(std::make_shared<int>(0)) {
+TankHistory::TankHistory(TankController& tank, WallClock clock)
+    : tank_(tank), clock_(std::move(clock)), listener_(std::make_shared<int>(0)) {
   Chain(tank_.onPVDistance, listener_, [this] { Distance(); });
   Chain(tank_.onPVCurrent, listener_, [this] { Current(); });
   Chain(tank_.onInitializeDisplay, listener_, [this] { history_.Break(); });

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <functional>
 #include <memory>
 
@@ -16,16 +15,13 @@ class TankController;
 // not anyone looks.
 class TankHistory {
  public:
-  TankHistory(TankController& tank, WallClock clock,
-              std::size_t capacity = ReadingHistory::kDaySeconds,
-              std::int64_t windowSeconds = ReadingHistory::kDaySeconds);
+  TankHistory(TankController& tank, WallClock clock);
   // Takes its listeners off the controller's events.
   ~TankHistory();
   TankHistory(const TankHistory&) = delete;
   TankHistory& operator=(const TankHistory&) = delete;
 
   const ReadingHistory& readings() const { return history_; }
-  const TankController& tank() const { return tank_; }
 
   // After every reading kept: one handler, the view that draws the history (none while no view
   // is open).
