@@ -67,6 +67,11 @@ struct BoundCase {
   std::uint32_t oldest;  // seconds after kS0
 };
 
+void PrintTo(const BoundCase& c, std::ostream* os) {
+  *os << "capacity " << c.capacity << ", window " << c.window << " s, a reading every " << c.step
+      << " s for " << c.seconds << " s";
+}
+
 class ReadingHistoryBounds : public ::testing::TestWithParam<BoundCase> {};
 
 TEST_P(ReadingHistoryBounds, KeepsTheNewestWithinCapacityAndWindow) {

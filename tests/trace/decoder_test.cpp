@@ -66,6 +66,10 @@ struct RequestCase {
   const char* data;
 };
 
+void PrintTo(const RequestCase& c, std::ostream* os) {
+  *os << c.what;
+}
+
 class RequestWords : public ::testing::TestWithParam<RequestCase> {};
 
 TEST_P(RequestWords, SayWhatTheEncoderPutOnTheWire) {
@@ -175,6 +179,10 @@ struct ReplyCase {
   const char* status;
   const char* data;
 };
+
+void PrintTo(const ReplyCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ReplyWords : public ::testing::TestWithParam<ReplyCase> {};
 
