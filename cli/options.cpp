@@ -18,14 +18,14 @@ constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
 // Options without a value, per command (serve's --csv takes a folder).
 const std::map<std::string_view, std::set<std::string_view>> kFlags{
     {"identify", {"json"}},
-    {"poll", {"json", "csv"}},
+    {"poll", {"json", "csv", "trace"}},
     {"send", {"json"}},
     {"serve", {"once"}},
 };
 
 const std::map<std::string_view, std::set<std::string_view>> kAllowed{
     {"identify", {"port", "address", "timeout", "json"}},
-    {"poll", {"port", "address", "count", "json", "csv"}},
+    {"poll", {"port", "address", "count", "json", "csv", "trace"}},
     {"send",
      {"port", "address", "command", "byte", "float", "float2", "text", "text2", "date", "timeout",
       "json"}},
@@ -155,6 +155,7 @@ Invocation Poll(Converter& c) {
   }
   if (c.has("json") && c.has("csv")) c.fail("--json and --csv cannot be used together");
   o.format = c.has("json") ? Format::Json : c.has("csv") ? Format::Csv : Format::Text;
+  o.trace = c.has("trace");
   if (c.error()) return *c.error();
   return o;
 }
@@ -293,6 +294,7 @@ std::string UsageText(std::string_view command) {
   }
   if (command == "poll") {
     return "usage: tankvista-cli poll --port PORT [--address N] [--count N] [--json|--csv]\n"
+           "           [--trace]\n"
            "\n"
            "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
            "its settings (progress on standard error), then asks for distance (command 1) and\n"
@@ -302,7 +304,9 @@ std::string UsageText(std::string_view command) {
            port +
            "  --count N       stop after N records\n"
            "  --json          one JSON object per line\n"
-           "  --csv           a header line, then one comma-separated line per record\n";
+           "  --csv           a header line, then one comma-separated line per record\n"
+           "  --trace         every request and reply on standard error, one line each:\n"
+           "                  time, command, address, status, data in words, the bytes\n";
   }
   if (command == "send") {
     return "usage: tankvista-cli send --port PORT [--address N] --command N [--byte B]\n"

@@ -28,6 +28,7 @@ struct PollOptions {
   LinkOptions link;
   std::optional<long> count;
   Format format = Format::Text;
+  bool trace = false;  // the frames on standard error
 };
 
 struct SendOptions {

@@ -10,6 +10,7 @@
 #include "comm/ui/comm_channel_selection.h"
 #include "dialogs/poll_address_dialog.h"
 #include "hart/hart_base.h"
+#include "publish/publishing.h"
 #include "store/tank.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
@@ -194,6 +195,10 @@ bool TTankFrame::EditMode() const {
 
 void TTankFrame::Reload_Sensor_Type() {
   controller_->Reload_Sensor_Type();
+}
+
+void TTankFrame::DataLogging_on(Publishing& publishing) {
+  publishing.watch(*controller_);
 }
 
 // The box shows edit mode; the operator never changes it (the panel sets it itself when it is

@@ -16,6 +16,7 @@ class QProgressBar;
 namespace tv {
 
 class ClickLabel;
+class Publishing;
 class StatusLamp;
 class TTank;
 class TankGauge;
@@ -58,6 +59,9 @@ class TTankFrame : public QFrame {
   bool SingleTank_Mode() const;
   bool EditMode() const;
   void Reload_Sensor_Type();
+  // The tank's readings go out through the program's publishing from now on: the CSV history
+  // (File → "Log readings…") and the broker.
+  void DataLogging_on(Publishing& publishing);
 
   int TankID() const { return FTankID; }
   TankController& Controller() const { return *controller_; }
