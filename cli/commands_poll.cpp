@@ -1,10 +1,13 @@
 #include <chrono>
+#include <memory>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
-#include "cli/iso_time.h"
 #include "cli/poll_record.h"
 #include "cli/status_log.h"
+#include "publish/iso_time.h"
+#include "trace/transaction_decoder.h"
+#include "trace/transaction_tap.h"
 
 namespace tv::cli {
 namespace {
@@ -17,6 +20,14 @@ class PollRun {
   PollRun(CliLink& link, const PollOptions& o, const Streams& s)
       : link_(link), options_(o), s_(s), log_(s.err, s.errIsTerminal) {
     Wire();
+    // Beside the handlers above, which keep running first.
+    if (options_.trace) {
+      trace_ = std::make_unique<TransactionTap>(
+          link_.tank(), SystemWallClock(), [this](const Transaction& t) {
+            log_.endProgress();
+            s_.err << TraceLine(t, decoder_.Decode(t)) << std::endl;
+          });
+    }
   }
 
   int Exec() {
@@ -127,6 +138,8 @@ class PollRun {
   bool distanceRead_ = false;
   bool currentRead_ = false;
   long printed_ = 0;
+  TransactionDecoder decoder_;
+  std::unique_ptr<TransactionTap> trace_;
 };
 
 }  // namespace

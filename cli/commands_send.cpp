@@ -3,8 +3,8 @@
 #include "cli/commands.h"
 #include "cli/device_fields.h"
 #include "cli/exit_codes.h"
-#include "cli/json.h"
 #include "hart/model_choice.h"
+#include "publish/json.h"
 
 namespace tv::cli {
 namespace {

@@ -1,9 +1,9 @@
 #include "cli/device_fields.h"
 
-#include "cli/iso_time.h"
-#include "cli/json.h"
 #include "hart/encodings.h"
 #include "hart/radar.h"
+#include "publish/iso_time.h"
+#include "publish/json.h"
 
 namespace tv::cli {
 namespace {

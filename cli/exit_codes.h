@@ -6,5 +6,6 @@ inline constexpr int kExitOk = 0;
 inline constexpr int kExitUsage = 2;
 inline constexpr int kExitPort = 3;
 inline constexpr int kExitNoReply = 4;
+inline constexpr int kExitPublish = 5;  // serve: the outbox or the CSV folder cannot be used
 
 }  // namespace tv::cli

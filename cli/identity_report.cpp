@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "cli/json.h"
 #include "hart/model_choice.h"
+#include "publish/json.h"
 
 namespace tv::cli {
 namespace {

@@ -1,4 +1,5 @@
-// tankvista-cli: identify, poll or send one command to a sensor, without a display.
+// tankvista-cli: identify, poll or send one command to a sensor, or serve every configured
+// tank, without a display.
 
 #include <unistd.h>
 
@@ -11,6 +12,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/options.h"
+#include "tankvista_version.h"
 
 namespace {
 
@@ -27,6 +29,7 @@ int Dispatch(const Invocation& invocation, const Streams& s) {
   }
   if (const auto* o = std::get_if<IdentifyOptions>(&invocation)) return RunIdentify(*o, s);
   if (const auto* o = std::get_if<PollOptions>(&invocation)) return RunPoll(*o, s);
+  if (const auto* o = std::get_if<ServeOptions>(&invocation)) return RunServe(*o, s);
   return RunSend(std::get<SendOptions>(invocation), s);
 }
 
@@ -36,6 +39,10 @@ int main(int argc, char** argv) {
   // A reader that goes away (| head) ends the run through the stream's state, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
   const std::vector<std::string_view> args(argv + 1, argv + argc);
+  if (args.size() == 1 && args[0] == "--version") {
+    std::cout << "tankvista-cli " TANKVISTA_VERSION "\n";
+    return kExitOk;
+  }
   const Streams streams{std::cout, std::cerr, ::isatty(STDERR_FILENO) == 1};
   try {
     return Dispatch(ParseCommandLine(args), streams);

@@ -1,5 +1,7 @@
 #include "cli/options.h"
 
+#include "publish/broker_url.h"
+
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -13,14 +15,23 @@ constexpr int kMaxAddress = 63;
 constexpr double kMaxTimeoutS = 86400;
 constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
 
-const std::set<std::string_view> kFlags{"json", "csv", "fast"};
+// Options without a value, per command (serve's --csv takes a folder).
+const std::map<std::string_view, std::set<std::string_view>> kFlags{
+    {"identify", {"json"}},
+    {"poll", {"json", "csv", "trace", "fast"}},
+    {"send", {"json"}},
+    {"serve", {"once", "fast"}},
+};
 
 const std::map<std::string_view, std::set<std::string_view>> kAllowed{
     {"identify", {"port", "address", "timeout", "json"}},
-    {"poll", {"port", "address", "count", "json", "csv", "fast"}},
+    {"poll", {"port", "address", "count", "json", "csv", "trace", "fast"}},
     {"send",
      {"port", "address", "command", "byte", "float", "float2", "text", "text2", "date", "timeout",
       "json"}},
+    {"serve",
+     {"mqtt", "ca-file", "mqtt-user", "topic-prefix", "client-id", "csv", "once", "timeout",
+      "outbox-days", "outbox-max-rows", "fast"}},
 };
 
 using Given = std::map<std::string, std::string, std::less<>>;
@@ -145,6 +156,7 @@ Invocation Poll(Converter& c) {
   if (c.has("json") && c.has("csv")) c.fail("--json and --csv cannot be used together");
   o.format = c.has("json") ? Format::Json : c.has("csv") ? Format::Csv : Format::Text;
   o.link.fast = c.has("fast");
+  o.trace = c.has("trace");
   if (c.error()) return *c.error();
   return o;
 }
@@ -169,6 +181,57 @@ Invocation Send(Converter& c) {
   return o;
 }
 
+// ---- serve ----------------------------------------------------------------------------------
+
+Invocation Serve(Converter& c) {
+  ServeOptions o;
+  if (c.has("mqtt")) o.mqtt = c.text("mqtt");
+  if (c.has("mqtt")) {
+    std::string error;
+    if (!ParseBrokerUrl(o.mqtt, error)) c.fail("--mqtt " + error + ", not " + Quoted(o.mqtt));
+  }
+  for (const char* needsBroker :
+       {"ca-file", "mqtt-user", "topic-prefix", "client-id", "outbox-days", "outbox-max-rows"}) {
+    if (c.has(needsBroker) && !c.has("mqtt"))
+      c.fail("--" + std::string(needsBroker) + " needs --mqtt");
+  }
+  if (c.has("ca-file")) {
+    o.caFile = c.text("ca-file");
+    if (!o.mqtt.starts_with("mqtts://")) c.fail("--ca-file needs an mqtts:// broker");
+    if (o.caFile.empty()) c.fail("--ca-file must name a file");
+  }
+  if (c.has("mqtt-user")) o.mqttUser = c.text("mqtt-user");
+  if (c.has("mqtt-user") && o.mqttUser.empty()) c.fail("--mqtt-user must not be empty");
+  if (c.has("topic-prefix")) {
+    o.topicPrefix = c.text("topic-prefix");
+    if (!IsTopicPrefix(o.topicPrefix))
+      c.fail("--topic-prefix must be topic levels without +, # or empty levels, not " +
+             Quoted(o.topicPrefix));
+  }
+  if (c.has("client-id")) {
+    o.clientId = c.text("client-id");
+    if (o.clientId.empty() || o.clientId.size() > 128) c.fail("--client-id must be 1..128 bytes");
+  }
+  if (c.has("csv")) o.csvDir = c.text("csv");
+  if (c.has("csv") && o.csvDir.empty()) c.fail("--csv must name a folder");
+  o.once = c.has("once");
+  o.fast = c.has("fast");
+  if (c.has("timeout") && !o.once) c.fail("--timeout needs --once");
+  c.seconds("timeout", o.timeoutS);
+  if (c.has("outbox-days")) {
+    const auto days = Real(c.text("outbox-days"));
+    if (days && *days > 0 && *days <= 3650) {
+      o.outboxDays = *days;
+    } else {
+      c.fail("--outbox-days must be a number of days above 0, up to 3650, not " +
+             Quoted(c.text("outbox-days")));
+    }
+  }
+  c.integer("outbox-max-rows", o.outboxMaxRows, 1, 1'000'000'000);
+  if (c.error()) return *c.error();
+  return o;
+}
+
 }  // namespace
 
 Invocation ParseCommandLine(std::span<const std::string_view> args) {
@@ -187,12 +250,17 @@ Invocation ParseCommandLine(std::span<const std::string_view> args) {
       return UsageError{"unexpected argument " + Quoted(arg), cmd};
     const auto eq = arg.find('=');
     const std::string_view name = arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2);
+    if (name == "mqtt-password")
+      return UsageError{
+          "the broker's password is read from TANKVISTA_MQTT_PASSWORD, never from "
+          "the command line, where every user of the machine can see it",
+          cmd};
     if (allowed->second.count(name) == 0)
       return UsageError{"unknown option --" + std::string(name) + " for " + cmd, cmd};
     if (given.count(name) != 0)
       return UsageError{"option --" + std::string(name) + " given twice", cmd};
     std::string value;
-    if (kFlags.count(name) != 0) {
+    if (kFlags.at(command).count(name) != 0) {
       if (eq != std::string_view::npos)
         return UsageError{"option --" + std::string(name) + " takes no value", cmd};
     } else if (eq != std::string_view::npos) {
@@ -208,6 +276,7 @@ Invocation ParseCommandLine(std::span<const std::string_view> args) {
   Converter c(given, cmd);
   if (cmd == "identify") return Identify(c);
   if (cmd == "poll") return Poll(c);
+  if (cmd == "serve") return Serve(c);
   return Send(c);
 }
 
@@ -227,7 +296,7 @@ std::string UsageText(std::string_view command) {
   }
   if (command == "poll") {
     return "usage: tankvista-cli poll --port PORT [--address N] [--count N] [--json|--csv]\n"
-           "           [--fast]\n"
+           "           [--trace] [--fast]\n"
            "\n"
            "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
            "its settings (progress on standard error), then asks for distance (command 1) and\n"
@@ -240,7 +309,9 @@ std::string UsageText(std::string_view command) {
            "                  reply is in, distance and current with command 3 (or 1) and\n"
            "                  current and level with command 2\n"
            "  --json          one JSON object per line\n"
-           "  --csv           a header line, then one comma-separated line per record\n";
+           "  --csv           a header line, then one comma-separated line per record\n"
+           "  --trace         every request and reply on standard error, one line each:\n"
+           "                  time, command, address, status, data in words, the bytes\n";
   }
   if (command == "send") {
     return "usage: tankvista-cli send --port PORT [--address N] --command N [--byte B]\n"
@@ -262,6 +333,34 @@ std::string UsageText(std::string_view command) {
            "  --timeout S     give up after S seconds without an answer (default 10)\n"
            "  --json          print one JSON object\n";
   }
+  if (command == "serve") {
+    return "usage: tankvista-cli serve [--mqtt URL [--ca-file FILE] [--mqtt-user NAME]\n"
+           "           [--topic-prefix P] [--client-id ID] [--outbox-days D]\n"
+           "           [--outbox-max-rows N]] [--csv DIR] [--once [--timeout S]] [--fast]\n"
+           "\n"
+           "Polls every tank that conf.dat and tank.dat in the working directory configure,\n"
+           "as the main window does after Start Data Link, logs what each tank does on\n"
+           "standard error (one line each) and publishes every reading. Runs until SIGINT or\n"
+           "SIGTERM, then closes the ports, publishes \"offline\" and stops.\n"
+           "\n"
+           "  --mqtt URL         the broker: mqtt://host[:port] (1883) or mqtts://host[:port]\n"
+           "                     (8883, TLS, the broker's certificate checked)\n"
+           "  --ca-file FILE     mqtts: the authority that signed the broker's certificate\n"
+           "                     (default: the system's)\n"
+           "  --mqtt-user NAME   the broker's user; the password comes from the environment\n"
+           "                     variable TANKVISTA_MQTT_PASSWORD\n"
+           "  --topic-prefix P   topics under P (default tankvista/<hostname>)\n"
+           "  --client-id ID     the MQTT client id (default tankvista-<hostname>-<pid>)\n"
+           "  --outbox-days D    readings the broker has not taken are kept D days (default 7)\n"
+           "  --outbox-max-rows N  and at most N of them (default: no limit)\n"
+           "  --csv DIR          also write DIR/tank-<id>-YYYY-MM-DD.csv (UTC days)\n"
+           "  --once             stop once every tank has given its first reading\n"
+           "  --timeout S        --once: give up after S seconds (default 120)\n"
+           "  --fast             every tank polls as fast as its line allows (see poll --fast)\n"
+           "\n"
+           "Readings bound for the broker wait in outbox.db in the working directory until the\n"
+           "broker acknowledges them. docs/mqtt.md describes the topics and payloads.\n";
+  }
   return "usage: tankvista-cli COMMAND --port PORT [options]\n"
          "\n"
          "The headless HART master for the maker's radar and ultrasonic level sensors.\n"
@@ -270,12 +369,15 @@ std::string UsageText(std::string_view command) {
          "  identify   read the sensor's identity and the model it calls for\n"
          "  poll       poll it as a tank panel does and print its readings\n"
          "  send       send one HART command and print the device record\n"
+         "  serve      poll every configured tank and publish the readings (MQTT, CSV)\n"
          "\n"
          "PORT is a device path or COMn: ports/COMn in the working directory when it exists,\n"
          "otherwise COM1..COM32 are /dev/ttyS0..31 and COM33..COM50 /dev/ttyUSB0..17.\n"
-         "\"tankvista-cli COMMAND --help\" shows a command's options.\n"
+         "\"tankvista-cli COMMAND --help\" shows a command's options; \"tankvista-cli --version\"\n"
+         "prints the program's version.\n"
          "\n"
-         "exit status: 0 done, 2 usage error, 3 port error, 4 no reply in time\n";
+         "exit status: 0 done, 1 other error, 2 usage error, 3 port error, 4 no reply in time,\n"
+         "5 the outbox or CSV folder cannot be used\n";
 }
 
 }  // namespace tv::cli

@@ -30,6 +30,7 @@ struct PollOptions {
   LinkOptions link;
   std::optional<long> count;
   Format format = Format::Text;
+  bool trace = false;  // the frames on standard error
 };
 
 struct SendOptions {
@@ -45,6 +46,21 @@ struct SendOptions {
   bool json = false;
 };
 
+// serve: every tank of conf.dat/tank.dat in the working directory, published.
+struct ServeOptions {
+  std::string mqtt;  // the broker's URL; empty: no broker
+  std::string caFile;
+  std::string mqttUser;
+  std::string topicPrefix;  // empty: tankvista/<hostname>
+  std::string clientId;     // empty: tankvista-<hostname>-<pid>
+  std::string csvDir;       // empty: no CSV history
+  bool once = false;
+  bool fast = false;      // every tank polls at its line's pace
+  double timeoutS = 120;  // --once: the longest wait for every tank's first reading
+  double outboxDays = 7;
+  long long outboxMaxRows = 0;
+};
+
 // --help: the usage of one command, or of the program when `command` is empty.
 struct HelpRequest {
   std::string command;
@@ -55,12 +71,13 @@ struct UsageError {
   std::string command;  // whose usage to show; empty: the program's
 };
 
-using Invocation = std::variant<IdentifyOptions, PollOptions, SendOptions, HelpRequest, UsageError>;
+using Invocation =
+    std::variant<IdentifyOptions, PollOptions, SendOptions, ServeOptions, HelpRequest, UsageError>;
 
 // The arguments after the program name.
 Invocation ParseCommandLine(std::span<const std::string_view> args);
 
-// The usage text of a command ("identify", "poll", "send"), or of the program for "".
+// The usage text of a command ("identify", "poll", "send", "serve"), or of the program for "".
 std::string UsageText(std::string_view command);
 
 }  // namespace tv::cli

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "cli/json.h"
 #include "hart/hart_base.h"
 #include "hart/number_format.h"
+#include "publish/json.h"
 
 namespace tv::cli {
 namespace {

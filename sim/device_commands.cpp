@@ -203,7 +203,7 @@ CommandReply cmd130WriteAntenna(CommandContext& c) {
 }
 
 CommandReply cmd131Blanking(CommandContext& c) {
-  return onOffOption(c, c.record().blanking20mA, kRead);
+  return option_firmware::blanking(c, onOffOption(c, c.record().blanking20mA, kRead));
 }
 
 CommandReply cmd132WritePipe(CommandContext& c) {
@@ -303,11 +303,12 @@ CommandReply cmd147FlatTopFilter(CommandContext& c) {
   const std::uint8_t op = c.data()[0];
   if (op > 3) return failure(rc::kInvalidSelection);
   // 0 asks; 1, 2, 3 set off, narrow, wide.
+  auto& r = c.record();
   if (op > 0) {
-    c.record().flatTopFilter = static_cast<std::uint8_t>(op - 1);
+    r.flatTopFilter = option_firmware::flatTopSetting(r.options, op);
     c.changed();
   }
-  return reply({c.record().flatTopFilter});
+  return reply({option_firmware::flatTopReply(r.options, r.flatTopFilter)});
 }
 
 CommandReply cmd148ReadBootCount(CommandContext& c) {
@@ -327,10 +328,12 @@ CommandReply cmd152WritePipeBlock(CommandContext& c) {
 }
 
 CommandReply cmd160VaporizedLiquid(CommandContext& c) {
+  if (c.record().options.noSelfCleaning) return failure(kFeatureMissing);
   return onOffOption(c, c.record().vaporizedLiquid, kOptionRead);
 }
 
 CommandReply cmd161SolidLiquid(CommandContext& c) {
+  if (c.record().options.noSelfCleaning) return failure(kFeatureMissing);
   if (tooFew(c, 3)) return failure(rc::kTooFewBytes);
   const auto& d = c.data();
   auto& r = c.record();

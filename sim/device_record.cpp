@@ -47,12 +47,17 @@ DeviceRecord makeRecord(Model model, const SensorIdentityOptions& options) {
   if (options.deviceId) r.deviceId = *options.deviceId & 0xFFFFFF;
   r.pollingAddress = options.pollingAddress;
   r.memory[kCalibrationFlagAddress] = options.uncalibrated ? 0 : 1;
+  loadCalibrationFlag(r);
   updateRangeEchoTimes(r);
   return r;
 }
 
 bool isCalibrated(const DeviceRecord& record) {
-  return record.memory[kCalibrationFlagAddress] != 0;
+  return record.calibrated;
+}
+
+void loadCalibrationFlag(DeviceRecord& record) {
+  record.calibrated = record.memory[kCalibrationFlagAddress] != 0;
 }
 
 bool isDistanceUnit(std::uint8_t unit) {

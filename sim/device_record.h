@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "sim/option_firmware.h"
 #include "sim/wire.h"
 
 namespace tv::sim {
@@ -126,8 +127,14 @@ struct DeviceRecord {
   // Non-volatile memory written by the block writes (123 and 150; 152 has its own page).
   std::array<std::uint8_t, kMemorySize> memory{};
   std::array<std::uint8_t, kMemorySize> pipeMemory{};
+  // The calibration flag as the firmware read it from memory at power-up (until reboot): a
+  // calibration image written now takes effect at the next power cycle.
+  bool calibrated = true;
 
   std::uint8_t bootCount = 1;
+
+  // How this firmware handles the option commands.
+  OptionFirmware options;
 };
 
 struct SensorIdentityOptions {
@@ -143,7 +150,10 @@ struct SensorIdentityOptions {
 // A sensor fresh from the factory, of the given model.
 DeviceRecord makeRecord(Model model, const SensorIdentityOptions& options = {});
 
+// Whether the sensor runs calibrated (what its command-125 block reports).
 bool isCalibrated(const DeviceRecord& record);
+// Power-up: the calibration flag is read from the block memory.
+void loadCalibrationFlag(DeviceRecord& record);
 bool isDistanceUnit(std::uint8_t unit);
 // Inches per one of the unit.
 double inchesPer(std::uint8_t unit);

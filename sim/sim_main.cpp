@@ -4,7 +4,6 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -13,9 +12,11 @@
 #include <vector>
 
 #include "event/poll_scheduler.h"
+#include "sim/control_fifo.h"
 #include "sim/pty_endpoint.h"
 #include "sim/sim_options.h"
 #include "sim/trace_format.h"
+#include "tankvista_version.h"
 
 namespace {
 
@@ -79,9 +80,10 @@ class Link {
 
 void traceTo(std::ostream& out, const SimulatedSensor& sensor, std::int64_t now,
              const Request& request, const wire::Bytes* reply) {
-  const double seconds = static_cast<double>(now - sensor.startMs()) / 1000.0;
-  char stamp[32];
-  std::snprintf(stamp, sizeof stamp, "%10.3f", seconds);
+  // Whole milliseconds as seconds with three decimals, right-aligned in ten places.
+  const std::int64_t ms = now - sensor.startMs();
+  std::string stamp = std::to_string(ms / 1000) + "." + std::to_string(1000 + ms % 1000).substr(1);
+  if (stamp.size() < 10) stamp.insert(0, 10 - stamp.size(), ' ');
   out << stamp << " rx " << hex(request.raw) << "   cmd " << int{request.command};
   if (const auto name = commandName(request.command); !name.empty()) out << " (" << name << ")";
   if (!request.checksumOk) out << " [checksum error]";
@@ -105,6 +107,14 @@ int serve(const SimOptions& options) {
   }
   std::unique_ptr<Link> link;
   if (options.link) link = std::make_unique<Link>(*options.link, pty.slavePath());
+  std::unique_ptr<ControlFifo> control;
+  if (options.control) {
+    control =
+        std::make_unique<ControlFifo>(scheduler, *options.control, [&](const std::string& line) {
+          if (const auto error = runControlCommand(sensor, line, scheduler.nowMs()))
+            std::cerr << "tankvista-sim: " << *error << '\n';
+        });
+  }
   std::cout << pty.slavePath() << std::endl;
   auto stop = scheduler.watchFd(signals.fd(), [&] {
     signals.drain();
@@ -126,6 +136,10 @@ int main(int argc, char** argv) {
   const auto& options = std::get<SimOptions>(parsed);
   if (options.help) {
     std::cout << usageText();
+    return 0;
+  }
+  if (options.version) {
+    std::cout << "tankvista-sim " TANKVISTA_VERSION "\n";
     return 0;
   }
   try {

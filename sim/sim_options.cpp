@@ -36,9 +36,9 @@ class Reader {
 
 std::string usageText() {
   return "usage: tankvista-sim --model radar|ultrasonic [--address N] [--link PATH]\n"
-         "                     [--uncalibrated] [--software-revision N] [--hardware-revision N]\n"
-         "                     [--device-id HEX] [--frequency KHZ] [--fault SPEC]...\n"
-         "                     [--baud-timing [--request-timing]] [--verbose]\n"
+         "                     [--control PATH] [--uncalibrated] [--software-revision N]\n"
+         "                     [--hardware-revision N] [--device-id HEX] [--frequency KHZ]\n"
+         "                     [--fault SPEC]... [--baud-timing [--request-timing]] [--verbose]\n"
          "\n"
          "Serves one simulated sensor on a pseudo-terminal until stopped (Ctrl-C or SIGTERM).\n"
          "The first line printed is the pseudo-terminal's path.\n"
@@ -46,8 +46,10 @@ std::string usageText() {
          "  --model radar|ultrasonic   the sensor family (required)\n"
          "  --address N                polling address 0..63 (default 0)\n"
          "  --link PATH                also make PATH (e.g. ports/COM1) a symlink to the pty\n"
+         "  --control PATH             make PATH a named pipe that takes commands a line each;\n"
+         "                             \"reboot\" power-cycles the sensor\n"
          "  --uncalibrated             a radar that reports itself uncalibrated until its\n"
-         "                             calibration block is written\n"
+         "                             calibration block is written and it is power-cycled\n"
          "  --software-revision N      0..255 (radar default 2, ultrasonic 1)\n"
          "  --hardware-revision N      0..31 (radar default 2, ultrasonic 1)\n"
          "  --device-id HEX            device id, 1..FFFFFF (radar default 1, ultrasonic 2)\n"
@@ -56,6 +58,7 @@ std::string usageText() {
          "  --request-timing           with --baud-timing: a request reaches the sensor only\n"
          "                             once its bytes could have crossed that line\n"
          "  --verbose                  trace every request and reply on standard error\n"
+         "  --version                  print the program's version\n"
          "  --fault SPEC               switch a fault on (repeatable); SPEC is one of:\n" +
          std::string(faultSyntax());
 }
@@ -75,6 +78,8 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
     const std::string_view opt = in.next();
     if (opt == "--help" || opt == "-h") {
       o.help = true;
+    } else if (opt == "--version") {
+      o.version = true;
     } else if (opt == "--uncalibrated") {
       id.uncalibrated = true;
     } else if (opt == "--baud-timing") {
@@ -83,7 +88,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
       o.requestTiming = true;
     } else if (opt == "--verbose") {
       o.verbose = true;
-    } else if (opt == "--model" || opt == "--address" || opt == "--link" ||
+    } else if (opt == "--model" || opt == "--address" || opt == "--link" || opt == "--control" ||
                opt == "--software-revision" || opt == "--hardware-revision" ||
                opt == "--device-id" || opt == "--frequency" || opt == "--fault") {
       const auto v = in.value();
@@ -97,9 +102,9 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
           return bad(opt, *v);
         }
         modelGiven = true;
-      } else if (opt == "--link") {
+      } else if (opt == "--link" || opt == "--control") {
         if (v->empty()) return bad(opt, *v);
-        o.link = std::string(*v);
+        (opt == "--link" ? o.link : o.control) = std::string(*v);
       } else if (opt == "--fault") {
         if (auto e = addFault(o.sensor.faults, *v)) return OptionError{*e};
       } else if (opt == "--device-id") {
@@ -120,7 +125,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
       return OptionError{"unknown option " + std::string(opt)};
     }
   }
-  if (o.help) return o;
+  if (o.help || o.version) return o;
   if (!modelGiven) return OptionError{"--model is required"};
   if (id.uncalibrated && o.sensor.model != Model::Radar)
     return OptionError{"--uncalibrated is for radar sensors"};

@@ -14,10 +14,13 @@ namespace tv::sim {
 struct SimOptions {
   SensorConfig sensor;
   std::optional<std::string> link;
+  // A named pipe whose lines control the running sensor ("reboot").
+  std::optional<std::string> control;
   bool baudTiming = false;
   bool requestTiming = false;
   bool verbose = false;
   bool help = false;
+  bool version = false;
 };
 
 struct OptionError {

@@ -47,6 +47,7 @@ void SimulatedSensor::reboot(std::int64_t nowMs) {
   ++r.bootCount;
   r.coldStart = true;
   r.fixedUntilReboot.reset();
+  loadCalibrationFlag(r);
   state_.profile = ProfileState{};
 }
 

@@ -48,7 +48,8 @@ class SimulatedSensor {
   // Bytes from the line; the replies to any requests they complete.
   std::vector<Transmission> receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs);
 
-  // Resets the sensor now: it stops answering for a while, then starts afresh.
+  // Resets the sensor now (a device reset or a power cycle): it stops answering for a while,
+  // then starts afresh with what its memory holds.
   void reboot(std::int64_t nowMs);
   bool rebooting(std::int64_t nowMs) const { return nowMs < silentUntilMs_; }
   void loseEcho(std::int64_t nowMs);

@@ -370,9 +370,10 @@ CommandReply cmd47WriteTransferFunction(CommandContext& c) {
   const std::uint8_t code = c.data()[0];
   // 0: linear; 240: the low-dielectric filter.
   if (code != 0 && code != 240) return failure(rc::kInvalidSelection);
-  c.record().transferFunction = code;
+  auto& r = c.record();
+  r.transferFunction = option_firmware::transferFunction(r.options, code);
   c.changed();
-  return reply({code});
+  return reply({r.transferFunction});
 }
 
 CommandReply cmd48ReadAdditionalStatus(CommandContext& c) {

@@ -8,6 +8,7 @@
 #include <QMenu>
 
 #include "app/about_box.h"
+#include "tankvista_version.h"
 
 namespace tv {
 
@@ -62,7 +63,9 @@ void HelpMenu::Open(const QUrl& url) {
 }
 
 void HelpMenu::About1Click() {
-  const QString version = QStringLiteral("Version 2.9  HART 7 Compliant");
+  const QString version = QStringLiteral("Version %1.%2  HART 7 Compliant")
+                              .arg(TANKVISTA_VERSION_MAJOR)
+                              .arg(TANKVISTA_VERSION_MINOR);
   const QString product = QStringLiteral("Zorvek Tankvista");
   TfrmAboutBox box(Read_System_Facts(), addressLookup, owner_);
   box.SKUName->setText(product);

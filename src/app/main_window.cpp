@@ -9,11 +9,12 @@
 #include <QToolButton>
 
 #include "app/button_images.h"
-#include "app/device_rows.h"
+#include "store/device_rows.h"
 #include "app/help_menu.h"
 #include "app/window_position.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame.h"
+#include "tankvista_version.h"
 #include "widgets/prompter.h"
 
 namespace tv {
@@ -26,7 +27,9 @@ constexpr char kImageProperty[] = "buttonImage";
 TfrmMain::TfrmMain(const TankFrameContext& context, QWidget* parent)
     : QMainWindow(parent), context_(context) {
   setObjectName(QStringLiteral("frmMain"));
-  setWindowTitle(QStringLiteral("Zorvek Tankvista Ver 2.9"));
+  setWindowTitle(QStringLiteral("Zorvek Tankvista Ver %1.%2")
+                     .arg(TANKVISTA_VERSION_MAJOR)
+                     .arg(TANKVISTA_VERSION_MINOR));
   Build_Toolbar();
   Build_Menus();
   scroll_ = new QScrollArea;
@@ -245,7 +248,8 @@ void TfrmMain::Run_Command(ToolCommand command) {
   if (onToolbar) Set_Button_Image(action, kImageRunning);
   frame->Pause_Communication(true);
   const int result = run(*frame);
-  // The calibration view leaves the panel paused when it closes with another dialog to follow.
+  // The calibration data view returns 1 when a pipe change from it stopped the data link: the
+  // panel stays stopped then.
   if (command != ToolCommand::ShowCalibration || result == 0) frame->Pause_Communication(false);
   if (command == ToolCommand::FlatTop || command == ToolCommand::LowDielectric ||
       command == ToolCommand::Pipe)

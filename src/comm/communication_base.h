@@ -79,6 +79,9 @@ class TCommunication_Base {
   std::function<bool(std::span<const std::uint8_t> Msg, int ByteCount)> OnReceiveData;
   // Port state texts for the owner's status panels (1 port, 2 settings, 4 state, 5 error, 6 ok).
   std::function<void(int APanel, const std::string& AString)> OnStatusUpdate;
+  // Every request written to the line, preambles included: where a frame log sees the master
+  // speak. One handler; a log chains on it (event/event_chain.h).
+  std::function<void(std::span<const std::uint8_t> bytes)> onFrameSent;
 
  protected:
   void Start_Log();

@@ -69,6 +69,7 @@ void TCommunication_Serial::Send(int byteCount, const std::string& Preamble,
   out.insert(out.end(), frame.begin(), frame.end());
   if (Logging) LogBytes(frame);
   FComPort->write(out);
+  if (auto h = onFrameSent) h(out);
 }
 
 void TCommunication_Serial::Port_Lost(const std::string& reason) {

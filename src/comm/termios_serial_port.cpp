@@ -61,7 +61,11 @@ TermiosSerialPort::~TermiosSerialPort() {
 
 void TermiosSerialPort::fail() {
   const int err = errno;
-  std::string text = device_.string() + ": " + std::strerror(err);
+  // Serial devices belong to the dialout group on Debian: say what usually helps.
+  const std::string reason = err == EACCES || err == EPERM
+                                 ? "permission denied \u2014 is the user in the dialout group?"
+                                 : std::strerror(err);
+  std::string text = device_.string() + ": " + reason;
   close();
   throw SerialPortError(text);
 }

@@ -57,7 +57,6 @@ std::vector<TTankDialog::ReplyHook> TfrmDamping::Reply_Hooks() {
 
 void TfrmDamping::Reset_Fields() {
   FDamping = 0;
-  FWritten = false;
 }
 
 void TfrmDamping::Perform_Step() {
@@ -114,7 +113,7 @@ void TfrmDamping::Write_Damping() {
   }
   FDamping_Float = static_cast<float>(FDamping);
   Send(34, 0, FDamping_Float);
-  FWritten = true;
+  WriteSent = true;
   Update_Status(2);
   Keep_Stepping();
 }
@@ -134,14 +133,8 @@ void TfrmDamping::cbDamping_EnabledClick() {
 }
 
 void TfrmDamping::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  StatusError = false;
-  // Once a write has gone out the sensor may hold anything: Save always writes then.
-  if (!FWritten && Entered() == FDamping_Shown &&
-      cbDamping_Enabled->isChecked() == FDamping_enabled)
-    return Close();
-  QueryTimer->setEnabled(false);
-  Start_Step(kWrite);
+  Save_Choice(Entered() == FDamping_Shown && cbDamping_Enabled->isChecked() == FDamping_enabled,
+              kWrite);
 }
 
 int TfrmDamping::Entered() const {

@@ -43,9 +43,8 @@ class TfrmDamping : public TTankDialog {
   int FDamping = 0;
   bool FDamping_enabled = false;
   float FDamping_Float = 0;
-  // The seconds shown at the first tick, and whether a write has gone out since.
+  // The seconds shown at the first tick.
   int FDamping_Shown = 0;
-  bool FWritten = false;
 };
 
 }  // namespace tv

@@ -14,7 +14,7 @@
 #include "comm/communication_base.h"
 #include "dialogs/echo_profile_chart.h"
 #include "dialogs/echo_profile_snapshot.h"
-#include "tank/ui/display_text.h"
+#include "tank/display_text.h"
 
 namespace tv {
 namespace {

@@ -74,11 +74,16 @@ TTankDialog::~TTankDialog() {
 }
 
 void TTankDialog::Bind(TankController& ATankFrame) {
-  Bind_Session(ATankFrame.Get_HART(), &ATankFrame);
+  THART_Base& hart = ATankFrame.Get_HART();
+  Bind_Session(hart, hart.Get_Comm_Channel(), &ATankFrame);
 }
 
 void TTankDialog::Bind(THART_Base& AHART) {
-  Bind_Session(AHART, nullptr);
+  Bind_Session(AHART, AHART.Get_Comm_Channel(), nullptr);
+}
+
+void TTankDialog::Bind(THART_Base& AHART, TCommunication_Base& AComm_Channel) {
+  Bind_Session(AHART, &AComm_Channel, nullptr);
 }
 
 int TTankDialog::ShowModal(TankController& ATankFrame, const Runner& run) {
@@ -91,14 +96,15 @@ int TTankDialog::ShowModal(THART_Base& AHART, const Runner& run) {
   return run ? run(*this) : exec();
 }
 
-void TTankDialog::Bind_Session(THART_Base& AHART, TankController* ATankFrame) {
+void TTankDialog::Bind_Session(THART_Base& AHART, TCommunication_Base* AComm,
+                               TankController* ATankFrame) {
   Unhook();
   setResult(0);
   FTankFrame = ATankFrame;
   // 1, 2: the session's replies and the channel's lamps come to the dialog.
   FHART = &AHART;
   Hook_Session();
-  FComm = AHART.Get_Comm_Channel();
+  FComm = AComm;
   Hook_Channel();
   // 3: the status line, Save and the inputs.
   Send_LED->setLit(false);
@@ -107,8 +113,11 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TankController* ATankFrame) {
   cmdSave->setEnabled(false);
   Clear_Inputs();
   // 4: the session's status.
-  FSaved_StatusError =
-      std::exchange(FHART->On_StatusError_Calibration_Form, [this] { StatusErrorHandler(); });
+  FTook_Status = Takes_Status();
+  if (FTook_Status) {
+    FSaved_StatusError =
+        std::exchange(FHART->On_StatusError_Calibration_Form, [this] { StatusErrorHandler(); });
+  }
   StatusError = false;
   state = 0;
   // 5: the step timer and the members.
@@ -119,6 +128,7 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TankController* ATankFrame) {
   RequestCount = 0;
   Requested_rgIndex = 99;
   WaitingReply = false;
+  WriteSent = false;
   DotDotStatus_String.clear();
   StatusMessage = 0;
   Reset_Fields();
@@ -146,7 +156,7 @@ void TTankDialog::Unhook() {
     // In reverse, so an event hooked twice ends as it was before binding.
     for (auto it = FSaved_Session.rbegin(); it != FSaved_Session.rend(); ++it)
       FHART->*(it->event) = std::move(it->previous);
-    FHART->On_StatusError_Calibration_Form = std::move(FSaved_StatusError);
+    if (FTook_Status) FHART->On_StatusError_Calibration_Form = std::move(FSaved_StatusError);
   }
   if (FComm != nullptr) {
     FComm->OnReceive_CalibrationForm = std::move(FSaved_Receive);
@@ -154,6 +164,7 @@ void TTankDialog::Unhook() {
     FComm->OnLED_Off_CalibrationForm = std::move(FSaved_LED_Off);
   }
   FSaved_Session.clear();
+  FTook_Status = false;
   FSaved_StatusError = nullptr;
   FSaved_Receive = FSaved_Send = FSaved_LED_Off = nullptr;
   FHART = nullptr;
@@ -190,7 +201,7 @@ void TTankDialog::StatusErrorHandler() {
   // for the operator must not start the step the operator has not asked for yet.
   const bool waiting = QueryTimer->Enabled();
   QueryTimer->setEnabled(false);
-  Show_Status(FromLatin1(FHART->Get_StatusString()));
+  Show_Status(Device_Status_Text(FromLatin1(FHART->Get_StatusString())));
   if (FHART->Get_Status_Error()) {
     StatusError = true;
   } else {
@@ -229,6 +240,13 @@ void TTankDialog::Start_Step(int step) {
   QueryTimerTimer();
 }
 
+void TTankDialog::Save_Choice(bool unchanged, int writeStep) {
+  if (!Is_Bound()) return;
+  StatusError = false;
+  if (unchanged && !WriteSent) return Close();
+  Start_Step(writeStep);
+}
+
 void TTankDialog::Keep_Stepping() {
   QueryTimer->setEnabled(true);
 }
@@ -238,15 +256,20 @@ void TTankDialog::Send(std::uint8_t command, int AByteOrInt, float AFloatH, floa
   FHART->SendCommand_byValue(command, {}, {}, now, AByteOrInt, AFloatH, AFloatL);
 }
 
-void TTankDialog::Set_Status_Colour(bool red) {
-  FStatus_Red = red;
+void TTankDialog::Set_Status_Look(StatusLook look) {
+  FStatus_Look = look;
   QPalette p = lblStatus->palette();
-  p.setColor(QPalette::WindowText, red ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+  p.setColor(QPalette::WindowText,
+             look == StatusLook::RedText ? QColor(Qt::red) : palette().color(QPalette::WindowText));
+  p.setColor(QPalette::Window, look == StatusLook::RedBackground
+                                   ? QColor(Qt::red)
+                                   : palette().color(QPalette::Window));
+  lblStatus->setAutoFillBackground(look == StatusLook::RedBackground);
   lblStatus->setPalette(p);
 }
 
 void TTankDialog::Show_Status(const QString& text) {
-  Set_Status_Colour(false);
+  Set_Status_Look(StatusLook::Normal);
   lblStatus->setText(text);
 }
 
@@ -266,13 +289,18 @@ void TTankDialog::Succeed(int done, const QString& successText) {
 }
 
 void TTankDialog::Show_Error(const QString& text) {
-  Set_Status_Colour(true);
+  Set_Status_Look(StatusLook::RedText);
+  lblStatus->setText(text);
+}
+
+void TTankDialog::Show_Error_Background(const QString& text) {
+  Set_Status_Look(StatusLook::RedBackground);
   lblStatus->setText(text);
 }
 
 void TTankDialog::Update_Status(const std::optional<QString>& baseText) {
   ++RequestCount;
-  Set_Status_Colour(false);
+  Set_Status_Look(StatusLook::Normal);
   if (RequestCount > 3) RequestCount = 1;
   if (RequestCount == 1) {
     if (baseText) lblStatus->setText(*baseText);
@@ -296,12 +324,21 @@ void TTankDialog::Update_Status(int kind) {
   }
 }
 
+void TTankDialog::Update_Status_One_Dot(const QString& baseText, const QString& waitingText) {
+  if (++RequestCount > 3) RequestCount = 1;
+  Show_Status(RequestCount == 1 ? baseText : waitingText + QLatin1Char('.'));
+}
+
 void TTankDialog::Error_Box(const QString& text) {
   FPrompter.Error(this, WithLineBreaks(text));
 }
 
 void TTankDialog::Information_Box(const QString& text) {
   FPrompter.Information(this, WithLineBreaks(text));
+}
+
+void TTankDialog::Warning_Box(const QString& text) {
+  FPrompter.Warning(this, WithLineBreaks(text));
 }
 
 bool TTankDialog::Confirm_Box(const QString& text) {

@@ -19,9 +19,10 @@
 //      reply comes). Compare: Compare_Result(read back == written, done, failed), or
 //      Succeed(done, text) where the reply itself confirms the write. Done: Close().
 //   5. cmdSaveClick(): close when nothing differs, validate (Error_Box etc.), then
-//      Start_Step(write state).
+//      Start_Step(write state); with nothing to validate, Save_Choice(unchanged, write state).
 //   6. Clear_Inputs() and Reset_Fields() for the dialog's own part of binding;
-//      Opening_Status() and Opening_Interval() where they differ from the defaults.
+//      Opening_Status(), Opening_Interval() and Takes_Status() where they differ from the
+//      defaults.
 //   7. The opener pauses the tank, calls ShowModal(TankController&) (the units and echo-profile
 //      dialogs take the session alone), and resumes the tank. ShowModal binds and runs modally;
 //      tests call Bind() and drive QueryTimerTimer, the inputs and the buttons under virtual time.
@@ -61,6 +62,8 @@ class TTankDialog : public QDialog {
   void Bind(TankController& ATankFrame);
   // A dialog opened with the session alone (no panel).
   void Bind(THART_Base& AHART);
+  // A dialog opened with the session and the channel whose lamps it takes.
+  void Bind(THART_Base& AHART, TCommunication_Base& AComm_Channel);
   // Bind, then run modally (exec() unless a runner is given); returns when the dialog has
   // closed. The opener pauses the tank's polling around it.
   using Runner = std::function<int(QDialog&)>;
@@ -87,7 +90,9 @@ class TTankDialog : public QDialog {
   bool Get_StatusError() const { return StatusError; }
   bool Get_tossResults() const { return tossResults; }
   QString Status_Text() const;
-  bool Status_Is_Error() const { return FStatus_Red; }
+  // The status line shows a failure: red text, or a red background in the dialogs that mark it so.
+  bool Status_Is_Error() const { return FStatus_Look != StatusLook::Normal; }
+  bool Status_Has_Red_Background() const { return FStatus_Look == StatusLook::RedBackground; }
   const Timer& Get_QueryTimer() const { return *QueryTimer; }
 
   QLabel* const lblStatus;
@@ -116,6 +121,13 @@ class TTankDialog : public QDialog {
   virtual void Reset_Fields() {}
   virtual QString Opening_Status() const { return QStringLiteral("Querying Sensor"); }
   virtual int Opening_Interval() const { return kStepIntervalMs; }
+  // What the dialog returns when it closes (ShowModal's result).
+  virtual int Close_Result() const { return QDialog::Rejected; }
+  // The status line's text for the session's status text.
+  virtual QString Device_Status_Text(const QString& status) const { return status; }
+  // False for a dialog that leaves the session's status to the tank panel: an error status then
+  // neither shows in the dialog nor halts it.
+  virtual bool Takes_Status() const { return true; }
 
   // Where the dialog's own controls go, above the status line and the buttons.
   QVBoxLayout* Body() const { return FBody; }
@@ -125,10 +137,13 @@ class TTankDialog : public QDialog {
   void Take_Reply(int waiting, int next);
   // The machine goes to `step` and runs it now (Save).
   void Start_Step(int step);
+  // Save of a dialog that writes what its inputs hold: closes when they hold what was shown and
+  // nothing has been written since binding; otherwise starts the write at `writeStep`.
+  void Save_Choice(bool unchanged, int writeStep);
   // The step timer on again: the step runs (a send goes out again) one interval from now.
   void Keep_Stepping();
   void Send(std::uint8_t command, int AByteOrInt = 0, float AFloatH = 0, float AFloatL = 0);
-  void Close() { done(QDialog::Rejected); }
+  void Close() { done(Close_Result()); }
 
   // The compare step: equal shows the success text and goes on to `done` one interval later;
   // different shows "Error Saving Data" in red and halts in `failed`.
@@ -139,6 +154,8 @@ class TTankDialog : public QDialog {
   // The status line in the window-text colour, or in red.
   void Show_Status(const QString& text);
   void Show_Error(const QString& text);
+  // A failure shown on a red background (the low-dielectric and pipe dialogs).
+  void Show_Error_Background(const QString& text);
   // The progress text of a sending step: its own text at the first send and every third one,
   // "Waiting for reply from Sensor." with one, then two further dots in between. With no text
   // the line is left as it is on those sends.
@@ -146,9 +163,13 @@ class TTankDialog : public QDialog {
   // The base text by number: 0 "Querying Sensor", 1 "Updating Sensor", 2 "Verifying Sensor",
   // others none.
   void Update_Status(int kind);
+  // The progress text with a fresh dot on every resend: its own text at the first send and every
+  // third one, `waitingText` followed by one "." in between.
+  void Update_Status_One_Dot(const QString& baseText, const QString& waitingText);
 
   void Error_Box(const QString& text);
   void Information_Box(const QString& text);
+  void Warning_Box(const QString& text);
   bool Confirm_Box(const QString& text);
 
   // The shared members.
@@ -163,20 +184,25 @@ class TTankDialog : public QDialog {
   QString DotDotStatus_String;
   bool StatusError = false;
   int Requested_rgIndex = 99;
+  // A write has gone out since binding: what the sensor now holds is no longer what was shown,
+  // so Save writes whatever the inputs say.
+  bool WriteSent = false;
   std::unique_ptr<Timer> QueryTimer;
   Scheduler& FScheduler;
 
  private:
-  void Bind_Session(THART_Base& AHART, TankController* ATankFrame);
+  void Bind_Session(THART_Base& AHART, TCommunication_Base* AComm, TankController* ATankFrame);
   void Hook_Session();
   void Hook_Channel();
   void Unhook();
+  enum class StatusLook { Normal, RedText, RedBackground };
+
   void StatusErrorHandler();
-  void Set_Status_Colour(bool red);
+  void Set_Status_Look(StatusLook look);
 
   Prompter& FPrompter;
   QVBoxLayout* FBody = nullptr;
-  bool FStatus_Red = false;
+  StatusLook FStatus_Look = StatusLook::Normal;
 
   // What binding replaced, given back on closing.
   struct SavedEvent {
@@ -184,6 +210,7 @@ class TTankDialog : public QDialog {
     TOn_Command_Reply previous;
   };
   std::vector<SavedEvent> FSaved_Session;
+  bool FTook_Status = false;
   TOn_Command_Reply FSaved_StatusError;
   std::function<void()> FSaved_Send, FSaved_Receive, FSaved_LED_Off;
 };

@@ -1,11 +1,9 @@
 #include "dialogs/units_dialog.h"
 
-#include <QButtonGroup>
-#include <QGroupBox>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "dialogs/radio_group.h"
 #include "widgets/status_lamp.h"
 
 namespace tv {
@@ -17,17 +15,11 @@ constexpr int kLedMs = 500;
 
 TfrmUnits::TfrmUnits(Scheduler& scheduler, Prompter& prompter, QWidget* parent)
     : TTankDialog(scheduler, prompter, parent),
-      rgUnits(new QGroupBox(QStringLiteral("Unit of Measure "))),
-      FItems(new QButtonGroup(this)),
+      rgUnits(new TRadioGroup(QStringLiteral("Unit of Measure "),
+                              {QStringLiteral("Feet"), QStringLiteral("Meters"),
+                               QStringLiteral("Inches"), QStringLiteral("Centimeters")})),
       LED_Timer(scheduler.createTimer()) {
   setWindowTitle(QStringLiteral("Units"));
-  auto* items = new QVBoxLayout(rgUnits);
-  int id = 0;
-  for (const char* text : {"Feet", "Meters", "Inches", "Centimeters"}) {
-    auto* b = new QRadioButton(QString::fromLatin1(text));
-    FItems->addButton(b, id++);
-    items->addWidget(b);
-  }
   rgUnits->setEnabled(false);
   Body()->addWidget(rgUnits);
 
@@ -42,19 +34,11 @@ std::vector<TTankDialog::ReplyHook> TfrmUnits::Reply_Hooks() {
 }
 
 int TfrmUnits::Selected_Unit() const {
-  return FItems->checkedId();
+  return rgUnits->ItemIndex();
 }
 
 void TfrmUnits::Select_Unit(int index) {
-  if (index >= 0 && index < static_cast<int>(kUnitCodes.size())) {
-    FItems->button(index)->setChecked(true);
-    return;
-  }
-  // No selection: a radio group has to let go of its checked button first.
-  FItems->setExclusive(false);
-  for (QAbstractButton* b : FItems->buttons())
-    b->setChecked(false);
-  FItems->setExclusive(true);
+  rgUnits->Set_ItemIndex(index);
 }
 
 void TfrmUnits::Clear_Inputs() {
@@ -121,10 +105,7 @@ void TfrmUnits::Compare_Units() {
 }
 
 void TfrmUnits::cmdSaveClick() {
-  if (!Is_Bound()) return;
-  StatusError = false;
-  if (Selected_Unit() == UnitState) return Close();
-  Start_Step(kWrite);
+  Save_Choice(Selected_Unit() == UnitState, kWrite);
 }
 
 bool TfrmUnits::FormCloseQuery() {

@@ -5,10 +5,9 @@
 
 #include "dialogs/tank_dialog.h"
 
-class QButtonGroup;
-class QGroupBox;
-
 namespace tv {
+
+class TRadioGroup;
 
 // "Units": the unit of the sensor's distance, written with command 44, then read back with
 // commands 15 and 14 and compared. Opened with the session alone.
@@ -32,7 +31,7 @@ class TfrmUnits : public TTankDialog {
   void Select_Unit(int index);
   const Timer& Get_LED_Timer() const { return *LED_Timer; }
 
-  QGroupBox* const rgUnits;
+  TRadioGroup* const rgUnits;
 
  protected:
   std::vector<ReplyHook> Reply_Hooks() override;
@@ -51,7 +50,6 @@ class TfrmUnits : public TTankDialog {
   void Write_Units();
   void Compare_Units();
 
-  QButtonGroup* const FItems;
   std::unique_ptr<Timer> LED_Timer;
   // The item shown at the first tick; from the write on, the unit code written.
   int UnitState = -1;

@@ -1,5 +1,7 @@
 #include "event/manual_scheduler.h"
 
+#include <algorithm>
+
 namespace tv {
 
 std::unique_ptr<FdWatch> ManualScheduler::watchFd(int fd, std::function<void()> onReadable,
@@ -17,7 +19,9 @@ void ManualScheduler::advance(std::int64_t ms) {
     now_ = due;
     timer->fire();
   }
-  now_ = target;
+  // A handler that ran a modal dialog advanced the clock itself (a nested event loop): time
+  // never goes back.
+  now_ = std::max(now_, target);
 }
 
 }  // namespace tv

@@ -18,7 +18,9 @@ class ManualScheduler : public Scheduler {
                                    std::function<void()> onWritable = {}) override;
   std::int64_t nowMs() const override { return now_; }
 
-  // Moves virtual time forward by ms, running everything that falls due on the way.
+  // Moves virtual time forward by ms, running everything that falls due on the way. A timer's
+  // handler may advance it again (a modal dialog's own loop): the clock then stays where that
+  // left it when it is further on.
   void advance(std::int64_t ms);
 
  private:

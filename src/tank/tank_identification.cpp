@@ -139,8 +139,11 @@ void TankController::Check_Calibration() {
     return;
   }
   if (auto open = openCalibrationDialog) {
-    // Modal; polling stays off afterwards.
+    // Modal, and the session the writer's alone: its replies retire nothing from the queue.
+    // Polling stays off afterwards: the sensor takes its new image at its next power-up.
+    FHART->Set_Calibration(true);
     open(*FHART, *FComm);
+    Raise(onOperation, std::string("Stopped"));
     Raise(OnTerminateConnection);
     return;
   }

@@ -16,6 +16,8 @@ class Prompter {
   virtual void Error(QWidget* parent, const QString& text) = 0;
   // Information with an OK button.
   virtual void Information(QWidget* parent, const QString& text) = 0;
+  // A warning with an OK button: the program goes on when it is read.
+  virtual void Warning(QWidget* parent, const QString& text) = 0;
   // A warning or confirmation with Yes and No; true for Yes.
   virtual bool Confirm(QWidget* parent, const QString& text) = 0;
 };
@@ -25,6 +27,7 @@ class MessageBoxPrompter : public Prompter {
  public:
   void Error(QWidget* parent, const QString& text) override;
   void Information(QWidget* parent, const QString& text) override;
+  void Warning(QWidget* parent, const QString& text) override;
   bool Confirm(QWidget* parent, const QString& text) override;
 };
 
@@ -32,12 +35,15 @@ class MessageBoxPrompter : public Prompter {
 class RecordingPrompter : public Prompter {
  public:
   struct Message {
-    enum Kind { ErrorBox, InformationBox, ConfirmBox } kind;
+    enum Kind { ErrorBox, InformationBox, WarningBox, ConfirmBox } kind;
     QString text;
   };
   void Error(QWidget*, const QString& text) override { shown.push_back({Message::ErrorBox, text}); }
   void Information(QWidget*, const QString& text) override {
     shown.push_back({Message::InformationBox, text});
+  }
+  void Warning(QWidget*, const QString& text) override {
+    shown.push_back({Message::WarningBox, text});
   }
   bool Confirm(QWidget*, const QString& text) override {
     shown.push_back({Message::ConfirmBox, text});

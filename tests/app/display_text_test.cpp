@@ -1,4 +1,4 @@
-#include "tank/ui/display_text.h"
+#include "tank/display_text.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <map>
 #include <set>
 
-#include "app/device_rows.h"
+#include "store/device_rows.h"
 #include "app/window_position.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "hart/hart_base.h"

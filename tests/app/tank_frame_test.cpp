@@ -15,7 +15,7 @@
 #include "hart/hart_base.h"
 #include "sim/faults.h"
 #include "tank/ui/click_label.h"
-#include "tank/ui/display_text.h"
+#include "tank/display_text.h"
 #include "tank/ui/tank_gauge.h"
 #include "ui_fixture.h"
 #include "widgets/status_lamp.h"

@@ -93,6 +93,7 @@ std::vector<QString> UiFixture::Messages() const {
   for (const auto& m : prompter.shown) {
     const char* kind = m.kind == RecordingPrompter::Message::ErrorBox         ? "E:"
                        : m.kind == RecordingPrompter::Message::InformationBox ? "I:"
+                       : m.kind == RecordingPrompter::Message::WarningBox     ? "W:"
                                                                               : "C:";
     out.push_back(QString::fromLatin1(kind) + m.text);
   }

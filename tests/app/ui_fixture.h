@@ -40,7 +40,8 @@ class UiFixture {
       scheduler.advance(stepMs);
     return done();
   }
-  // The messages shown so far, as "E:text" (error) or "I:text" (information).
+  // The messages shown so far, as "E:text" (error), "I:text" (information), "W:text" (warning)
+  // or "C:text" (confirmation).
   std::vector<QString> Messages() const;
   // A driver that walks the channel wizard to the modem on COM`com` and finishes it.
   std::function<int(QDialog&)> ChoosePort(int com);

@@ -10,11 +10,14 @@
 #include <chrono>
 
 namespace tv::test {
-namespace {
 
-pid_t Spawn(const std::vector<std::string>& argv, int out, int err) {
+pid_t Spawn(const std::vector<std::string>& argv, int out, int err, const std::string& cwd,
+            const std::vector<std::string>& env) {
   const pid_t pid = ::fork();
   if (pid != 0) return pid;
+  if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
+  for (const std::string& e : env)
+    ::putenv(const_cast<char*>(e.c_str()));
   ::dup2(out, STDOUT_FILENO);
   ::dup2(err, STDERR_FILENO);
   const int null = ::open("/dev/null", O_RDONLY);
@@ -26,6 +29,8 @@ pid_t Spawn(const std::vector<std::string>& argv, int out, int err) {
   ::execv(args[0], args.data());
   ::_exit(127);
 }
+
+namespace {
 
 bool ReadSome(int fd, std::string& into) {
   char buf[4096];

@@ -17,6 +17,11 @@ struct ProcessResult {
   long long ms = 0;  // from start to end
 };
 
+// Starts argv[0] with its arguments, its standard output and error on `out` and `err`, in
+// `cwd` (empty: this process's) with `env` ("NAME=value") added to the environment.
+pid_t Spawn(const std::vector<std::string>& argv, int out, int err, const std::string& cwd = {},
+            const std::vector<std::string>& env = {});
+
 // Runs argv[0] with its arguments; sends it SIGTERM after `termAfterMs` (when not negative) and
 // kills it after `limitS` seconds.
 ProcessResult RunProgram(const std::vector<std::string>& argv, int limitS, int termAfterMs = -1);

@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -96,6 +97,42 @@ TEST(EndToEnd, PollFastReadsTheSensorWithCommandThree) {
   EXPECT_NE(seen.str().find("cmd 3 (read dynamic variables"), std::string::npos) << seen.str();
 }
 
+TEST(EndToEnd, PollTraceWritesEveryFrameInWordsOnStandardError) {
+  BackgroundProgram sim({kSim, "--model", "radar", "--baud-timing"});
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  const ProcessResult poll =
+      RunProgram({kCli, "poll", "--port", pty, "--count", "1", "--json", "--trace"}, 60);
+  ASSERT_EQ(poll.exitCode, 0) << poll.err;
+  // The records alone on standard output.
+  ASSERT_EQ(Lines(poll.out).size(), 1u) << poll.out;
+
+  const std::regex frame("\\d\\d:\\d\\d:\\d\\d\\.\\d{3} (TX|RX) (\\d+) .* \\| bytes: [0-9A-F ]+");
+  std::vector<std::string> frames;
+  for (const auto& line : Lines(poll.err)) {
+    if (std::regex_match(line, frame)) frames.push_back(line);
+  }
+  // The identity twice, the radar's ten start-up reads, then distance: each asked and answered.
+  ASSERT_GE(frames.size(), 26u) << poll.err;
+  for (std::size_t i = 0; i + 1 < frames.size(); i += 2) {
+    EXPECT_NE(frames[i].find(" TX "), std::string::npos) << frames[i];
+    EXPECT_NE(frames[i + 1].find(" RX "), std::string::npos) << frames[i + 1];
+  }
+  EXPECT_EQ(frames[0].substr(13),
+            "TX 0 Read Unique Identifier | polling address 0 | bytes: FF FF FF FF FF 02 80 00 00 "
+            "82");
+  EXPECT_NE(frames[1].find("RX 0 Read Unique Identifier | polling address 0 | Success | "
+                           "manufacturer 605A, device type E1B6, device id 000001"),
+            std::string::npos)
+      << frames[1];
+  const std::regex distance(
+      ".* RX 1 Read Primary Variable \\| A1 B6 00 00 01 \\| Success \\| PV [0-9.]+ Feet \\| "
+      "bytes: FF FF FF FF FF 86 A1 B6 00 00 01 01 07 00 .*");
+  EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& f) {
+    return std::regex_match(f, distance);
+  })) << poll.err;
+}
+
 // As a technician's own account, not root: a second run against the same simulator opens the
 // port again (the pseudo-terminal's exclusive flag must not outlive the first run). Run as
 // nobody when the tests run as root.
@@ -162,6 +199,30 @@ TEST(EndToEnd, PollGoesOnAfterTheModemIsUnpluggedAndPluggedBack) {
   }
   EXPECT_GT(before, 0) << poll.out;
   EXPECT_GE(after, 3) << poll.out;
+}
+
+// A port the user may not open (not in the dialout group) says what usually helps.
+TEST(EndToEnd, APortClosedToTheUserSaysWhatHelps) {
+  PtyPair line;  // the root's pseudo-terminal when run as root
+  ASSERT_TRUE(line.ok());
+  std::vector<std::string> argv{kCli, "identify", "--port", line.slave, "--timeout", "1"};
+  const auto closed =
+      std::filesystem::temp_directory_path() / ("tv-cli-closed-" + std::to_string(::getpid()));
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to become nobody";
+    argv.insert(argv.begin(),
+                {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"});
+  } else {
+    std::ofstream(closed) << "";
+    std::filesystem::permissions(closed, std::filesystem::perms::none);
+    argv[3] = closed.string();
+  }
+  const ProcessResult r = RunProgram(argv, 10);
+  std::filesystem::remove(closed);
+  EXPECT_EQ(r.exitCode, 3) << r.err;
+  EXPECT_NE(r.err.find(": permission denied \u2014 is the user in the dialout group?"),
+            std::string::npos)
+      << r.err;
 }
 
 TEST(EndToEnd, MistakesAndPortsThatFailEndWithTheirOwnStatus) {

@@ -5,7 +5,7 @@
 
 #include "cli/device_fields.h"
 #include "cli/identity_report.h"
-#include "cli/json.h"
+#include "publish/json.h"
 #include "cli/poll_record.h"
 #include "event/manual_scheduler.h"
 #include "hart/radar.h"

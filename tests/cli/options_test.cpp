@@ -111,6 +111,14 @@ TEST(Options, PollChoosesItsFormatAndCount) {
   EXPECT_TRUE(std::get<PollOptions>(Parse({"poll", "--port", "COM1", "--fast"})).link.fast);
 }
 
+TEST(Options, PollTracesOnlyWhenAsked) {
+  EXPECT_FALSE(std::get<PollOptions>(Parse({"poll", "--port", "COM1"})).trace);
+  const auto traced = std::get<PollOptions>(Parse({"poll", "--port", "COM1", "--json", "--trace"}));
+  EXPECT_TRUE(traced.trace);
+  EXPECT_EQ(traced.format, Format::Json);
+  EXPECT_TRUE(std::holds_alternative<UsageError>(Parse({"identify", "--port", "COM1", "--trace"})));
+}
+
 TEST(Options, SendCarriesEveryArgumentOfTheCommand) {
   const auto o = std::get<SendOptions>(Parse(
       {"send", "--port", "COM2", "--command", "35", "--byte", "44", "--float", "1.25", "--float2",

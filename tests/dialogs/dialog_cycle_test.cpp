@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,11 +13,14 @@
 #include <cmath>
 
 #include "dialog_scenario.h"
+#include "dialogs/antenna_dialog.h"
 #include "dialogs/calibration_20ma_dialog.h"
 #include "dialogs/damping_dialog.h"
 #include "dialogs/fixed_current_dialog.h"
 #include "dialogs/hart_tags_dialog.h"
 #include "dialogs/loe_alarm_dialog.h"
+#include "dialogs/option_switch_dialog.h"
+#include "dialogs/radio_group.h"
 #include "dialogs/range_dialog.h"
 #include "dialogs/units_dialog.h"
 #include "support/frames.h"
@@ -62,6 +66,11 @@ struct DialogCase {
   // How the operator leaves without a change (Save when unset).
   std::function<void(TTankDialog&)> leave = {};
   std::optional<sim::LevelMotion> motion = {};
+  // The step interval while a request is outstanding.
+  int interval = TTankDialog::kStepIntervalMs;
+  // A response code refusing the write, and the session's text for it.
+  std::uint8_t refusal = 7;
+  QString refusalText = QStringLiteral("Error, In Write Protect Mode");
 };
 
 std::ostream& operator<<(std::ostream& os, const DialogCase& c) {
@@ -213,6 +222,59 @@ DialogCase Fixed_Current() {
   return c;
 }
 
+// The sensor's switches: read at open, written, and the reply to the write taken as the
+// confirmation (its data are not compared).
+DialogCase Blanking(sim::Model model, const std::string& name) {
+  DialogCase c{name + "Blanking",
+               model,
+               Open_For_Tank<TfrmBlanking>,
+               [](TTankDialog& d) { static_cast<TfrmBlanking&>(d).rgBlanking->Button(1)->click(); },
+               {131},
+               QStringLiteral("Updating Sensor"),
+               [](const sim::DeviceRecord& r) { return r.blanking20mA; },
+               131,
+               [](std::vector<std::uint8_t>& d) { d[0] = 0; },
+               false,
+               true};
+  c.refusal = 2;
+  c.refusalText = QStringLiteral("Error, Invalid Selection");
+  return c;
+}
+
+DialogCase Button(sim::Model model, const std::string& name) {
+  DialogCase c{name + "Button",
+               model,
+               Open_For_Tank<TfrmButton>,
+               [](TTankDialog& d) { static_cast<TfrmButton&>(d).rgButton->Button(0)->click(); },
+               {136},
+               QStringLiteral("Updating Sensor"),
+               [](const sim::DeviceRecord& r) { return !r.buttonEnabled; },
+               136,
+               [](std::vector<std::uint8_t>& d) { d[0] = 1; },
+               false,
+               true};
+  c.interval = TfrmButton::kIntervalMs;
+  c.refusal = 2;
+  c.refusalText = QStringLiteral("Error, Invalid Selection");
+  return c;
+}
+
+DialogCase Antenna() {
+  return {
+      "RadarAntenna",
+      sim::Model::Radar,
+      Open_For_Tank<TfrmAntenna>,
+      [](TTankDialog& d) { static_cast<TfrmAntenna&>(d).rgAntennaExtension->Button(1)->click(); },
+      {130, 125},
+      QStringLiteral("Verifying Sensor"),
+      [](const sim::DeviceRecord& r) { return r.antenna == 1; },
+      125,
+      // The calibration block's flag byte says eight inch.
+      [](std::vector<std::uint8_t>& d) { d[24] = 0x80; },
+      true,
+      true};
+}
+
 std::vector<DialogCase> Cases() {
   std::vector<DialogCase> all;
   for (const auto& [model, name] :
@@ -223,8 +285,11 @@ std::vector<DialogCase> Cases() {
     all.push_back(Loss_Of_Echo(model, name));
     all.push_back(Tags(model, name));
     all.push_back(Set_20mA(model, name));
+    all.push_back(Blanking(model, name));
+    all.push_back(Button(model, name));
   }
   all.push_back(Fixed_Current());
+  all.push_back(Antenna());
   return all;
 }
 
@@ -238,9 +303,11 @@ class DialogCycle : public ::testing::TestWithParam<DialogCase> {
         queued(s.queue.Entries(1)),
         panelLamps(s.panelSendLamps + s.panelReceiveLamps) {}
 
+  // Ready once the sensor's data are shown; what a dialog asked for at open is not counted.
   void SetUp() override {
     ASSERT_TRUE(s.tank->Get_Allow_Direct_Edit());
-    ASSERT_TRUE(s.Advance_Until([this] { return dialog->cmdSave->isEnabled(); }));
+    ASSERT_TRUE(s.Advance_Until([this] { return dialog->Status_Text() == c.openedText; }));
+    s.requests.clear();
   }
 
   void Change_And_Save() {
@@ -297,7 +364,7 @@ TEST_P(DialogCycle, AChangeIsWrittenReadBackAndTheDialogClosesOneIntervalLater) 
   ASSERT_TRUE(Status_Becomes(c.successText));
   EXPECT_FALSE(dialog->Status_Is_Error());
   EXPECT_EQ(s.Sent(), c.cycle);
-  s.Advance(TTankDialog::kStepIntervalMs - 1);
+  s.Advance(c.interval - 1);
   EXPECT_TRUE(dialog->isVisible());
   s.Advance(1);
   EXPECT_TRUE(Closed());
@@ -315,7 +382,7 @@ TEST_P(DialogCycle, WithTheSensorSilentTheWriteGoesOutEverySecondWithGrowingDots
   Change_And_Save();
   std::vector<QString> lines{dialog->Status_Text()};
   for (int tick = 0; tick < 4; ++tick) {
-    s.Advance(TTankDialog::kStepIntervalMs);
+    s.Advance(c.interval);
     lines.push_back(dialog->Status_Text());
   }
   if (c.dots) {
@@ -324,10 +391,10 @@ TEST_P(DialogCycle, WithTheSensorSilentTheWriteGoesOutEverySecondWithGrowingDots
   } else {
     EXPECT_EQ(lines, std::vector<QString>(5, c.writeText));
   }
-  s.Advance(TTankDialog::kStepIntervalMs / 2);  // the last one reaches the sensor
+  s.Advance(c.interval / 2);  // the last one reaches the sensor
   ASSERT_EQ(s.Sent(), std::vector<int>(5, c.cycle.front()));
   for (std::size_t i = 1; i < s.requests.size(); ++i)
-    EXPECT_EQ(s.requests[i].ms - s.requests[i - 1].ms, TTankDialog::kStepIntervalMs);
+    EXPECT_EQ(s.requests[i].ms - s.requests[i - 1].ms, c.interval);
 
   dialog->cmdCancelClick();
   EXPECT_TRUE(Closed());
@@ -338,10 +405,10 @@ TEST_P(DialogCycle, WithTheSensorSilentTheWriteGoesOutEverySecondWithGrowingDots
 
 TEST_P(DialogCycle, AnErrorStatusHaltsWithTheSessionsText) {
   s.sensor.faults().codes.push_back(
-      {static_cast<std::uint8_t>(c.cycle.front()), 7, sim::FaultCount::times(1)});
+      {static_cast<std::uint8_t>(c.cycle.front()), c.refusal, sim::FaultCount::times(1)});
   Change_And_Save();
   ASSERT_TRUE(s.Advance_Until([this] { return dialog->Get_StatusError(); }));
-  EXPECT_EQ(dialog->Status_Text(), "Error, In Write Protect Mode");
+  EXPECT_EQ(dialog->Status_Text(), c.refusalText);
   s.Advance(3000);
   EXPECT_EQ(s.Sent(), std::vector<int>{c.cycle.front()});
   EXPECT_TRUE(dialog->isVisible());
@@ -379,7 +446,7 @@ TEST_P(DialogCycle, AReadBackThatDiffersShowsErrorSavingDataInRedWhereTheDialogC
   if (!c.comparesReadBack) {
     ASSERT_TRUE(Status_Becomes(c.successText));
     EXPECT_FALSE(dialog->Status_Is_Error());
-    s.Advance(TTankDialog::kStepIntervalMs);
+    s.Advance(c.interval);
     EXPECT_TRUE(Closed());
     EXPECT_EQ(s.Sent(), c.cycle);
     return;

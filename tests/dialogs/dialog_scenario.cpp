@@ -99,6 +99,12 @@ std::vector<int> DialogScenario::Sent() const {
   return c;
 }
 
+std::vector<std::uint8_t> DialogScenario::Last_Data(int command) const {
+  for (auto it = requests.rbegin(); it != requests.rend(); ++it)
+    if (it->command == command) return it->data;
+  return {};
+}
+
 std::vector<QString> DialogScenario::Messages() const {
   std::vector<QString> m;
   for (const auto& s : prompter.shown)

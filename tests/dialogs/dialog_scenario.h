@@ -54,6 +54,8 @@ class DialogScenario {
 
   // Commands the sensor received since the dialog was opened.
   std::vector<int> Sent() const;
+  // The data bytes of the last request for `command`; empty when there was none.
+  std::vector<std::uint8_t> Last_Data(int command) const;
   THART_Base& HART() const { return tank->Get_HART(); }
   std::vector<QString> Messages() const;
 

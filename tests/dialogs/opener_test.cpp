@@ -8,11 +8,17 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
+#include <algorithm>
 
 #include "app/dialog_table.h"
 #include "app/main_window.h"
 #include "app/ui_fixture.h"
+#include "dialogs/calibration_data_view.h"
+#include "dialogs/calibration_write_dialog.h"
+#include "dialogs/damping_dialog.h"
 #include "dialogs/hart_tags_dialog.h"
+#include "dialogs/radio_group.h"
 #include "dialogs/tank_dialog.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
@@ -198,6 +204,277 @@ TEST(OpenerEchoProfile, TheToolbarOpensTheViewerMaximizedOnThePausedTanksSession
   EXPECT_TRUE(p.Frame().Controller().Get_Event_Timer().Enabled());
   EXPECT_FALSE(p.Frame().HART().Get_Calibration());
 }
+
+// ---- Calibration: the writer at start-up and the calibration data view ------------------------
+
+const QString kWriterTitle = QStringLiteral("WRITING HART CALIBRATION DATA");
+const QString kViewTitle = QStringLiteral("Calibration Data");
+
+sim::SensorConfig Uncalibrated_Radar(int softwareRevision = 2) {
+  sim::SensorConfig c = Radar(softwareRevision);
+  c.identity.uncalibrated = true;
+  return c;
+}
+
+// Runs a modal writer to its end (or to Cancel after `cancelAfter` blocks) in virtual time.
+std::function<int(QDialog&)> Run_Writer(Program& p, int cancelAfter = -1) {
+  return [&p, cancelAfter](QDialog& d) {
+    auto& writer = dynamic_cast<TfrmCalibrate&>(d);
+    if (cancelAfter >= 0) {
+      EXPECT_TRUE(p.f.RunUntil([&] { return writer.Get_Step() > cancelAfter; }, 60, 100));
+      writer.cmdCancel->click();
+    }
+    EXPECT_TRUE(p.f.RunUntil([&] { return !writer.Is_Bound(); }, 90, 100));
+    return d.result();
+  };
+}
+
+struct StartUpCase {
+  const char* name;
+  sim::SensorConfig sensor;
+  bool writes;
+  friend void PrintTo(const StartUpCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CalibrationAtStartUp : public ::testing::TestWithParam<StartUpCase> {};
+
+// An uncalibrated radar is written its image while loading, the operator is told to power-cycle
+// it, and the tank stays stopped; once power-cycled it loads calibrated at the next start.
+TEST_P(CalibrationAtStartUp, OnlyAnUncalibratedRadarIsWrittenAndItsTankStaysStopped) {
+  const StartUpCase& c = GetParam();
+  Program p(c.sensor);
+  p.f.driver = Run_Writer(p);
+  sim::SimulatedSensor& sensor = *p.f.sensors.at(1);
+  p.main.cmdStartDataLinkClick();
+  p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr || !p.f.modalTitles.empty(); }, 60);
+  TTankFrame& frame = p.Frame();
+  if (!c.writes) {
+    EXPECT_NE(p.main.Edit_Frame(), nullptr);
+    EXPECT_TRUE(p.f.modalTitles.empty());
+    EXPECT_TRUE(frame.Controller().Get_Event_Timer().Enabled());
+    return;
+  }
+  ASSERT_EQ(p.f.modalTitles, std::vector<QString>{kWriterTitle});
+  EXPECT_EQ(p.f.Messages(),
+            std::vector<QString>{"I:Sensor calibration values written.\n"
+                                 "Sensor must be powered off and on before continuing."});
+  EXPECT_FALSE(frame.Controller().Get_Event_Timer().Enabled());
+  EXPECT_EQ(frame.lblOperation->text(), "Stopped");
+  EXPECT_EQ(p.main.Edit_Frame(), nullptr);
+  int requests = 0;
+  sensor.onTrace = [&](const sim::Request&, const sim::wire::Bytes*) { ++requests; };
+  p.f.scheduler.advance(10000);
+  EXPECT_EQ(requests, 0);
+  EXPECT_FALSE(sensor.record().calibrated);
+
+  // The operator power-cycles the sensor and starts the data link again.
+  sensor.reboot(p.f.scheduler.nowMs());
+  p.f.scheduler.advance(5000);
+  p.main.cmdStartDataLinkClick();
+  EXPECT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }, 60));
+  EXPECT_EQ(p.f.modalTitles.size(), 1u);
+  EXPECT_TRUE(frame.HART().Get_Calibration_State());
+  EXPECT_TRUE(frame.Controller().Get_Event_Timer().Enabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, CalibrationAtStartUp,
+    ::testing::Values(StartUpCase{"UncalibratedRadar", Uncalibrated_Radar(), true},
+                      StartUpCase{"UncalibratedRadarOfRevision1", Uncalibrated_Radar(1), true},
+                      StartUpCase{"CalibratedRadar", Radar(), false},
+                      StartUpCase{"Ultrasonic", Ultrasonic(), false}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+TEST(CalibrationAtStartUp, CancelLeavesTheTankStoppedAndTheNextStartWritesAgain) {
+  Program p(Uncalibrated_Radar());
+  p.f.driver = Run_Writer(p, 3);
+  p.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(p.f.RunUntil([&] { return !p.f.modalTitles.empty(); }, 60));
+  TTankFrame& frame = p.Frame();
+  EXPECT_TRUE(p.f.Messages().empty());
+  EXPECT_FALSE(frame.Controller().Get_Event_Timer().Enabled());
+  EXPECT_EQ(frame.lblOperation->text(), "Stopped");
+  p.main.cmdStartDataLinkClick();
+  EXPECT_TRUE(p.f.RunUntil([&] { return p.f.modalTitles.size() == 2; }, 60));
+}
+
+// The view over a loaded tank in edit mode, opened from the toolbar; `inside` runs while it is
+// open, then Close is pressed if the view is still open; nested dialogs go to `nested`.
+struct ViewRun {
+  explicit ViewRun(const sim::SensorConfig& sensor) : p(sensor) {
+    p.main.cmdStartDataLinkClick();
+    loaded = p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }, 60);
+  }
+  void Open(const std::function<void(TfrmShowCalibration&)>& inside,
+            const std::function<int(QDialog&)>& nested = {}) {
+    p.f.driver = [this, inside, nested](QDialog& d) {
+      if (auto* view = dynamic_cast<TfrmShowCalibration*>(&d)) {
+        pausedInView = !p.Frame().Controller().Get_Event_Timer().Enabled() &&
+                       p.Frame().HART().Get_Calibration();
+        inside(*view);
+        if (view->Is_Bound()) view->cmdClose->click();
+        return d.result();
+      }
+      return nested ? nested(d) : static_cast<int>(QDialog::Rejected);
+    };
+    Trigger(p, ToolCommand::ShowCalibration);
+  }
+  // Double clicks on a row of the open view.
+  static void Double_Click_Row(TfrmShowCalibration& view, int row) {
+    QTreeWidgetItem* item = view.ListView->topLevelItem(row);
+    view.ListView->setCurrentItem(item);
+    view.ListViewDblClick();
+  }
+  Program p;
+  bool loaded = false;
+  bool pausedInView = false;
+};
+
+struct LauncherCase {
+  const char* name;
+  sim::SensorConfig sensor;
+  // The rows that open a dialog, with its title; no other row opens one.
+  std::vector<std::pair<int, QString>> rows;
+  friend void PrintTo(const LauncherCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class CalibrationViewLauncher : public ::testing::TestWithParam<LauncherCase> {};
+
+// Each row runs the program's own dialog for it, with the tank paused around it.
+TEST_P(CalibrationViewLauncher, EachRowOpensItsDialogForThePausedTank) {
+  ViewRun run(GetParam().sensor);
+  ASSERT_TRUE(run.loaded);
+  std::vector<std::tuple<int, QString, bool>> opened;
+  int row = -1;
+  run.Open(
+      [&](TfrmShowCalibration& view) {
+        for (row = 0; row < TfrmShowCalibration::kRows; ++row)
+          ViewRun::Double_Click_Row(view, row);
+      },
+      [&](QDialog& d) {
+        const bool paused = !run.p.Frame().Controller().Get_Event_Timer().Enabled();
+        opened.emplace_back(row, d.windowTitle(), paused);
+        d.reject();
+        return static_cast<int>(QDialog::Rejected);
+      });
+  std::vector<std::tuple<int, QString, bool>> expected;
+  for (const auto& [r, title] : GetParam().rows)
+    expected.emplace_back(r, title, true);
+  EXPECT_EQ(opened, expected);
+  EXPECT_TRUE(run.pausedInView);
+  // Closed with Close: the tank polls again.
+  EXPECT_TRUE(run.p.Frame().Controller().Get_Event_Timer().Enabled());
+  EXPECT_FALSE(run.p.Frame().HART().Get_Calibration());
+}
+
+using TitledRows = std::vector<std::pair<int, QString>>;
+
+TitledRows Launched(TitledRows rows, const TitledRows& sensorRows) {
+  rows.insert(rows.end(), sensorRows.begin(), sensorRows.end());
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+const TitledRows kCommonRows = {
+    {1, "Empty/Full Distance Settings"},
+    {2, "Empty/Full Distance Settings"},
+    {3, " Damping"},
+    {4, "Loss of echo alarm settings"},
+    {5, "Loss of echo alarm settings"},
+    {6, "20 mA Blanking "},
+    {7, "Button Control"},
+    {8, " HART Programmable Settings"},
+    {10, "Device Polling Address"},
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Sensors, CalibrationViewLauncher,
+    ::testing::Values(
+        LauncherCase{"Radar", Radar(),
+                     Launched(kCommonRows, {{13, "Set Low Dielectic"},
+                                            {14, "Antenna Extension"},
+                                            {15, "2 inch pipe control"},
+                                            {16, " Flat Tank Top Secondary Echo Filter "}})},
+        // No pipe control or flat-top filter before software revision 2.
+        LauncherCase{"RadarOfRevision1", Radar(1),
+                     Launched(kCommonRows, {{13, "Set Low Dielectic"}, {14, "Antenna Extension"}})},
+        LauncherCase{"Ultrasonic", Ultrasonic(),
+                     Launched(kCommonRows, {{13, "Self-Cleaning / Solid & Liquid Materials"},
+                                            {14, "Self-Cleaning / Vaporized Liquids"},
+                                            {15, "Self-Cleaning / Solid & Liquid Materials"},
+                                            {16, "Self-Cleaning / Solid & Liquid Materials"}})}),
+    [](const auto& c) { return std::string(c.param.name); });
+
+// A change made through a row shows in the view at once, in every row it touched; the tank polls
+// again while the view stays open.
+TEST(CalibrationView, RowsShowWhatTheirDialogChanged) {
+  ViewRun run(Radar());
+  ASSERT_TRUE(run.loaded);
+  bool pollingInView = false;
+  QString damping, current, minutes;
+  run.p.main.Set_Command(ToolCommand::LOE_Alarm, [](TTankFrame& f) {
+    f.HART().Set_LOE_mA(0);
+    f.HART().Set_LOE_Time(240);
+    return 0;
+  });
+  run.Open(
+      [&](TfrmShowCalibration& view) {
+        ViewRun::Double_Click_Row(view, 3);
+        pollingInView = run.p.Frame().Controller().Get_Event_Timer().Enabled();
+        damping = view.ListView->topLevelItem(3)->text(1);
+        ViewRun::Double_Click_Row(view, 4);
+        current = view.ListView->topLevelItem(4)->text(1);
+        minutes = view.ListView->topLevelItem(5)->text(1);
+      },
+      [&](QDialog& d) {
+        auto& dialog = dynamic_cast<TfrmDamping&>(d);
+        EXPECT_TRUE(run.p.f.RunUntil([&] { return dialog.cmdSave->isEnabled(); }, 2, 100));
+        dialog.edDamping->setText("12");
+        dialog.cmdSaveClick();
+        EXPECT_TRUE(run.p.f.RunUntil([&] { return !dialog.Is_Bound(); }, 10, 100));
+        return d.result();
+      });
+  EXPECT_EQ(run.p.f.sensors.at(1)->record().damping, 12.0f);
+  EXPECT_EQ(damping, "12");
+  EXPECT_TRUE(pollingInView);
+  EXPECT_EQ(current, "22mA");
+  EXPECT_EQ(minutes, "3 minute");
+}
+
+// A pipe change that stops the data link (the sensor reboots into it) closes the view by itself,
+// and the tank is not resumed; a pipe dialog left without a change keeps the view open.
+TEST(CalibrationView, APipeChangeThatStoppedTheDataLinkClosesTheView) {
+  for (const bool change : {true, false}) {
+    SCOPED_TRACE(change);
+    ViewRun run(Radar());
+    ASSERT_TRUE(run.loaded);
+    bool closed = false;
+    run.Open(
+        [&](TfrmShowCalibration& view) {
+          ViewRun::Double_Click_Row(view, 15);
+          closed = !view.Is_Bound() && view.Get_ExitValue() == 1;
+        },
+        [&](QDialog& d) {
+          auto& pipe = dynamic_cast<TTankDialog&>(d);
+          EXPECT_TRUE(run.p.f.RunUntil([&] { return pipe.Status_Text() == "Sensor Data Received"; },
+                                       5, 100));
+          if (change) {
+            pipe.findChild<TRadioGroup*>()->Button(1)->click();
+            pipe.cmdSaveClick();
+          } else {
+            pipe.cmdCancelClick();
+          }
+          EXPECT_TRUE(run.p.f.RunUntil([&] { return !pipe.Is_Bound(); }, 30, 100));
+          return d.result();
+        });
+    EXPECT_EQ(closed, change);
+    EXPECT_EQ(run.p.f.sensors.at(1)->record().pipe, change);
+    EXPECT_EQ(run.p.main.Get_showCalibrationMustExit(), change);
+    EXPECT_EQ(run.p.Frame().Controller().Get_Event_Timer().Enabled(), !change);
+    EXPECT_EQ(run.p.main.Edit_Frame() == nullptr, change);
+  }
+}
+// ---- End of calibration ----------------------------------------------------------------------
 
 }  // namespace
 }  // namespace tv::test

@@ -20,7 +20,10 @@ class TamperingPort : public SerialPort {
   void open(const SerialSettings& settings) override { inner_->open(settings); }
   void close() override { inner_->close(); }
   bool isOpen() const override { return inner_->isOpen(); }
-  void write(std::span<const std::uint8_t> bytes) override { inner_->write(bytes); }
+  void write(std::span<const std::uint8_t> bytes) override {
+    if (auto h = onWrite) h();
+    inner_->write(bytes);
+  }
   std::size_t read(std::span<std::uint8_t> out) override;
   bool lineError() override { return inner_->lineError(); }
   bool lineBreak() override { return inner_->lineBreak(); }
@@ -29,6 +32,8 @@ class TamperingPort : public SerialPort {
   // not their number (the checksum is made good again). While it is set, a reply reaches the
   // reader only once it is whole; otherwise bytes pass as they come.
   std::function<void(int command, std::vector<std::uint8_t>& data)> tamper;
+  // Told of every request the master writes, when it writes it.
+  std::function<void()> onWrite;
 
  private:
   void Arrived();

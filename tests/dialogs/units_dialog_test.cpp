@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QGroupBox>
 #include <QPushButton>
 
 #include "dialog_scenario.h"
+#include "dialogs/radio_group.h"
 #include "dialogs/units_dialog.h"
 #include "widgets/status_lamp.h"
 

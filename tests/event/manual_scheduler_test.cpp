@@ -132,5 +132,30 @@ TEST(ManualScheduler, ATimerArmedByAHandlerRunsWithinTheSameAdvance) {
   EXPECT_EQ(at, (std::vector<std::int64_t>{1100}));
 }
 
+// A handler that runs a modal dialog moves the clock on inside its own loop; the outer advance
+// neither runs a timer twice nor takes the clock back to its own end.
+TEST(ManualScheduler, AHandlerMayAdvanceTheClockItself) {
+  ManualScheduler s;
+  auto opener = s.createTimer();
+  auto step = s.createTimer();
+  std::vector<std::int64_t> steps;
+  step->setInterval(300);
+  step->setOnTimer([&] { steps.push_back(s.nowMs()); });
+  opener->setInterval(100);
+  opener->setOnTimer([&] {
+    opener->setEnabled(false);
+    step->setEnabled(true);
+    s.advance(1000);  // the dialog runs
+    step->setEnabled(false);
+  });
+  opener->setEnabled(true);
+  s.advance(500);
+  EXPECT_EQ(steps, (std::vector<std::int64_t>{400, 700, 1000}));
+  EXPECT_EQ(s.nowMs(), 1100);
+  s.advance(100);
+  EXPECT_EQ(s.nowMs(), 1200);
+  EXPECT_EQ(steps.size(), 3u);
+}
+
 }  // namespace
 }  // namespace tv

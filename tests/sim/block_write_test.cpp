@@ -57,22 +57,28 @@ TEST(SimBlockWrites, EchoTheRequestAndStoreTheBlock) {
   }
 }
 
-TEST(SimBlockWrites, UncalibratedRadarReportsCalibratedOnceTheFlagIsWritten) {
+// The firmware reads the calibration flag from its memory when it powers up: a written image
+// takes effect at the next power cycle or device reset, and so does clearing the flag.
+TEST(SimBlockWrites, TheCalibrationFlagTakesEffectAtTheNextPowerUp) {
   Bench bench(uncalibratedRadar());
   EXPECT_EQ(bench.ok(125).data[27], 0);
   // The blocks before the flag leave it clear.
   bench.ok(150, block(14, 165, Bytes(8, 0x42)));
   bench.ok(150, block(15, 174, Bytes(12, 0x43)));
-  EXPECT_EQ(bench.ok(125).data[27], 0);
   // The last step writes the flag: step byte 14, address 173, one byte.
   EXPECT_EQ(bench.ok(150, block(14, 173, {1})).data, (Bytes{14, 173, 1, 1}));
-  EXPECT_EQ(bench.ok(125).data[27], 1);
-  // The flag is in non-volatile memory.
+  EXPECT_EQ(bench.record().memory[173], 1);
+  EXPECT_EQ(bench.ok(125).data[27], 0);
+  // A power cycle.
   bench.sensor().reboot(bench.now());
   bench.advance(5'000);
   EXPECT_EQ(bench.ok(125).data[27], 1);
-  // Clearing it (address 173, one byte, 0) makes the sensor uncalibrated again.
+  // Clearing it (address 173, one byte, 0) makes the sensor uncalibrated from its next start,
+  // here a device reset (command 42).
   bench.ok(123, {173, 1, 0});
+  EXPECT_EQ(bench.ok(125).data[27], 1);
+  bench.ok(42);
+  bench.advance(5'000);
   EXPECT_EQ(bench.ok(125).data[27], 0);
 }
 

@@ -265,6 +265,11 @@ TEST(MasterAgainstSim, UncalibratedRadarIsCalibratedByTheBlockWrites) {
   s.Cmd_150(18);
   tank.scheduler.advance(1500);
   EXPECT_EQ(confirmed, 19);
+  // The image takes effect when the sensor powers up again.
+  tank.direct(125);
+  EXPECT_FALSE(s.Get_Calibration_State());
+  tank.sensor.reboot(tank.scheduler.nowMs());
+  tank.scheduler.advance(5000);
   tank.direct(125);
   EXPECT_TRUE(s.Get_Calibration_State());
 }

@@ -67,14 +67,20 @@ std::optional<Reply> readReply(int fd, Clock::time_point deadline) {
 
 // tankvista-sim with a --link in a fresh folder; its standard output is read here.
 struct Program {
-  explicit Program(std::vector<std::string> args) {
+  // With `withControl`, also a control pipe beside the link.
+  explicit Program(std::vector<std::string> args, bool withControl = false) {
     char dirTemplate[] = "/tmp/tankvista-sim-XXXXXX";
     if (mkdtemp(dirTemplate) == nullptr) throw std::runtime_error("mkdtemp");
     dir = dirTemplate;
     link = dir / "ports" / "COM1";
+    control = dir / "ports" / "COM1.control";
     args.insert(args.begin(), TANKVISTA_SIM_PATH);
     args.push_back("--link");
     args.push_back(link.string());
+    if (withControl) {
+      args.push_back("--control");
+      args.push_back(control.string());
+    }
     std::vector<char*> argv;
     for (auto& a : args)
       argv.push_back(a.data());
@@ -111,6 +117,7 @@ struct Program {
 
   fs::path dir;
   fs::path link;
+  fs::path control;
   pid_t pid = -1;
   int stdoutFd = -1;
 };
@@ -233,6 +240,49 @@ TEST(SimProgram, TheMastersSerialChannelIdentifiesAndReadsTheSensor) {
   EXPECT_GT(model->Get_PV(), 0.0f);
   EXPECT_EQ(model->Get_PV_value_Unit(), "Feet");
   EXPECT_EQ(sim.stop(SIGTERM), 0);
+}
+
+// The calibration image an uncalibrated radar is written takes effect when it is power-cycled
+// through its control pipe.
+TEST(SimProgram, ARebootOnTheControlPipeBringsAWrittenCalibrationIntoEffect) {
+  Program sim({"--model", "radar", "--uncalibrated"}, true);
+  const auto deadline = Clock::now() + kPatience;
+  ASSERT_FALSE(readLine(sim.stdoutFd, deadline).empty());
+  ASSERT_EQ(fs::status(sim.control).type(), fs::file_type::fifo);
+  const int fd = openRaw(sim.link);
+  ASSERT_GE(fd, 0);
+  const auto address = longAddress(kRadarDeviceType, 1);
+  // The calibration flag as the block reports it; nothing while the sensor is silent.
+  auto flag = [&](Clock::time_point until) -> std::optional<int> {
+    const Bytes request = longRequest(address, 125);
+    if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size()))
+      return std::nullopt;
+    const auto reply = readReply(fd, std::min(until, Clock::now() + std::chrono::seconds(1)));
+    if (!reply || reply->data.size() < 28) return std::nullopt;
+    return reply->data[27];
+  };
+  EXPECT_EQ(flag(deadline), 0);
+  const Bytes setFlag = longRequest(address, 150, {14, 173, 1, 1});
+  ASSERT_EQ(write(fd, setFlag.data(), setFlag.size()), static_cast<ssize_t>(setFlag.size()));
+  ASSERT_TRUE(readReply(fd, deadline).has_value());
+  EXPECT_EQ(flag(deadline), 0);
+
+  const int control = open(sim.control.c_str(), O_WRONLY);
+  ASSERT_GE(control, 0);
+  ASSERT_EQ(write(control, "reboot\n", 7), 7);
+  close(control);
+  // The pipe and the port are read in either order: wait for the silence of the reboot first.
+  bool silent = false;
+  std::optional<int> after;
+  while (!after && msLeft(deadline) > 0) {
+    const auto reported = flag(deadline);
+    if (!reported) silent = true;
+    if (silent) after = reported;
+  }
+  close(fd);
+  EXPECT_EQ(after, 1);
+  EXPECT_EQ(sim.stop(SIGTERM), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(sim.control)));
 }
 
 }  // namespace

@@ -51,6 +51,10 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.baudTiming);
   EXPECT_TRUE(o.requestTiming);
   EXPECT_TRUE(o.verbose);
+  EXPECT_FALSE(o.control.has_value());
+  const auto controlled = parse({"--model", "radar", "--control", "ports/COM3.control"});
+  ASSERT_TRUE(std::holds_alternative<SimOptions>(controlled));
+  EXPECT_EQ(std::get<SimOptions>(controlled).control, "ports/COM3.control");
 }
 
 TEST(SimOptions, RefusesBadCommandLines) {
@@ -70,6 +74,8 @@ TEST(SimOptions, RefusesBadCommandLines) {
       {"--model", "radar", "--frequency", "45"},
       {"--model", "radar", "--colour"},
       {"--model", "radar", "--request-timing"},
+      {"--model", "radar", "--control"},
+      {"--model", "radar", "--control", ""},
   };
   for (const auto& args : bad) {
     const auto parsed = parse(args);

@@ -98,11 +98,12 @@ TEST_P(Calibration, TheRadarsCalibrationBlockIsCheckedAtEveryStart) {
     THART_Base* hart;
     TCommunication_Base* comm;
     bool polling;
+    bool retiresQueue;
   };
   std::vector<Opened> opened;
   if (c.opener) {
     t.tank->openCalibrationDialog = [&](THART_Base& h, TCommunication_Base& comm) {
-      opened.push_back({&h, &comm, t.tank->Get_Event_Timer().Enabled()});
+      opened.push_back({&h, &comm, t.tank->Get_Event_Timer().Enabled(), !h.Get_Calibration()});
     };
   }
   for (int start = 1; start <= 2; ++start) {
@@ -117,6 +118,9 @@ TEST_P(Calibration, TheRadarsCalibrationBlockIsCheckedAtEveryStart) {
       EXPECT_NE(dynamic_cast<THART_Radar_Alpha*>(opened.back().hart), nullptr);
       EXPECT_EQ(opened.back().comm, &t.tank->Get_Comm_Channel());
       EXPECT_FALSE(opened.back().polling);
+      // The writer's replies are not the start-up list's.
+      EXPECT_FALSE(opened.back().retiresQueue);
+      EXPECT_EQ(t.seen.operations.back(), "Stopped");
     }
     EXPECT_EQ(t.seen.terminations, c.terminations * start);
     EXPECT_EQ(t.seen.uncalibrated, c.uncalibratedEvents * start);

@@ -11,6 +11,7 @@
 #include "comm/ui/comm_channel_selection.h"
 #include "dialogs/poll_address_dialog.h"
 #include "hart/hart_base.h"
+#include "publish/publishing.h"
 #include "store/tank.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
@@ -99,7 +100,9 @@ TankEvents TTankFrame::Display_Events() {
     message.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     Show_Error(message);
   };
-  e.onUncalibrated = [this] { Show_Uncalibrated(); };
+  e.openCalibrationDialog = [this](THART_Base& h, TCommunication_Base& c) {
+    if (const auto open = openCalibrationDialog) open(h, c);
+  };
   return e;
 }
 
@@ -215,6 +218,10 @@ void TTankFrame::Reload_Sensor_Type() {
   controller_->Reload_Sensor_Type();
 }
 
+void TTankFrame::DataLogging_on(Publishing& publishing) {
+  publishing.watch(*controller_);
+}
+
 // The box shows edit mode; the operator never changes it (the panel sets it itself when it is
 // the only tank).
 void TTankFrame::Set_Edit_Mark(bool Checked) {
@@ -233,13 +240,6 @@ void TTankFrame::Show_Port_Open() {
 
 void TTankFrame::Show_Error(const QString& text) {
   context_.prompter.Error(this, text);
-}
-
-// Until this program can write a calibration block, an uncalibrated radar is polled as it is.
-void TTankFrame::Show_Uncalibrated() {
-  context_.prompter.Information(
-      this, QStringLiteral("The radar sensor of Tank %1 reports that it is not calibrated.")
-                .arg(FTankID));
 }
 
 }  // namespace tv

@@ -17,6 +17,7 @@ class QProgressBar;
 namespace tv {
 
 class ClickLabel;
+class Publishing;
 class StatusLamp;
 class TTank;
 class TankGauge;
@@ -61,6 +62,9 @@ class TTankFrame : public QFrame {
   bool SingleTank_Mode() const;
   bool EditMode() const;
   void Reload_Sensor_Type();
+  // The tank's readings go out through the program's publishing from now on: the CSV history
+  // (File → "Log readings…") and the broker.
+  void DataLogging_on(Publishing& publishing);
 
   int TankID() const { return FTankID; }
   TankController& Controller() const { return *controller_; }
@@ -75,6 +79,9 @@ class TTankFrame : public QFrame {
   // the panel pauses around them.
   std::function<void(TTankFrame&)> openUnitsDialog;
   std::function<void(TTankFrame&)> openRangeDialog;
+  // The calibration writer, run modally for an uncalibrated radar during start-up loading;
+  // polling stays stopped afterwards.
+  std::function<void(THART_Base& AHART, TCommunication_Base& AComm_Channel)> openCalibrationDialog;
 
   // Controls.
   ClickLabel* edPV = nullptr;
@@ -141,7 +148,6 @@ class TTankFrame : public QFrame {
   void Display_Communication_RX();
   void Display_Communication_Idle();
   void Set_Edit_Mark(bool Checked);
-  void Show_Uncalibrated();
 
   TankFrameContext context_;
   int FTankID = 0;

@@ -6,7 +6,7 @@
 
 #include "hart/hart_base.h"
 #include "tank/ui/click_label.h"
-#include "tank/ui/display_text.h"
+#include "tank/display_text.h"
 #include "tank/ui/tank_frame.h"
 #include "tank/ui/tank_gauge.h"
 #include "widgets/latin1_text.h"

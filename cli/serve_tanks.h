@@ -1,0 +1,66 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cli/service_log.h"
+#include "cli/tank_log.h"
+#include "event/scheduler.h"
+#include "queue/command_queue.h"
+#include "store/device_rows.h"
+#include "tank/tank_controller.h"
+
+namespace tv {
+class Publishing;
+class TTankvistaDB;
+}  // namespace tv
+
+namespace tv::cli {
+
+// The tanks the store configures, as the main window builds its panels: TankCount + 1, each on
+// its own device row, with its own controller on one shared queue. A tank whose port does not
+// open yet is tried again every few seconds; one without a channel is left out.
+class ServeTanks {
+ public:
+  static constexpr int kRetryMs = 10'000;
+
+  ServeTanks(Scheduler& scheduler, TCommandQueue& queue, TTankvistaDB& store, ServiceLog& log,
+             Publishing& publishing, bool fastPolling = false);
+  ~ServeTanks();
+  ServeTanks(const ServeTanks&) = delete;
+  ServeTanks& operator=(const ServeTanks&) = delete;
+
+  // Builds and starts every tank it can. Returns how many tanks have a channel.
+  std::size_t start();
+  // Polling off everywhere; the ports stay open until destruction.
+  void stop();
+
+  // Tanks that have a channel, and those whose port has not opened.
+  std::size_t configured() const { return slots_.size(); }
+  std::size_t waitingForPort() const;
+
+ private:
+  struct Slot {
+    int tankId = 0;
+    TDevice_Record device;
+    std::unique_ptr<TankController> tank;
+    std::unique_ptr<TankLog> log;
+    std::string lastError;
+  };
+  void Build(Slot& slot);
+  void Retry();
+
+  Scheduler& scheduler_;
+  TCommandQueue& queue_;
+  TTankvistaDB& store_;
+  ServiceLog& log_;
+  Publishing& publishing_;
+  std::vector<Slot> slots_;
+  std::unique_ptr<Timer> retry_;
+  bool stopped_ = false;
+  bool fastPolling_ = false;
+};
+
+}  // namespace tv::cli

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "publish/reading_sink.h"
+
+namespace tv {
+
+// The readings as CSV: one file per tank per day (UTC), tank-<id>-YYYY-MM-DD.csv, a header line
+// and one row per reading, appended and handed to the system at every row, so a crash loses no
+// written row and a spreadsheet can open the file at any time.
+class CsvHistory : public ReadingSink {
+ public:
+  // Makes the folder when it is missing; throws std::filesystem::filesystem_error when it cannot.
+  explicit CsvHistory(std::filesystem::path folder);
+  ~CsvHistory() override;
+  CsvHistory(const CsvHistory&) = delete;
+  CsvHistory& operator=(const CsvHistory&) = delete;
+
+  void reading(const Reading& r) override;
+
+  static std::string FileName(int tankId, std::chrono::system_clock::time_point t);
+  const std::filesystem::path& folder() const { return folder_; }
+
+  // A row that could not be written (full disk, folder gone): said once until rows go in again.
+  std::function<void(const std::string& message)> onError;
+
+ private:
+  struct OpenFile {
+    std::string name;
+    int fd = -1;
+  };
+  OpenFile& fileFor(const Reading& r);
+  void close(OpenFile& f);
+  void fail(const std::string& message);
+
+  std::filesystem::path folder_;
+  std::map<int, OpenFile> files_;
+  bool failing_ = false;
+};
+
+}  // namespace tv

@@ -1,0 +1,98 @@
+#include "tank/display_text.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "hart/hart_base.h"
+#include "hart/number_format.h"
+
+namespace tv {
+namespace {
+
+const std::string kNoEcho = "No Echo";
+
+SplitReading PVSplit(const THART_Base& h) {
+  return {h.Get_PV_value(), h.Get_PV_value_Unit(), h.Get_PV_SubValue(), h.Get_PV_subValue_Unit()};
+}
+
+std::string LimitText(const std::string& prefix, const SplitReading& r) {
+  std::string text = prefix + FormatNumber(r.value) + " " + r.unit + " ";
+  if (!r.subUnit.empty()) text += FormatNumber(r.subValue) + " " + r.subUnit;
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> DistanceText(bool nan, int unitCode, const SplitReading& pv) {
+  const std::string prefix = "Distance to target: ";
+  if (nan) return prefix + kNoEcho;
+  switch (unitCode) {
+    case 44:  // feet and inches
+    case 45:  // metres and centimetres
+      return prefix + FormatNumber(pv.value) + " " + pv.unit + "   " + FormatNumber(pv.subValue) +
+             " " + pv.subUnit;
+    case 47:  // inches
+    case 48:  // centimetres
+      return prefix + FormatNumber(pv.value) + " " + pv.unit;
+    default:
+      return std::nullopt;
+  }
+}
+
+std::string CurrentText(bool nan, float milliAmps, bool fixed) {
+  std::string text = nan ? "Current: " + kNoEcho : "Current: " + FormatNumber(milliAmps, 2) + " mA";
+  if (fixed) text += "  FIXED";
+  return text;
+}
+
+std::string LevelText(bool nan, float percent) {
+  if (nan) return "Level: " + kNoEcho;
+  return "Level: " + FormatNumber(percent, 0) + " %";
+}
+
+int LevelBar(bool nan, float percent) {
+  if (nan || !std::isfinite(percent)) return 0;
+  // The meter shows 0..100; a level beyond the range stays at its end.
+  return static_cast<int>(std::nearbyint(std::clamp(percent, 0.0f, 100.0f)));
+}
+
+TankLimitTexts TankLimitsText(float urv, const SplitReading& urvSplit, float lrv,
+                              const SplitReading& lrvSplit) {
+  const std::string upper = LimitText("20mA Distance ", urvSplit);
+  const std::string lower = LimitText("4mA Distance ", lrvSplit);
+  if (urv < lrv) return {upper, lower};
+  return {lower, upper};
+}
+
+StatusTexts HARTStatusTexts(const std::string& status) {
+  if (status.find("Success") != std::string::npos) return {"Successful", "", false};
+  if (status.find("Warning") != std::string::npos) return {"Warning", status, true};
+  return {"Error", status, true};
+}
+
+std::optional<std::string> DistanceText(const THART_Base& h) {
+  return DistanceText(h.is_PV_NaN(), h.Get_PV_units(), PVSplit(h));
+}
+
+std::string CurrentText(const THART_Base& h) {
+  return CurrentText(h.is_PV_Current_NaN(), h.Get_PV_Current(), h.is_Current_Fixed_State());
+}
+
+std::string LevelText(const THART_Base& h) {
+  return LevelText(h.is_PV_Percent_NaN(), h.Get_PV_Percent());
+}
+
+int LevelBar(const THART_Base& h) {
+  return LevelBar(h.is_PV_Percent_NaN(), h.Get_PV_Percent());
+}
+
+TankLimitTexts TankLimitsText(const THART_Base& h) {
+  return TankLimitsText(
+      h.Get_URV(),
+      {h.Get_URV_Value(), h.Get_URV_Value_Unit(), h.Get_URV_SubValue(), h.Get_URV_SubValue_Unit()},
+      h.Get_LRV(),
+      {h.Get_LRV_Value(), h.Get_LRV_Value_Unit(), h.Get_LRV_SubValue(), h.Get_LRV_SubValue_Unit()});
+}
+
+}  // namespace tv

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "event/manual_scheduler.h"
+#include "event/wall_clock.h"
+#include "publish/csv_history.h"
+#include "publish/reading_format.h"
+#include "publish_test_support.h"
+#include "support/wall_time.h"
+
+namespace tv {
+namespace {
+
+using test::FileLines;
+using test::SomeReading;
+using test::TempFolder;
+using test::Utc;
+
+// Readings a second apart across midnight (UTC), the time taken from the virtual clock: the day
+// changes file at exactly 00:00:00, each file with its header once.
+TEST(CsvHistory, ADayRolloverStartsTheNextDaysFileAtMidnight) {
+  TempFolder dir("csv-rollover");
+  ManualScheduler scheduler;
+  const WallClock clock = SchedulerWallClock(scheduler, Utc(2026, 12, 31, 23, 59, 57));
+  CsvHistory csv(dir.path());
+  for (int i = 0; i < 6; ++i) {
+    Reading r = SomeReading(4, clock());
+    r.sequence = i + 1;
+    csv.reading(r);
+    scheduler.advance(1000);
+  }
+  const auto before = FileLines(dir.path() / "tank-4-2026-12-31.csv");
+  const auto after = FileLines(dir.path() / "tank-4-2027-01-01.csv");
+  ASSERT_EQ(before.size(), 4u);
+  ASSERT_EQ(after.size(), 4u);
+  EXPECT_EQ(before[0], ReadingCsvHeader());
+  EXPECT_EQ(after[0], ReadingCsvHeader());
+  EXPECT_TRUE(before[3].starts_with("2026-12-31T23:59:59.000Z,4,3,")) << before[3];
+  EXPECT_TRUE(after[1].starts_with("2027-01-01T00:00:00.000Z,4,4,")) << after[1];
+  EXPECT_TRUE(after[3].starts_with("2027-01-01T00:00:02.000Z,4,6,")) << after[3];
+}
+
+TEST(CsvHistory, EachTankHasItsFileAndARestartAppendsWithoutASecondHeader) {
+  TempFolder dir("csv-append");
+  const auto t = Utc(2026, 12, 13, 8, 0, 0);
+  {
+    CsvHistory csv(dir.path() / "history");
+    csv.reading(SomeReading(0, t));
+    csv.reading(SomeReading(1, t));
+  }
+  CsvHistory again(dir.path() / "history");
+  again.reading(SomeReading(0, t + std::chrono::seconds(1)));
+  const auto tank0 = FileLines(dir.path() / "history" / "tank-0-2026-12-13.csv");
+  const auto tank1 = FileLines(dir.path() / "history" / "tank-1-2026-12-13.csv");
+  ASSERT_EQ(tank0.size(), 3u);
+  EXPECT_EQ(tank0[2], ReadingCsvRow(SomeReading(0, t + std::chrono::seconds(1))));
+  ASSERT_EQ(tank1.size(), 2u);
+}
+
+// Every row is with the system as soon as it is written: another reader sees it at once.
+TEST(CsvHistory, ARowIsInTheFileBeforeTheNextReading) {
+  TempFolder dir("csv-flush");
+  CsvHistory csv(dir.path());
+  const auto t = Utc(2026, 12, 13, 8, 0, 0);
+  csv.reading(SomeReading(0, t));
+  EXPECT_EQ(FileLines(dir.path() / CsvHistory::FileName(0, t)).size(), 2u);
+}
+
+// The folder taken away under it: said once, not at every row, and rows go in again once the
+// folder is back.
+TEST(CsvHistory, AFolderThatGoesAwayIsSaidOnceAndRowsResumeWhenItIsBack) {
+  TempFolder dir("csv-gone");
+  const auto folder = dir.path() / "history";
+  CsvHistory csv(folder);
+  std::vector<std::string> errors;
+  csv.onError = [&](const std::string& e) { errors.push_back(e); };
+  const auto t = Utc(2026, 12, 13, 8, 0, 0);
+  std::filesystem::remove_all(folder);
+  std::ofstream(folder) << "not a folder";
+  for (int i = 0; i < 3; ++i)
+    csv.reading(SomeReading(0, t + std::chrono::seconds(i)));
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("tank-0-2026-12-13.csv"), std::string::npos) << errors[0];
+  std::filesystem::remove(folder);
+  std::filesystem::create_directories(folder);
+  csv.reading(SomeReading(0, t + std::chrono::seconds(4)));
+  EXPECT_EQ(FileLines(folder / "tank-0-2026-12-13.csv").size(), 2u);
+  EXPECT_EQ(errors.size(), 1u);
+}
+
+// A file deleted (or moved away by a rotation) while the writer holds it open: the next row
+// makes it again, header first, instead of going into the removed file.
+TEST(CsvHistory, AFileRemovedUnderTheWriterIsMadeAgain) {
+  TempFolder dir("csv-removed");
+  CsvHistory csv(dir.path());
+  const auto t = Utc(2026, 12, 13, 8, 0, 0);
+  csv.reading(SomeReading(0, t));
+  const auto file = dir.path() / CsvHistory::FileName(0, t);
+  std::filesystem::rename(file, dir.path() / "moved.csv");
+  csv.reading(SomeReading(0, t + std::chrono::seconds(1)));
+  const auto lines = FileLines(file);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0], ReadingCsvHeader());
+  EXPECT_TRUE(lines[1].starts_with("2026-12-13T08:00:01.000Z")) << lines[1];
+}
+
+}  // namespace
+}  // namespace tv
