@@ -103,9 +103,10 @@ class PollRun {
   void Reply() {
     const int command = accepted_;
     accepted_ = -2;
-    distanceRead_ = distanceRead_ || command == 1;
+    // Command 3 carries no level: the current and level columns wait for a command-2 reply.
+    distanceRead_ = distanceRead_ || command == 1 || command == 3;
     currentRead_ = currentRead_ || command == 2;
-    if ((command != 1 && command != 2) || !Steady()) return;
+    if ((command < 1 || command > 3) || !Steady()) return;
     const PollRecord r = TakeRecord(link_.hart(), IsoTime(std::chrono::system_clock::now()),
                                     distanceRead_, currentRead_);
     log_.endProgress();

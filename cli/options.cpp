@@ -18,20 +18,20 @@ constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
 // Options without a value, per command (serve's --csv takes a folder).
 const std::map<std::string_view, std::set<std::string_view>> kFlags{
     {"identify", {"json"}},
-    {"poll", {"json", "csv", "trace"}},
+    {"poll", {"json", "csv", "trace", "fast"}},
     {"send", {"json"}},
-    {"serve", {"once"}},
+    {"serve", {"once", "fast"}},
 };
 
 const std::map<std::string_view, std::set<std::string_view>> kAllowed{
     {"identify", {"port", "address", "timeout", "json"}},
-    {"poll", {"port", "address", "count", "json", "csv", "trace"}},
+    {"poll", {"port", "address", "count", "json", "csv", "trace", "fast"}},
     {"send",
      {"port", "address", "command", "byte", "float", "float2", "text", "text2", "date", "timeout",
       "json"}},
     {"serve",
      {"mqtt", "ca-file", "mqtt-user", "topic-prefix", "client-id", "csv", "once", "timeout",
-      "outbox-days", "outbox-max-rows"}},
+      "outbox-days", "outbox-max-rows", "fast"}},
 };
 
 using Given = std::map<std::string, std::string, std::less<>>;
@@ -155,6 +155,7 @@ Invocation Poll(Converter& c) {
   }
   if (c.has("json") && c.has("csv")) c.fail("--json and --csv cannot be used together");
   o.format = c.has("json") ? Format::Json : c.has("csv") ? Format::Csv : Format::Text;
+  o.link.fast = c.has("fast");
   o.trace = c.has("trace");
   if (c.error()) return *c.error();
   return o;
@@ -214,6 +215,7 @@ Invocation Serve(Converter& c) {
   if (c.has("csv")) o.csvDir = c.text("csv");
   if (c.has("csv") && o.csvDir.empty()) c.fail("--csv must name a folder");
   o.once = c.has("once");
+  o.fast = c.has("fast");
   if (c.has("timeout") && !o.once) c.fail("--timeout needs --once");
   c.seconds("timeout", o.timeoutS);
   if (c.has("outbox-days")) {
@@ -294,7 +296,7 @@ std::string UsageText(std::string_view command) {
   }
   if (command == "poll") {
     return "usage: tankvista-cli poll --port PORT [--address N] [--count N] [--json|--csv]\n"
-           "           [--trace]\n"
+           "           [--trace] [--fast]\n"
            "\n"
            "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
            "its settings (progress on standard error), then asks for distance (command 1) and\n"
@@ -303,6 +305,9 @@ std::string UsageText(std::string_view command) {
            "\n" +
            port +
            "  --count N       stop after N records\n"
+           "  --fast          poll as fast as the line allows: each request as soon as the last\n"
+           "                  reply is in, distance and current with command 3 (or 1) and\n"
+           "                  current and level with command 2\n"
            "  --json          one JSON object per line\n"
            "  --csv           a header line, then one comma-separated line per record\n"
            "  --trace         every request and reply on standard error, one line each:\n"
@@ -331,7 +336,7 @@ std::string UsageText(std::string_view command) {
   if (command == "serve") {
     return "usage: tankvista-cli serve [--mqtt URL [--ca-file FILE] [--mqtt-user NAME]\n"
            "           [--topic-prefix P] [--client-id ID] [--outbox-days D]\n"
-           "           [--outbox-max-rows N]] [--csv DIR] [--once [--timeout S]]\n"
+           "           [--outbox-max-rows N]] [--csv DIR] [--once [--timeout S]] [--fast]\n"
            "\n"
            "Polls every tank that conf.dat and tank.dat in the working directory configure,\n"
            "as the main window does after Start Data Link, logs what each tank does on\n"
@@ -351,6 +356,7 @@ std::string UsageText(std::string_view command) {
            "  --csv DIR          also write DIR/tank-<id>-YYYY-MM-DD.csv (UTC days)\n"
            "  --once             stop once every tank has given its first reading\n"
            "  --timeout S        --once: give up after S seconds (default 120)\n"
+           "  --fast             every tank polls as fast as its line allows (see poll --fast)\n"
            "\n"
            "Readings bound for the broker wait in outbox.db in the working directory until the\n"
            "broker acknowledges them. docs/mqtt.md describes the topics and payloads.\n";

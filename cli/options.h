@@ -14,6 +14,8 @@ namespace tv::cli {
 struct LinkOptions {
   std::string port;
   int address = 0;
+  // The tank polls at the line's pace (TankOptions::fastPolling); only poll takes --fast.
+  bool fast = false;
 };
 
 struct IdentifyOptions {
@@ -53,6 +55,7 @@ struct ServeOptions {
   std::string clientId;     // empty: tankvista-<hostname>-<pid>
   std::string csvDir;       // empty: no CSV history
   bool once = false;
+  bool fast = false;      // every tank polls at its line's pace
   double timeoutS = 120;  // --once: the longest wait for every tank's first reading
   double outboxDays = 7;
   long long outboxMaxRows = 0;

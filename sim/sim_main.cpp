@@ -96,8 +96,9 @@ int serve(const SimOptions& options) {
   ::signal(SIGPIPE, SIG_IGN);
   PollScheduler scheduler;
   SimulatedSensor sensor(options.sensor, scheduler.nowMs());
-  const LineTiming timing =
-      options.baudTiming ? LineTiming{1200, kBaudTurnaroundMs} : LineTiming{0, 0};
+  const LineTiming timing = options.baudTiming
+                                ? LineTiming{1200, kBaudTurnaroundMs, options.requestTiming}
+                                : LineTiming{0, 0};
   PtyEndpoint pty(scheduler, sensor, timing);
   if (options.verbose) {
     sensor.onTrace = [&](const Request& request, const wire::Bytes* reply) {

@@ -38,7 +38,7 @@ std::string usageText() {
   return "usage: tankvista-sim --model radar|ultrasonic [--address N] [--link PATH]\n"
          "                     [--control PATH] [--uncalibrated] [--software-revision N]\n"
          "                     [--hardware-revision N] [--device-id HEX] [--frequency KHZ]\n"
-         "                     [--fault SPEC]... [--baud-timing] [--verbose]\n"
+         "                     [--fault SPEC]... [--baud-timing [--request-timing]] [--verbose]\n"
          "\n"
          "Serves one simulated sensor on a pseudo-terminal until stopped (Ctrl-C or SIGTERM).\n"
          "The first line printed is the pseudo-terminal's path.\n"
@@ -55,6 +55,8 @@ std::string usageText() {
          "  --device-id HEX            device id, 1..FFFFFF (radar default 1, ultrasonic 2)\n"
          "  --frequency KHZ            ultrasonic transducer frequency (default 69)\n"
          "  --baud-timing              pace replies like a 1200-baud line after a turnaround\n"
+         "  --request-timing           with --baud-timing: a request reaches the sensor only\n"
+         "                             once its bytes could have crossed that line\n"
          "  --verbose                  trace every request and reply on standard error\n"
          "  --version                  print the program's version\n"
          "  --fault SPEC               switch a fault on (repeatable); SPEC is one of:\n" +
@@ -82,6 +84,8 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
       id.uncalibrated = true;
     } else if (opt == "--baud-timing") {
       o.baudTiming = true;
+    } else if (opt == "--request-timing") {
+      o.requestTiming = true;
     } else if (opt == "--verbose") {
       o.verbose = true;
     } else if (opt == "--model" || opt == "--address" || opt == "--link" || opt == "--control" ||
@@ -127,6 +131,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
     return OptionError{"--uncalibrated is for radar sensors"};
   if (id.frequencyKHz && o.sensor.model != Model::Ultrasonic)
     return OptionError{"--frequency is for ultrasonic sensors"};
+  if (o.requestTiming && !o.baudTiming) return OptionError{"--request-timing needs --baud-timing"};
   return o;
 }
 

@@ -45,6 +45,14 @@ class TCommunication_Base {
   virtual SerialPort* Get_Serial_PORT() { return nullptr; }
   virtual int Get_Byte_Count() { return FByte_Count; }
   virtual void Generate_Error() {}
+  // Fast polling: an answer is handed on as soon as it holds a whole reply whose checksum holds
+  // and no byte has followed for two character times; anything else still waits for the quiet
+  // gap. Only a channel that receives has anything to do with it.
+  virtual void setFrameCompleteDelivery(bool on) { (void)on; }
+  virtual bool frameCompleteDelivery() const { return false; }
+  // With frame-complete delivery: the answer being collected, or the one just delivered, is a
+  // whole reply (and so went on without waiting for the quiet gap).
+  virtual bool lastAnswerWhole() const { return false; }
 
   void Clear_Buffer();
   void Log(const std::string& AString);

@@ -1,6 +1,6 @@
 #include "hart/encodings.h"
 #include "hart/hart_base.h"
-#include "hart/reply_scan.h"
+#include "comm/reply_scan.h"
 
 namespace tv {
 namespace {

@@ -1,8 +1,8 @@
 #include "trace/reply_reader.h"
 
+#include "comm/reply_scan.h"
 #include "hart/hart_base.h"
 #include "hart/radar.h"
-#include "hart/reply_scan.h"
 #include "hart/response_status.h"
 #include "hart/ultrasonic.h"
 #include "trace/command_names.h"

@@ -69,6 +69,34 @@ TEST(EndToEnd, PollJsonReadsTheSimulatedRadarOverAPseudoTerminal) {
   EXPECT_NE(poll.err.find("26 Ghz Radar"), std::string::npos) << poll.err;
 }
 
+// --fast: the records come as before, and the steady cycle asks for command 3 (the simulator's
+// trace of what reached it shows it), also on a line paced like a 1200-baud one.
+TEST(EndToEnd, PollFastReadsTheSensorWithCommandThree) {
+  const std::filesystem::path trace =
+      std::filesystem::temp_directory_path() / ("tv-fast-trace-" + std::to_string(::getpid()));
+  BackgroundProgram sim(
+      {"/bin/sh", "-c",
+       "exec " + kSim + " --model radar --baud-timing --verbose 2>" + trace.string()});
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  const ProcessResult poll =
+      RunProgram({kCli, "poll", "--port", pty, "--count", "4", "--json", "--fast"}, 60);
+  ASSERT_EQ(poll.exitCode, 0) << poll.err;
+  const auto lines = Lines(poll.out);
+  ASSERT_EQ(lines.size(), 4u) << poll.out;
+  for (const auto& line : lines) {
+    EXPECT_GE(Number(line, "PV"), 2.0) << line;
+    EXPECT_LE(Number(line, "PV"), 20.0) << line;
+    EXPECT_GE(Number(line, "PV_Current"), 4.0) << line;
+    EXPECT_LE(Number(line, "PV_Current"), 20.0) << line;
+  }
+  std::ifstream in(trace);
+  std::stringstream seen;
+  seen << in.rdbuf();
+  std::filesystem::remove(trace);
+  EXPECT_NE(seen.str().find("cmd 3 (read dynamic variables"), std::string::npos) << seen.str();
+}
+
 TEST(EndToEnd, PollTraceWritesEveryFrameInWordsOnStandardError) {
   BackgroundProgram sim({kSim, "--model", "radar", "--baud-timing"});
   const std::string pty = sim.firstLine();

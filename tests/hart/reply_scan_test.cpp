@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "hart/reply_scan.h"
+#include "comm/reply_scan.h"
 #include "support/frames.h"
 
 namespace tv::test {

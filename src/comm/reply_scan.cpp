@@ -1,4 +1,4 @@
-#include "hart/reply_scan.h"
+#include "comm/reply_scan.h"
 
 #include <algorithm>
 
@@ -56,6 +56,11 @@ ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount) {
   }
   r.checksumOk = r.found && r.csum == 0;
   return r;
+}
+
+bool IsWholeReply(std::span<const std::uint8_t> buffer, int byteCount) {
+  const ReplyScan r = ScanReply(buffer, byteCount);
+  return r.checksumOk && r.frameEnd == byteCount - 1;
 }
 
 }  // namespace tv
