@@ -31,8 +31,10 @@ CliLink::CliLink(const LinkOptions& options) {
     interrupted_ = true;
     scheduler_.quit();
   });
+  TankOptions tank;
+  tank.fastPolling = options.fast;
   tank_ = std::make_unique<TankController>(CliDevice(options), kTankID, scheduler_, queue_,
-                                           portNamePortFactory(options.port));
+                                           portNamePortFactory(options.port), std::move(tank));
 }
 
 CliLink::~CliLink() = default;

@@ -1,4 +1,5 @@
 #include <chrono>
+#include <memory>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
@@ -6,6 +7,8 @@
 #include "cli/poll_record.h"
 #include "cli/status_log.h"
 #include "publish/iso_time.h"
+#include "trace/transaction_decoder.h"
+#include "trace/transaction_tap.h"
 
 namespace tv::cli {
 namespace {
@@ -22,6 +25,14 @@ class PollRun {
         log_(s.err, s.errIsTerminal),
         notes_(log_, LinkName(o.link)) {
     Wire();
+    // Beside the handlers above, which keep running first.
+    if (options_.trace) {
+      trace_ = std::make_unique<TransactionTap>(
+          link_.tank(), SystemWallClock(), [this](const Transaction& t) {
+            log_.endProgress();
+            s_.err << TraceLine(t, decoder_.Decode(t)) << std::endl;
+          });
+    }
   }
 
   int Exec() {
@@ -85,9 +96,10 @@ class PollRun {
   void Reply() {
     const int command = accepted_;
     accepted_ = -2;
-    distanceRead_ = distanceRead_ || command == 1;
+    // Command 3 carries no level: the current and level columns wait for a command-2 reply.
+    distanceRead_ = distanceRead_ || command == 1 || command == 3;
     currentRead_ = currentRead_ || command == 2;
-    if ((command != 1 && command != 2) || !Steady()) return;
+    if ((command < 1 || command > 3) || !Steady()) return;
     const PollRecord r = TakeRecord(link_.hart(), IsoTime(std::chrono::system_clock::now()),
                                     distanceRead_, currentRead_);
     log_.endProgress();
@@ -120,6 +132,8 @@ class PollRun {
   bool distanceRead_ = false;
   bool currentRead_ = false;
   long printed_ = 0;
+  TransactionDecoder decoder_;
+  std::unique_ptr<TransactionTap> trace_;
 };
 
 }  // namespace

@@ -107,7 +107,7 @@ class ServeRun {
     stateLog_.log = &log_;
     publishing_ = publishing.get();
 
-    ServeTanks tanks(scheduler_, queue, *store, log_, *publishing);
+    ServeTanks tanks(scheduler_, queue, *store, log_, *publishing, options_.fast);
     tanks_ = &tanks;
     publishing->start();
     const std::size_t configured = tanks.start();

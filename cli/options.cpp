@@ -20,20 +20,23 @@ constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
 
 // Options without a value, per command (serve's --csv takes a folder).
 const std::map<std::string_view, std::set<std::string_view>> kFlags{
-    {"identify", {"json"}}, {"poll", {"json", "csv"}}, {"send", {"json"}},
-    {"scan", {"json"}},     {"serve", {"once"}},
+    {"identify", {"json"}},
+    {"poll", {"json", "csv", "trace", "fast"}},
+    {"send", {"json"}},
+    {"scan", {"json"}},
+    {"serve", {"once", "fast"}},
 };
 
 const std::map<std::string_view, std::set<std::string_view>> kAllowed{
     {"identify", {"port", "hart-ip", "address", "timeout", "json"}},
-    {"poll", {"port", "hart-ip", "address", "count", "json", "csv"}},
+    {"poll", {"port", "hart-ip", "address", "count", "json", "csv", "trace", "fast"}},
     {"send",
      {"port", "hart-ip", "address", "command", "byte", "float", "float2", "text", "text2", "date",
       "timeout", "json"}},
     {"scan", {"port", "hart-ip", "first", "last", "json"}},
     {"serve",
      {"mqtt", "ca-file", "mqtt-user", "topic-prefix", "client-id", "csv", "once", "timeout",
-      "outbox-days", "outbox-max-rows"}},
+      "outbox-days", "outbox-max-rows", "fast"}},
 };
 
 // Options that may be given more than once, per command.
@@ -188,6 +191,8 @@ Invocation Poll(Converter& c) {
   }
   if (c.has("json") && c.has("csv")) c.fail("--json and --csv cannot be used together");
   o.format = c.has("json") ? Format::Json : c.has("csv") ? Format::Csv : Format::Text;
+  o.link.fast = c.has("fast");
+  o.trace = c.has("trace");
   if (c.error()) return *c.error();
   return o;
 }
@@ -257,6 +262,7 @@ Invocation Serve(Converter& c) {
   if (c.has("csv")) o.csvDir = c.text("csv");
   if (c.has("csv") && o.csvDir.empty()) c.fail("--csv must name a folder");
   o.once = c.has("once");
+  o.fast = c.has("fast");
   if (c.has("timeout") && !o.once) c.fail("--timeout needs --once");
   c.seconds("timeout", o.timeoutS);
   if (c.has("outbox-days")) {
@@ -347,7 +353,7 @@ std::string UsageText(std::string_view command) {
   }
   if (command == "poll") {
     return "usage: tankvista-cli poll --port PORT|--hart-ip A [--address N]... [--count N]\n"
-           "           [--json|--csv]\n"
+           "           [--json|--csv] [--trace] [--fast]\n"
            "\n"
            "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
            "its settings (progress on standard error), then asks for distance (command 1) and\n"
@@ -357,8 +363,13 @@ std::string UsageText(std::string_view command) {
            "\n" +
            line + "  --address N     a sensor's polling address, 0..63 (default 0); repeatable\n" +
            "  --count N       stop after N records\n"
+           "  --fast          poll as fast as the line allows: each request as soon as the last\n"
+           "                  reply is in, distance and current with command 3 (or 1) and\n"
+           "                  current and level with command 2\n"
            "  --json          one JSON object per line\n"
-           "  --csv           a header line, then one comma-separated line per record\n";
+           "  --csv           a header line, then one comma-separated line per record\n"
+           "  --trace         every request and reply on standard error, one line each:\n"
+           "                  time, command, address, status, data in words, the bytes\n";
   }
   if (command == "send") {
     return "usage: tankvista-cli send --port PORT|--hart-ip A [--address N] --command N\n"
@@ -396,7 +407,7 @@ std::string UsageText(std::string_view command) {
   if (command == "serve") {
     return "usage: tankvista-cli serve [--mqtt URL [--ca-file FILE] [--mqtt-user NAME]\n"
            "           [--topic-prefix P] [--client-id ID] [--outbox-days D]\n"
-           "           [--outbox-max-rows N]] [--csv DIR] [--once [--timeout S]]\n"
+           "           [--outbox-max-rows N]] [--csv DIR] [--once [--timeout S]] [--fast]\n"
            "\n"
            "Polls every tank that conf.dat and tank.dat in the working directory configure,\n"
            "as the main window does after Start Data Link, logs what each tank does on\n"
@@ -416,6 +427,7 @@ std::string UsageText(std::string_view command) {
            "  --csv DIR          also write DIR/tank-<id>-YYYY-MM-DD.csv (UTC days)\n"
            "  --once             stop once every tank has given its first reading\n"
            "  --timeout S        --once: give up after S seconds (default 120)\n"
+           "  --fast             every tank polls as fast as its line allows (see poll --fast)\n"
            "\n"
            "Readings bound for the broker wait in outbox.db in the working directory until the\n"
            "broker acknowledges them. docs/mqtt.md describes the topics and payloads.\n";

@@ -18,6 +18,8 @@ struct LinkOptions {
   int address = 0;
   // poll: every --address given, the first being `address`.
   std::vector<int> addresses{0};
+  // The tank polls at the line's pace (TankOptions::fastPolling); only poll takes --fast.
+  bool fast = false;
 };
 
 // The port or the HART-IP server, as the operator named it.
@@ -35,6 +37,7 @@ struct PollOptions {
   LinkOptions link;
   std::optional<long> count;
   Format format = Format::Text;
+  bool trace = false;  // the frames on standard error
 };
 
 // scan: command 0 to every polling address from first to last.
@@ -67,6 +70,7 @@ struct ServeOptions {
   std::string clientId;     // empty: tankvista-<hostname>-<pid>
   std::string csvDir;       // empty: no CSV history
   bool once = false;
+  bool fast = false;      // every tank polls at its line's pace
   double timeoutS = 120;  // --once: the longest wait for every tank's first reading
   double outboxDays = 7;
   long long outboxMaxRows = 0;

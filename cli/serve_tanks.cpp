@@ -8,13 +8,14 @@
 namespace tv::cli {
 
 ServeTanks::ServeTanks(Scheduler& scheduler, TCommandQueue& queue, TTankvistaDB& store,
-                       ServiceLog& log, Publishing& publishing)
+                       ServiceLog& log, Publishing& publishing, bool fastPolling)
     : scheduler_(scheduler),
       queue_(queue),
       store_(store),
       log_(log),
       publishing_(publishing),
-      retry_(scheduler.createTimer()) {
+      retry_(scheduler.createTimer()),
+      fastPolling_(fastPolling) {
   retry_->setInterval(kRetryMs);
   retry_->setOnTimer([this] { Retry(); });
 }
@@ -51,6 +52,7 @@ std::size_t ServeTanks::start() {
 
 void ServeTanks::Build(Slot& slot) {
   TankOptions options;
+  options.fastPolling = fastPolling_;
   options.hooks.saveDevice = [this](const TDevice_Record& d) {
     try {
       store_.Save_DeviceChanges(d.Device_ID, d);

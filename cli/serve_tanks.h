@@ -27,7 +27,7 @@ class ServeTanks {
   static constexpr int kRetryMs = 10'000;
 
   ServeTanks(Scheduler& scheduler, TCommandQueue& queue, TTankvistaDB& store, ServiceLog& log,
-             Publishing& publishing);
+             Publishing& publishing, bool fastPolling = false);
   ~ServeTanks();
   ServeTanks(const ServeTanks&) = delete;
   ServeTanks& operator=(const ServeTanks&) = delete;
@@ -60,6 +60,7 @@ class ServeTanks {
   std::vector<Slot> slots_;
   std::unique_ptr<Timer> retry_;
   bool stopped_ = false;
+  bool fastPolling_ = false;
 };
 
 }  // namespace tv::cli

@@ -2,8 +2,8 @@
 
 #include "cli/identity_report.h"
 #include "cli/status_log.h"
+#include "event/event_chain.h"
 #include "hart/hart_base.h"
-#include "publish/event_chain.h"
 #include "tank/tank_controller.h"
 
 namespace tv::cli {

@@ -62,6 +62,17 @@ std::optional<std::string> addCode(Faults& f, std::string_view arg) {
   return std::nullopt;
 }
 
+std::optional<std::string> addStray(Faults& f, std::string_view arg) {
+  const auto p = parts(arg);
+  if (p.size() > 2) return "stray needs N[,GAP_MS]";
+  const auto n = number(p[0], 1, 1000);
+  const auto gap = p.size() == 2 ? number(p[1], 0, kMaxMs) : std::optional<long>(0);
+  if (!n || !gap) return "stray: N 1..1000 bytes and GAP_MS 0 or more";
+  f.strayBytes = static_cast<int>(*n);
+  f.strayGapMs = static_cast<int>(*gap);
+  return std::nullopt;
+}
+
 std::optional<std::string> addSplit(Faults& f, std::string_view arg) {
   const auto p = parts(arg);
   if (p.size() != 2) return "split needs SIZE,GAP_MS";
@@ -81,6 +92,7 @@ std::string_view faultSyntax() {
          "  split=SIZE,GAP_MS   send each reply in SIZE-byte pieces, GAP_MS of extra silence\n"
          "                      between them\n"
          "  garbage=N           put N bytes of line noise before the preambles\n"
+         "  stray=N[,GAP_MS]    put N bytes of line noise after the checksum (GAP_MS later)\n"
          "  bad-checksum[=N]    spoil the checksum of every reply (or the next N)\n"
          "  wrong-address[=N]   answer with another device's address (or the next N times)\n"
          "  busy=N              answer the next N requests with response code 32 (busy)\n"
@@ -155,6 +167,10 @@ std::optional<std::string> addFault(Faults& f, std::string_view spec) {
     const auto at = hasArg ? feet(arg) : std::nullopt;
     if (!at) return bad + "false-echo needs a distance in feet, more than 0 and up to 500";
     f.falseEchoFeet = *at;
+    return std::nullopt;
+  }
+  if (kind == "stray") {
+    if (auto e = addStray(f, arg)) return bad + *e;
     return std::nullopt;
   }
   if (kind == "split") {

@@ -42,6 +42,9 @@ struct Faults {
   int splitChunk = 0;  // 0: reply in one piece
   int splitGapMs = 0;
   int garbageBytes = 0;
+  // Line noise after the reply's checksum, strayGapMs after its last byte.
+  int strayBytes = 0;
+  int strayGapMs = 0;
   FaultCount badChecksum;
   FaultCount wrongAddress;
   FaultCount busy;

@@ -33,6 +33,12 @@ PtyEndpoint::PtyEndpoint(Scheduler& scheduler, Responder& sensor, LineTiming tim
       sensor_(sensor),
       pacer_(
           scheduler, [this](std::span<const std::uint8_t> b) { send(b); }, timing) {
+  if (timing.baud > 0 && timing.pacedRequests) {
+    requests_ = std::make_unique<RequestLine>(
+        scheduler,
+        [this](std::span<const std::uint8_t> b, std::int64_t now) { onRequestBytes(b, now); },
+        timing.baud);
+  }
   master_ = posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
   if (master_ < 0) fail("posix_openpt");
   if (grantpt(master_) != 0 || unlockpt(master_) != 0) {
@@ -75,12 +81,18 @@ void PtyEndpoint::onReadable() {
   for (;;) {
     const ssize_t n = ::read(master_, buffer.data(), buffer.size());
     if (n <= 0) return;  // EAGAIN: all read; EIO cannot happen while we hold the slave open
-    const std::int64_t now = scheduler_.nowMs();
-    const auto replies =
-        sensor_.receive(std::span(buffer.data(), static_cast<std::size_t>(n)), now);
-    for (const Transmission& t : replies)
-      pacer_.send(t, now);
+    const auto bytes = std::span(buffer.data(), static_cast<std::size_t>(n));
+    if (requests_) {
+      requests_->send(bytes);
+    } else {
+      onRequestBytes(bytes, scheduler_.nowMs());
+    }
   }
+}
+
+void PtyEndpoint::onRequestBytes(std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
+  for (const Transmission& t : sensor_.receive(bytes, nowMs))
+    pacer_.send(t, nowMs);
 }
 
 void PtyEndpoint::send(std::span<const std::uint8_t> bytes) {

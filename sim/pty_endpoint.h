@@ -6,6 +6,7 @@
 
 #include "event/scheduler.h"
 #include "sim/reply_pacer.h"
+#include "sim/request_line.h"
 #include "sim/responder.h"
 
 namespace tv::sim {
@@ -27,6 +28,7 @@ class PtyEndpoint {
  private:
   void onReadable();
   void onWritable();
+  void onRequestBytes(std::span<const std::uint8_t> bytes, std::int64_t nowMs);
   void send(std::span<const std::uint8_t> bytes);
 
   Scheduler& scheduler_;
@@ -36,6 +38,7 @@ class PtyEndpoint {
   std::string slavePath_;
   std::unique_ptr<FdWatch> watch_;
   ReplyPacer pacer_;
+  std::unique_ptr<RequestLine> requests_;  // only when requests are paced
   std::vector<std::uint8_t> unsent_;
 };
 

@@ -17,6 +17,9 @@ struct LineTiming {
   int baud = 1200;  // 0: no pacing, each piece goes out at once
   // From the end of the request to the first reply byte.
   int turnaroundMs = 20;
+  // Requests too take their time on the line before the sensor sees them (a pseudo-terminal
+  // carries them at once).
+  bool pacedRequests = false;
 };
 
 // When byte k (from 0) of a piece has arrived, counted from the piece's first byte: 11 bits a

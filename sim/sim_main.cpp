@@ -100,8 +100,9 @@ int serve(const SimOptions& options) {
   ::signal(SIGPIPE, SIG_IGN);
   PollScheduler scheduler;
   Multidrop line(lineOf(options), scheduler.nowMs());
-  const LineTiming timing =
-      options.baudTiming ? LineTiming{1200, kBaudTurnaroundMs} : LineTiming{0, 0};
+  const LineTiming timing = options.baudTiming
+                                ? LineTiming{1200, kBaudTurnaroundMs, options.requestTiming}
+                                : LineTiming{0, 0};
   PtyEndpoint pty(scheduler, line, timing);
   if (options.verbose) {
     for (std::size_t i = 0; i < line.size(); ++i) {

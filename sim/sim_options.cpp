@@ -97,7 +97,8 @@ std::string usageText() {
          "                     [--control PATH] [--uncalibrated] [--software-revision N]\n"
          "                     [--hardware-revision N] [--device-id HEX] [--frequency KHZ]\n"
          "                     [--fault SPEC]... [--sensor MODEL[:N] [sensor options]]...\n"
-         "                     [--hart-ip ADDRESS[:PORT]] [--baud-timing] [--verbose]\n"
+         "                     [--hart-ip ADDRESS[:PORT]] [--baud-timing [--request-timing]]\n"
+         "                     [--verbose]\n"
          "\n"
          "Serves simulated sensors on a pseudo-terminal until stopped (Ctrl-C or SIGTERM).\n"
          "The first line printed is the pseudo-terminal's path; with --hart-ip the second is\n"
@@ -115,6 +116,8 @@ std::string usageText() {
          "  --control PATH             make PATH a named pipe that takes commands a line each;\n"
          "                             \"reboot\" power-cycles the sensors\n"
          "  --baud-timing              pace replies like a 1200-baud line after a turnaround\n"
+         "  --request-timing           with --baud-timing: a request reaches the sensor only\n"
+         "                             once its bytes could have crossed that line\n"
          "  --verbose                  trace every request and reply on standard error\n"
          "  --version                  print the program's version\n"
          "\n"
@@ -176,6 +179,8 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
       target().identity.uncalibrated = true;
     } else if (opt == "--baud-timing") {
       o.baudTiming = true;
+    } else if (opt == "--request-timing") {
+      o.requestTiming = true;
     } else if (opt == "--verbose") {
       o.verbose = true;
     } else if (opt == "--model" || opt == "--address" || opt == "--link" || opt == "--control" ||
@@ -239,6 +244,7 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
     o.sensor = std::move(named.front());
     o.more.assign(std::make_move_iterator(named.begin() + 1), std::make_move_iterator(named.end()));
   }
+  if (o.requestTiming && !o.baudTiming) return OptionError{"--request-timing needs --baud-timing"};
   if (auto e = checkLine(lineOf(o))) return OptionError{*e};
   return o;
 }

@@ -24,6 +24,7 @@ struct SimOptions {
   // A named pipe whose lines control the running sensor ("reboot").
   std::optional<std::string> control;
   bool baudTiming = false;
+  bool requestTiming = false;
   bool verbose = false;
   bool help = false;
   bool version = false;

@@ -5,14 +5,13 @@
 namespace tv::sim {
 
 SimulatedPort::SimulatedPort(Scheduler& scheduler, Responder& sensor, int turnaroundMs)
-    : scheduler_(scheduler),
-      sensor_(sensor),
+    : sensor_(sensor),
       turnaroundMs_(turnaroundMs),
-      txTimer_(scheduler.createTimer()),
+      requests_(scheduler, [this](std::span<const std::uint8_t> b,
+                                  std::int64_t now) { onTransmitted(b, now); }),
       pacer_(
           scheduler, [this](std::span<const std::uint8_t> b) { onReceived(b); },
           LineTiming{1200, turnaroundMs}) {
-  txTimer_->setOnTimer([this] { onTransmitted(); });
   // A UART reads a break as a zero byte with a framing error.
   pacer_.onLineBreak = [this] {
     if (!open_) return;
@@ -28,14 +27,14 @@ SimulatedPort::~SimulatedPort() = default;
 void SimulatedPort::open(const SerialSettings& settings) {
   if (settings.baud <= 0) throw SerialPortError("invalid baud rate");
   baud_ = settings.baud;
+  requests_.setBaud(baud_);
   pacer_.setTiming(LineTiming{baud_, turnaroundMs_});
   open_ = true;
 }
 
 void SimulatedPort::close() {
   open_ = false;
-  transmitting_.clear();
-  txTimer_->setEnabled(false);
+  requests_.clear();
   pacer_.clear();
   received_.clear();
   lineError_ = lineBreak_ = false;
@@ -44,10 +43,7 @@ void SimulatedPort::close() {
 void SimulatedPort::write(std::span<const std::uint8_t> bytes) {
   if (!open_ || bytes.empty()) return;
   written_.emplace_back(bytes.begin(), bytes.end());
-  const std::int64_t start = std::max(scheduler_.nowMs(), txFreeAtMs_);
-  txFreeAtMs_ = start + byteTimeMs(bytes.size(), baud_);
-  transmitting_.push_back({txFreeAtMs_, written_.back()});
-  armTransmit();
+  requests_.send(bytes);
 }
 
 std::size_t SimulatedPort::read(std::span<std::uint8_t> out) {
@@ -57,25 +53,9 @@ std::size_t SimulatedPort::read(std::span<std::uint8_t> out) {
   return n;
 }
 
-void SimulatedPort::armTransmit() {
-  txTimer_->setEnabled(false);
-  if (transmitting_.empty()) return;
-  const std::int64_t wait = transmitting_.front().dueMs - scheduler_.nowMs();
-  txTimer_->setInterval(static_cast<int>(std::max<std::int64_t>(1, wait)));
-  txTimer_->setEnabled(true);
-}
-
-void SimulatedPort::onTransmitted() {
-  const std::int64_t now = scheduler_.nowMs();
-  std::vector<std::uint8_t> arrived;
-  while (!transmitting_.empty() && transmitting_.front().dueMs <= now) {
-    const auto& b = transmitting_.front().bytes;
-    arrived.insert(arrived.end(), b.begin(), b.end());
-    transmitting_.pop_front();
-  }
-  armTransmit();
-  for (const Transmission& reply : sensor_.receive(arrived, now))
-    pacer_.send(reply, now);
+void SimulatedPort::onTransmitted(std::span<const std::uint8_t> bytes, std::int64_t nowMs) {
+  for (const Transmission& reply : sensor_.receive(bytes, nowMs))
+    pacer_.send(reply, nowMs);
 }
 
 void SimulatedPort::onReceived(std::span<const std::uint8_t> bytes) {

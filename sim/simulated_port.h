@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "comm/serial_port.h"
 #include "event/scheduler.h"
 #include "sim/reply_pacer.h"
+#include "sim/request_line.h"
 #include "sim/responder.h"
 
 namespace tv::sim {
@@ -35,22 +35,14 @@ class SimulatedPort : public SerialPort {
   const std::vector<std::vector<std::uint8_t>>& written() const { return written_; }
 
  private:
-  struct Pending {
-    std::int64_t dueMs;
-    std::vector<std::uint8_t> bytes;
-  };
-  void armTransmit();
-  void onTransmitted();
+  void onTransmitted(std::span<const std::uint8_t> bytes, std::int64_t nowMs);
   void onReceived(std::span<const std::uint8_t> bytes);
 
-  Scheduler& scheduler_;
   Responder& sensor_;
   int turnaroundMs_;
   bool open_ = false;
   int baud_ = 1200;
-  std::unique_ptr<Timer> txTimer_;
-  std::deque<Pending> transmitting_;
-  std::int64_t txFreeAtMs_ = 0;
+  RequestLine requests_;
   ReplyPacer pacer_;
   std::deque<std::uint8_t> received_;
   bool lineError_ = false;

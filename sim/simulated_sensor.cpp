@@ -176,14 +176,13 @@ wire::Bytes SimulatedSensor::frame(const Request& request, const CommandReply& r
 Transmission SimulatedSensor::deliver(wire::Bytes bytes) {
   if (faults_.lineBreak.take()) return {Segment{faults_.delayMs, {0x00}, true}};
   if (faults_.garbageBytes > 0) {
-    wire::Bytes noise;
-    for (int i = 0; i < faults_.garbageBytes; ++i)
-      noise.push_back(static_cast<std::uint8_t>(lineNoise_.between(0x00, 0xFE)));
+    const wire::Bytes noise = lineNoise(faults_.garbageBytes);
     bytes.insert(bytes.begin(), noise.begin(), noise.end());
   }
   Transmission t;
   if (faults_.splitChunk <= 0) {
     t.push_back({faults_.delayMs, std::move(bytes)});
+    addStray(t);
     return t;
   }
   const auto chunk = static_cast<std::size_t>(faults_.splitChunk);
@@ -193,7 +192,26 @@ Transmission SimulatedSensor::deliver(wire::Bytes bytes) {
                  wire::Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at),
                              bytes.begin() + static_cast<std::ptrdiff_t>(end))});
   }
+  addStray(t);
   return t;
+}
+
+wire::Bytes SimulatedSensor::lineNoise(int n) {
+  wire::Bytes noise;
+  for (int i = 0; i < n; ++i)
+    noise.push_back(static_cast<std::uint8_t>(lineNoise_.between(0x00, 0xFE)));
+  return noise;
+}
+
+// Noise after the checksum: next to it, or on its own after a pause.
+void SimulatedSensor::addStray(Transmission& t) {
+  if (faults_.strayBytes <= 0) return;
+  wire::Bytes noise = lineNoise(faults_.strayBytes);
+  if (faults_.strayGapMs == 0) {
+    t.back().bytes.insert(t.back().bytes.end(), noise.begin(), noise.end());
+  } else {
+    t.push_back({faults_.strayGapMs, std::move(noise)});
+  }
 }
 
 void SimulatedSensor::trace(const Request& request, const wire::Bytes* reply) {

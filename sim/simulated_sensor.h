@@ -64,6 +64,8 @@ class SimulatedSensor : public Responder {
   wire::Bytes frame(const Request& request, const CommandReply& reply, std::int64_t elapsedMs);
   ReplyStatus status(std::int64_t elapsedMs) const;
   Transmission deliver(wire::Bytes bytes);
+  wire::Bytes lineNoise(int n);
+  void addStray(Transmission& t);
   void applyTimedFaults(std::int64_t nowMs);
   void trace(const Request& request, const wire::Bytes* reply);
 

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QPixmap>
 #include <QTimer>
 
@@ -13,22 +14,40 @@ namespace {
 
 constexpr int kLookEveryMs = 500;
 
+// The toolbar button or Tools entry with this caption, when it can be pressed.
+QAction* Tool_Action(TfrmMain& frmMain, const QString& caption) {
+  QList<QAction*> actions = frmMain.mnuTools->actions();
+  for (int c = 0; c < kToolCommandCount; ++c)
+    actions.append(frmMain.Command_Action(static_cast<ToolCommand>(c)));
+  for (QAction* action : actions) {
+    if (action != nullptr && action->text() == caption && action->isEnabled()) return action;
+  }
+  return nullptr;
+}
+
 // Presses the toolbar button or Tools entry with this caption once a tank is in edit mode.
 void Open_Tool_When_Editing(TfrmMain& frmMain, const QString& caption) {
   auto* look = new QTimer(&frmMain);
   look->setInterval(kLookEveryMs);
   QObject::connect(look, &QTimer::timeout, &frmMain, [&frmMain, caption, look] {
     if (frmMain.Edit_Frame() == nullptr) return;
-    for (int c = 0; c < kToolCommandCount; ++c) {
-      QAction* action = frmMain.Command_Action(static_cast<ToolCommand>(c));
-      if (action == nullptr || action->text() != caption || !action->isEnabled()) continue;
-      look->stop();
-      look->deleteLater();
-      action->trigger();  // runs the dialog modally
-      return;
-    }
+    QAction* action = Tool_Action(frmMain, caption);
+    if (action == nullptr) return;
+    look->stop();
+    look->deleteLater();
+    action->trigger();  // runs a dialog modally, or opens a tool window
   });
   look->start();
+}
+
+// What the picture shows: the dialog on top, else a tool window of its own (a trend), else the
+// main window with its docks.
+QWidget* Shown_Window(TfrmMain& frmMain) {
+  if (QWidget* dialog = QApplication::activeModalWidget()) return dialog;
+  for (QWidget* w : QApplication::topLevelWidgets()) {
+    if (w != &frmMain && w->isVisible() && w->windowType() == Qt::Window) return w;
+  }
+  return &frmMain;
 }
 
 }  // namespace
@@ -45,13 +64,9 @@ void Arm_Demo_Aids(TfrmMain& frmMain) {
   int seconds = qEnvironmentVariableIntValue("TANKVISTA_SCREENSHOT_AFTER", &ok);
   if (!ok || seconds <= 0) seconds = 25;
   QTimer::singleShot(seconds * 1000, &frmMain, [&frmMain, shot] {
-    // The dialog on top when one is open, else the window.
-    if (QWidget* dialog = QApplication::activeModalWidget()) {
-      dialog->grab().save(shot);
-      dialog->close();
-    } else {
-      frmMain.grab().save(shot);
-    }
+    QWidget* shown = Shown_Window(frmMain);
+    shown->grab().save(shot);
+    if (shown != &frmMain) shown->close();
     QTimer::singleShot(0, &frmMain, [&frmMain] { frmMain.close(); });
   });
 }

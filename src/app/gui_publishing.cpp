@@ -119,10 +119,11 @@ void GuiPublishing::Apply(const PublishingSettings& p) {
   if (publishing_) {
     publishing_->onStatus = [this] { Show_Status(); };
     for (TTankFrame* frame : main_.TankFrames())
-      publishing_->watch(frame->Controller());
+      frame->DataLogging_on(*publishing_);
     publishing_->start();
   }
   Show_Status();
+  emit applied();
 }
 
 void GuiPublishing::Show_Status() {

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "app/publishing_settings.h"
+#include "event/wall_clock.h"
 #include "publish/publishing.h"
-#include "publish/wall_clock.h"
 #include "widgets/modal_runner.h"
 
 class QAction;
@@ -43,6 +43,10 @@ class GuiPublishing : public QObject {
   const PublishingSettings& Settings() const { return settings_; }
   QAction* mnuPublishing = nullptr;
   QLabel* lblPublishing = nullptr;
+
+ signals:
+  // Publishing runs as the settings now say (or could not start).
+  void applied();
 
  private:
   void Show_Status();

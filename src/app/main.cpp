@@ -14,6 +14,8 @@
 #include "app/gui_publishing.h"
 #include "app/main_window.h"
 #include "app/qt_scheduler.h"
+#include "app/reading_log.h"
+#include "app/tool_windows.h"
 #include "queue/command_queue.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame_context.h"
@@ -57,6 +59,10 @@ int main(int argc, char** argv) {
   // Readings to the broker and the CSV history, as the user's settings say.
   QSettings settings(QStringLiteral("Zorvek"), QStringLiteral("Tankvista"));
   tv::GuiPublishing publishing(frmMain, scheduler, settings, tv::ExecModal);
+  // File → "Log readings…": the CSV history of that publishing.
+  tv::ReadingLog readingLog(frmMain, publishing, settings, prompter);
+  // The trends and the frame monitor; also destroyed before the main window.
+  const std::unique_ptr<tv::ToolWindows> tools = tv::Install_Tool_Windows(frmMain, prompter);
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     frmMain.resize(screen->availableGeometry().size());

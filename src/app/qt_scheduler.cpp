@@ -1,73 +1,47 @@
 #include "app/qt_scheduler.h"
 
-#include <QSocketNotifier>
+#include <algorithm>
 
 namespace tv {
-namespace {
-
-class QtFdWatch : public FdWatch {
- public:
-  QtFdWatch(int fd, std::function<void()> onReadable, std::function<void()> onWritable)
-      : onReadable_(std::move(onReadable)), onWritable_(std::move(onWritable)) {
-    if (onReadable_) {
-      read_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Read);
-      QObject::connect(read_.get(), &QSocketNotifier::activated, [this] {
-        auto cb = onReadable_;
-        cb();
-      });
-    }
-    if (onWritable_) {
-      write_ = std::make_unique<QSocketNotifier>(fd, QSocketNotifier::Write);
-      write_->setEnabled(false);
-      QObject::connect(write_.get(), &QSocketNotifier::activated, [this] {
-        auto cb = onWritable_;
-        cb();
-      });
-    }
-  }
-  void setWriteInterest(bool on) override {
-    if (write_) write_->setEnabled(on);
-  }
-
- private:
-  std::function<void()> onReadable_;
-  std::function<void()> onWritable_;
-  std::unique_ptr<QSocketNotifier> read_;
-  std::unique_ptr<QSocketNotifier> write_;
-};
-
-}  // namespace
 
 QtScheduler::QtScheduler() {
   clock_.start();
+  wake_.setSingleShot(true);
+  wake_.setTimerType(Qt::PreciseTimer);
+  QObject::connect(&wake_, &QTimer::timeout, [this] { Run_Due(); });
 }
 
 QtScheduler::~QtScheduler() = default;
 
 void QtScheduler::arm(Timer& timer, int delayMs) {
-  auto& q = timers_[&timer];
-  if (!q) {
-    q = std::make_unique<QTimer>();
-    q->setSingleShot(true);
-    q->setTimerType(Qt::PreciseTimer);
-    Timer* t = &timer;
-    QObject::connect(q.get(), &QTimer::timeout, [t] { t->fire(); });
-  }
-  q->start(delayMs);
+  timers_.arm(timer, nowMs() + delayMs);
+  Wake_At_Earliest();
 }
 
 void QtScheduler::disarm(Timer& timer) {
-  auto it = timers_.find(&timer);
-  if (it == timers_.end()) return;
-  // The QTimer may be the one whose timeout is running right now: stop it, delete it later.
-  it->second->stop();
-  it->second.release()->deleteLater();
-  timers_.erase(it);
+  timers_.disarm(timer);
+}
+
+void QtScheduler::Wake_At_Earliest() {
+  if (timers_.empty()) return;
+  const std::int64_t due = timers_.nextDue();
+  if (wake_.isActive() && wakeAtMs_ <= due) return;
+  wakeAtMs_ = due;
+  wake_.start(static_cast<int>(std::max<std::int64_t>(0, due - nowMs())));
+}
+
+// Only the timers due now; those they arm again wait for their own time.
+void QtScheduler::Run_Due() {
+  const std::int64_t now = nowMs();
+  std::int64_t due = 0;
+  while (Timer* timer = timers_.popDue(now, due))
+    timer->fire();
+  Wake_At_Earliest();
 }
 
 std::unique_ptr<FdWatch> QtScheduler::watchFd(int fd, std::function<void()> onReadable,
                                               std::function<void()> onWritable) {
-  return std::make_unique<QtFdWatch>(fd, std::move(onReadable), std::move(onWritable));
+  return fds_.watch(fd, std::move(onReadable), std::move(onWritable));
 }
 
 }  // namespace tv

@@ -2,14 +2,20 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <cstdint>
 #include <memory>
-#include <unordered_map>
 
+#include "app/qt_fd_watches.h"
 #include "event/scheduler.h"
+#include "event/timer_queue.h"
 
 namespace tv {
 
-// The GUI's scheduler: the core's timers and descriptor watches on Qt's event loop.
+// The GUI's scheduler: the core's timers and descriptor watches on Qt's event loop. Every core
+// timer waits in one queue behind a single Qt timer, which runs out when the earliest of them is
+// due: restarting a timer (the channel's quiet gap restarts at every byte) costs no Qt timer and
+// no allocation, and timers due together run in one wake-up. The descriptors share one epoll set
+// (QtFdWatches).
 class QtScheduler : public Scheduler {
  public:
   QtScheduler();
@@ -22,7 +28,15 @@ class QtScheduler : public Scheduler {
   std::int64_t nowMs() const override { return clock_.elapsed(); }
 
  private:
-  std::unordered_map<Timer*, std::unique_ptr<QTimer>> timers_;
+  // The Qt timer runs out at the earliest due time (a timer disarmed since may make it run out
+  // for nothing; it is then set for the next).
+  void Wake_At_Earliest();
+  void Run_Due();
+
+  TimerQueue timers_;
+  QtFdWatches fds_;
+  QTimer wake_;
+  std::int64_t wakeAtMs_ = 0;
   QElapsedTimer clock_;
 };
 

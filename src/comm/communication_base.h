@@ -45,6 +45,14 @@ class TCommunication_Base {
   virtual SerialPort* Get_Serial_PORT() { return nullptr; }
   virtual int Get_Byte_Count() { return FByte_Count; }
   virtual void Generate_Error() {}
+  // Fast polling: an answer is handed on as soon as it holds a whole reply whose checksum holds
+  // and no byte has followed for two character times; anything else still waits for the quiet
+  // gap. Only a channel that receives has anything to do with it.
+  virtual void setFrameCompleteDelivery(bool on) { (void)on; }
+  virtual bool frameCompleteDelivery() const { return false; }
+  // With frame-complete delivery: the answer being collected, or the one just delivered, is a
+  // whole reply (and so went on without waiting for the quiet gap).
+  virtual bool lastAnswerWhole() const { return false; }
 
   // Virtual: a tank's channel on a shared line clears what the line collects for it as well.
   virtual void Clear_Buffer();
@@ -75,6 +83,9 @@ class TCommunication_Base {
   std::function<void()> OnNoAnswer;
   // Port state texts for the owner's status panels (1 port, 2 settings, 4 state, 5 error, 6 ok).
   std::function<void(int APanel, const std::string& AString)> OnStatusUpdate;
+  // Every request written to the line, preambles included: where a frame log sees the master
+  // speak. One handler; a log chains on it (event/event_chain.h).
+  std::function<void(std::span<const std::uint8_t> bytes)> onFrameSent;
 
  protected:
   void Start_Log();

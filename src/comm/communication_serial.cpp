@@ -5,6 +5,9 @@
 #include <exception>
 #include <stdexcept>
 
+#include "comm/line_timing.h"
+#include "comm/reply_scan.h"
+
 namespace tv {
 
 TCommunication_Serial::TCommunication_Serial(const TDevice_Record& ADevice, Scheduler& scheduler,
@@ -66,6 +69,7 @@ void TCommunication_Serial::Send(int byteCount, const std::string& Preamble,
   out.insert(out.end(), frame.begin(), frame.end());
   if (Logging) LogBytes(frame);
   FComPort->write(out);
+  if (auto h = onFrameSent) h(out);
 }
 
 void TCommunication_Serial::Port_Lost(const std::string& reason) {
@@ -106,7 +110,25 @@ void TCommunication_Serial::PortTriggerAvail(std::size_t Count) {
   }
   // Also after the bytes: a break or a dropped character is a line error without a byte.
   if (FComPort->lineError()) FCommError = true;
+  if (FFrameComplete) Time_Answer();
   FTimer->setEnabled(true);
+}
+
+// A whole reply with a good checksum as the last bytes in needs no more than a short quiet to
+// show that nothing follows; garbage, a part of a frame, a bad checksum, bytes after the
+// checksum or a line error wait for the full quiet gap, as without frame-complete delivery.
+void TCommunication_Serial::Time_Answer() {
+  FAnswerWhole = !FCommError && IsWholeReply(In_Buffer, FByte_Count);
+  FTimer->setInterval(FAnswerWhole ? CharacterTimesMs(kFrameEndChars, FBaud) : kQuietMs);
+}
+
+void TCommunication_Serial::setFrameCompleteDelivery(bool on) {
+  FFrameComplete = on;
+  // An answer being collected now waits for a full quiet gap from here.
+  if (!on) {
+    FAnswerWhole = false;
+    FTimer->setInterval(kQuietMs);
+  }
 }
 
 // Once the buffer is full every further byte overwrites the last slot.

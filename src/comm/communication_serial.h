@@ -12,10 +12,13 @@
 namespace tv {
 
 // The HART modem channel on a serial port (kinds 1 and 2): sends a request with its preamble in
-// one write and hands the answer on once the line has been quiet for 380 ms.
+// one write and hands the answer on once the line has been quiet for 380 ms (or, with
+// frame-complete delivery, two character times after a whole reply).
 class TCommunication_Serial : public TCommunication_Base {
  public:
   static constexpr int kQuietMs = 380;
+  // With frame-complete delivery: the quiet after a whole reply that ends the answer.
+  static constexpr int kFrameEndChars = 2;
 
   TCommunication_Serial(const TDevice_Record& ADevice, Scheduler& scheduler,
                         std::unique_ptr<SerialPort> port);
@@ -30,6 +33,9 @@ class TCommunication_Serial : public TCommunication_Base {
   SerialPort* Get_Serial_PORT() override { return FComPort.get(); }
   int Get_Byte_Count() override { return FByte_Count; }
   void Generate_Error() override { FCommError = true; }
+  void setFrameCompleteDelivery(bool on) override;
+  bool frameCompleteDelivery() const override { return FFrameComplete; }
+  bool lastAnswerWhole() const override { return FAnswerWhole; }
 
   // "COM" and the port number, as the status panel shows it.
   std::string portName() const { return "COM" + std::to_string(FComNo); }
@@ -51,6 +57,7 @@ class TCommunication_Serial : public TCommunication_Base {
   bool Reopen_Lost_Port();
   void LogBytes(std::span<const std::uint8_t> bytes);
   void StoreByte(std::uint8_t b);
+  void Time_Answer();
 
   std::unique_ptr<SerialPort> FComPort;
   int FBaud = 1200;
@@ -59,6 +66,8 @@ class TCommunication_Serial : public TCommunication_Base {
   int FDataBits = 8;
   char FParity = 'O';
   bool FPortLost = false;
+  bool FFrameComplete = false;
+  bool FAnswerWhole = false;
   std::string FLastReopenError;
 };
 

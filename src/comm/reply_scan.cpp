@@ -58,4 +58,9 @@ ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount) {
   return r;
 }
 
+bool IsWholeReply(std::span<const std::uint8_t> buffer, int byteCount) {
+  const ReplyScan r = ScanReply(buffer, byteCount);
+  return r.checksumOk && r.frameEnd == byteCount - 1;
+}
+
 }  // namespace tv

@@ -20,4 +20,8 @@ struct ReplyScan {
 // rejected, and nothing outside the buffer is ever read.
 ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount);
 
+// The first byteCount bytes end with the checksum byte of the reply the scan finds there, and
+// its checksum holds: the reply is whole, and nothing has come after it.
+bool IsWholeReply(std::span<const std::uint8_t> buffer, int byteCount);
+
 }  // namespace tv

@@ -234,6 +234,9 @@ void TermiosSerialPort::hangUp(const std::string& reason) {
   if (auto h = onHangUp) h(reason);
 }
 
+// A read that does not fill the buffer has taken all there was: asking again would only hear
+// EAGAIN, and on a tty every empty read waits for the driver's input queue to be flushed. More
+// bytes, a hang-up or an error wake the watch again.
 std::optional<std::string> TermiosSerialPort::drainInput() {
   std::array<std::uint8_t, 512> raw{};
   std::vector<std::uint8_t> data;
@@ -243,7 +246,9 @@ std::optional<std::string> TermiosSerialPort::drainInput() {
       data.clear();
       decoder_.feed(std::span(raw.data(), static_cast<std::size_t>(n)), data);
       received_.insert(received_.end(), data.begin(), data.end());
-      continue;
+      if (static_cast<std::size_t>(n) == raw.size()) continue;
+      noteMarks();
+      return std::nullopt;
     }
     if (n < 0 && errno == EINTR) continue;
     const int err = errno;

@@ -99,6 +99,8 @@ class THART_Base {
   virtual void Select_Device_Menu_Functionality();
   bool Get_Menu_Item(int index) const;
   void Calculate_URV_ET_LRV_ET(float upperDistance, float LowerDistance, int Units);
+  // PV into its display parts by PV_UC (whole unit and sub-unit); another unit code leaves them.
+  void Split_PV();
   std::uint8_t Get_Profile_Byte(int index) const;
   void Profile_Clear_Array();
 
@@ -370,7 +372,6 @@ class THART_Base {
   // payload. Sets last_command_sent and Bytes_Sent for the echo check.
   void Send_Block(std::uint8_t command, int step, std::uint8_t address,
                   std::span<const std::uint8_t> payload);
-  void Split_PV();
   void Split_Range_Values();
   void Split_Limits();
   void Read_Date(Msg_t Msg, int k);

@@ -7,10 +7,10 @@
 #include <string>
 
 #include "event/scheduler.h"
+#include "event/wall_clock.h"
 #include "publish/broker_link.h"
 #include "publish/outbox.h"
 #include "publish/reading.h"
-#include "publish/wall_clock.h"
 
 namespace tv {
 

@@ -1,7 +1,7 @@
 #include "publish/tank_watch.h"
 
+#include "event/event_chain.h"
 #include "hart/hart_base.h"
-#include "publish/event_chain.h"
 #include "publish/reading_format.h"
 #include "tank/tank_controller.h"
 

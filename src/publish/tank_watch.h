@@ -3,9 +3,9 @@
 #include <memory>
 #include <string>
 
+#include "event/wall_clock.h"
 #include "publish/reading.h"
 #include "publish/reading_sink.h"
-#include "publish/wall_clock.h"
 
 namespace tv {
 

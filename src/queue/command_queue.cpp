@@ -23,10 +23,20 @@ void TCommandQueue::Push(Stack& stack, int ATankID, int ACommand, TDateTime now)
   Append(stack, ATankID, ACommand).Command_DateTime = now;
 }
 
-// Covers the marker so that polling goes on with 1, then 2.
+// Covers the marker so that polling goes on with 1, then 2 (or the tank's own pair).
 void TCommandQueue::PushPollingPair(Stack& stack, int ATankID, TDateTime now) {
-  Push(stack, ATankID, 2, now);
-  Push(stack, ATankID, 1, now);
+  const auto own = pairs_.find(ATankID);
+  const auto [first, second] = own == pairs_.end() ? std::pair{1, 2} : own->second;
+  Push(stack, ATankID, second, now);
+  Push(stack, ATankID, first, now);
+}
+
+void TCommandQueue::Set_Polling_Pair(int ATankID, int AFirst, int ASecond) {
+  if (AFirst == 1 && ASecond == 2) {
+    pairs_.erase(ATankID);
+  } else {
+    pairs_[ATankID] = {AFirst, ASecond};
+  }
 }
 
 void TCommandQueue::AddCommand(int ATankID, int ACommand, const std::string& Str1,

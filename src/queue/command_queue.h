@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "event/clock.h"
@@ -27,7 +28,8 @@ struct THART_Queued_Command_Record {
 };
 
 // Every tank's stack of pending commands. The newest entry of a tank is handed out until a reply
-// retires it; under each stack lies the marker 255 that brings back the 1/2 polling pair. One
+// retires it; under each stack lies the marker 255 that brings back the polling pair (1/2,
+// unless the tank polls with another). One
 // instance for the program, shared by all tanks; memory only.
 class TCommandQueue {
  public:
@@ -47,6 +49,9 @@ class TCommandQueue {
   void Command_Reply(int ATankID, int ACommand);
   void Reset(int ATankID);
   void Add_Test_Data();
+  // The two commands that cover the tank's marker, AFirst handed out first: 1 and 2 unless set.
+  // Entries already on the stack stay; the next covering uses the new pair.
+  void Set_Polling_Pair(int ATankID, int AFirst, int ASecond);
 
   bool LastCommand_Repeated() const { return FLastCommand_Repeated; }
   int Get_LastCommand() const { return FLastCommand; }
@@ -70,6 +75,8 @@ class TCommandQueue {
   // Keyed by tank id, so walking the map and each stack from its back gives the byTank order
   // (tank ascending, newest first). A tank without entries has no key.
   std::map<int, Stack> stacks_;
+  // Tanks polled with another pair than 1 and 2: {first, second}.
+  std::map<int, std::pair<int, int>> pairs_;
   Clock clock_;
   std::int64_t Record_Counter = 0;
   int FLastCommand = -1;

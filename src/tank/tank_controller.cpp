@@ -36,6 +36,7 @@ TankController::TankController(const TDevice_Record& ADevice, int ATankID, Sched
   FHART->Set_SensorPollingAddress(FDevice.PollingAddress);
   Connect_Plain_Events();
   Status_Panel(3, "Polling Address: " + std::to_string(FDevice.PollingAddress));
+  if (options.fastPolling) Set_Fast_Polling(true);
   FQueue.Populate(FTankID);
 }
 
@@ -115,6 +116,7 @@ bool TankController::Change_Communication() {
   FComm.reset();
   FComm = Create_Channel(FDevice, scheduler_, ports_, sockets_);
   Connect_Channel_Events();
+  FComm->setFrameCompleteDelivery(FFastPolling);
   FHART->ChangeCommunication(FComm.get());
   FComm->Open();
   return true;
@@ -137,6 +139,9 @@ void TankController::Start_Communication() {
   FStartup_Mode = false;
   FStartup_command_Count = 0;
   Raise(onInitializeDisplay);
+  // Another sensor may be on the line now: fast polling tries command 3 again.
+  FCommand3_Refused = false;
+  Use_Polling_Pair();
   FQueue.Reset(FTankID);
   FDevice_Queried = false;
   Connect_Startup_Check();
@@ -146,7 +151,8 @@ void TankController::Start_Communication() {
   FHART->Set_Calibration(true);
   // A stop during the settling pause after an identity or a calibration block leaves that
   // handler behind; a new start always begins with the polling tick.
-  Set_Timer_Phase(&TankController::Event_TimerTimer, kPollingMs);
+  Set_Timer_Phase(&TankController::Event_TimerTimer,
+                  FFastPolling ? Inter_Transaction_Ms() : kPollingMs);
   Event_Timer->setEnabled(true);
   Show_Loading_Indicator();
 }
@@ -163,6 +169,7 @@ void TankController::Pause_Communication(bool Pause) {
 }
 
 void TankController::Set_Timer_Phase(void (TankController::*handler)(), int intervalMs) {
+  FTimer_Phase = handler;
   Event_Timer->setOnTimer([this, handler] { (this->*handler)(); });
   Event_Timer->setInterval(intervalMs);
 }

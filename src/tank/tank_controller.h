@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -21,13 +22,17 @@ namespace tv {
 //
 // Split by concern: tank_controller.cpp (creation, start, stop, pause, channel and address),
 // tank_polling.cpp (the tick), tank_identification.cpp (identity, model choice, calibration
-// check), tank_progress.cpp (start-up progress, operation, edit mode).
+// check), tank_progress.cpp (start-up progress, operation, edit mode), tank_fast_polling.cpp
+// (the fast pace and command 3).
 class TankController : public TankEvents {
  public:
   static constexpr int kPollingMs = 1000;
   static constexpr int kSettleMs = 100;
   // Ticks that may find an answer still arriving before its bytes are thrown away.
   static constexpr int kMaxPartialTicks = 4;
+  // Fast polling: the line stays free this many character times between transactions (a
+  // primary master's gap).
+  static constexpr int kInterTransactionChars = 8;
 
   // Opens the channel the device record names (a failure to open propagates) and populates the
   // tank's queue; nothing is sent before Start_Communication.
@@ -51,6 +56,15 @@ class TankController : public TankEvents {
   bool Select_Communication_And_Save();
   // The sensor answers at this polling address from now on; the device record is saved.
   void Set_Polling_Address(int AAddress);
+
+  // Fast polling on or off, also while polling. On: replies are taken as soon as they are
+  // whole, the next request goes out once the line has been free for the inter-transaction gap
+  // (the one-second tick stays as the time-out of an unanswered request), and the steady cycle
+  // reads distance and current with command 3 and current and level with command 2, or 1 and 2
+  // when the sensor does not implement command 3.
+  void Set_Fast_Polling(bool on);
+  bool Get_Fast_Polling() const { return FFastPolling; }
+  bool Get_Command3_Refused() const { return FCommand3_Refused; }
 
   // The edit box (the operator's click, or the controller's own check in single-tank mode).
   void cbEditTankSettingsClick(bool Checked);
@@ -94,6 +108,15 @@ class TankController : public TankEvents {
   void Event_TimerTimer();
   void Set_Timer_Phase(void (TankController::*handler)(), int intervalMs);
 
+  // Fast polling.
+  int Inter_Transaction_Ms() const;
+  int Settle_Ms() const;
+  int Resume_Polling_Ms() const;
+  void Next_Request_After_Gap();
+  void Use_Polling_Pair();
+  void Check_Command3_Refused();
+  void Display_Command3_Readings();
+
   // Identification.
   void Connect_Plain_Events();
   void Connect_HART_Events();
@@ -126,6 +149,7 @@ class TankController : public TankEvents {
   std::unique_ptr<TCommunication_Base> FComm;
   std::unique_ptr<THART_Base> FHART;  // declared after FComm, so destroyed before it
   std::unique_ptr<Timer> Event_Timer;
+  void (TankController::*FTimer_Phase)() = nullptr;
 
   bool FDevice_Queried = false;
   int FDevice_ID = 0;
@@ -142,6 +166,9 @@ class TankController : public TankEvents {
   bool FAllow_Direct_Edit = false;
   bool FSingleTank = false;
   bool FEditMode = false;
+  bool FFastPolling = false;
+  bool FCommand3_Refused = false;
+  std::int64_t FLast_Answer_Ms = 0;
 };
 
 }  // namespace tv

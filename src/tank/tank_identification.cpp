@@ -24,13 +24,18 @@ void TankController::Connect_Plain_Events() {
   h.On_PV_Range_Update = [this] { Raise(onPVPercentOfRange); };
   h.On_PV_Current_Update = [this] { Raise(onPVCurrent); };
   h.On_Command_48_Reply = [this] { Raise(onAdditionalStatus); };
+  h.On_Command_3_Reply = [this] { Display_Command3_Readings(); };
+  h.On_StatusError_MainForm = [this] { Check_Command3_Refused(); };
 }
 
 void TankController::Connect_HART_Events() {
   Connect_Plain_Events();
   THART_Base& h = *FHART;
   h.On_Command_15_Update = [this] { Raise(onTankLimits); };
-  h.On_StatusError_MainForm = [this] { Raise(onHARTStatus); };
+  h.On_StatusError_MainForm = [this] {
+    Check_Command3_Refused();
+    Raise(onHARTStatus);
+  };
   Connect_Startup_Check();
 }
 
@@ -55,7 +60,7 @@ void TankController::On_Command_0() {
     FStartup_Mode = true;
   } else {
     Event_Timer->setEnabled(false);
-    Set_Timer_Phase(&TankController::Load_HART_based_on_device, kSettleMs);
+    Set_Timer_Phase(&TankController::Load_HART_based_on_device, Settle_Ms());
     FDevice_Queried = true;
     Event_Timer->setEnabled(true);
   }
@@ -74,7 +79,7 @@ bool TankController::Is_Loaded_Sensor() const {
 
 void TankController::Load_HART_based_on_device() {
   Event_Timer->setEnabled(false);
-  Set_Timer_Phase(&TankController::Event_TimerTimer, kPollingMs);
+  Set_Timer_Phase(&TankController::Event_TimerTimer, Resume_Polling_Ms());
   const ModelChoice choice = ChooseModel(*FHART);
   if (choice.model != SensorModel::OtherManufacturer) {
     FDevice_ID = FHART->Get_DeviceType();
@@ -120,14 +125,14 @@ void TankController::Show_Newer_Version_Required() {
 // A radar's calibration block has arrived: look at it once the reply is handled.
 void TankController::On_Calibrate() {
   Event_Timer->setEnabled(false);
-  Set_Timer_Phase(&TankController::Check_Calibration, kSettleMs);
+  Set_Timer_Phase(&TankController::Check_Calibration, Settle_Ms());
   FDevice_Queried = true;
   Event_Timer->setEnabled(true);
 }
 
 void TankController::Check_Calibration() {
   Event_Timer->setEnabled(false);
-  Set_Timer_Phase(&TankController::Event_TimerTimer, kPollingMs);
+  Set_Timer_Phase(&TankController::Event_TimerTimer, Resume_Polling_Ms());
   FHART->On_Command_125_Reply = nullptr;
   if (FHART->Get_Calibration_State()) {
     Event_Timer->setEnabled(true);

@@ -22,6 +22,9 @@ struct TankHooks {
 struct TankOptions {
   // The main window shows this tank alone: it enters edit mode once its sensor is loaded.
   bool singleTank = false;
+  // Fast polling: each request goes out as soon as the line is free (TankController's
+  // Set_Fast_Polling). Off: one request a second.
+  bool fastPolling = false;
   TankHooks hooks;
   // Where the network channel's socket comes from; empty: TCP.
   SocketFactory sockets;

@@ -27,6 +27,8 @@ void TankController::Event_TimerTimer() {
     FHART->Send_Next_Queued_Command();
     if (FHART->LastCommand_repeated()) Raise(onLastStatus, kNoResponse);
   }
+  // Fast, the next request waits for the answer and the gap after it; the tick is its time-out.
+  Event_Timer->setInterval(kPollingMs);
   Event_Timer->setEnabled(true);
 }
 

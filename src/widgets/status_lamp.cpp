@@ -18,8 +18,23 @@ void StatusLamp::setLit(bool lit) {
 
 void StatusLamp::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
+  p.drawPixmap(0, 0, Glyph());
+}
+
+// Drawn once for each state (and screen): a lamp that blinks with every request and reply only
+// copies it.
+const QPixmap& StatusLamp::Glyph() {
+  QPixmap& glyph = glyphs_[lit_ ? 1 : 0];
+  const qreal ratio = devicePixelRatioF();
+  if (!glyph.isNull() && glyph.devicePixelRatio() == ratio &&
+      glyph.deviceIndependentSize() == QSizeF(size()))
+    return glyph;
   const QColor base = lit_ ? lit_color_ : unlit_color_;
+  glyph = QPixmap(size() * ratio);
+  glyph.setDevicePixelRatio(ratio);
+  glyph.fill(Qt::transparent);
+  QPainter p(&glyph);
+  p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
   QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), r.width() * 0.75);
   g.setColorAt(0, base.lighter(lit_ ? 160 : 125));
@@ -27,6 +42,7 @@ void StatusLamp::paintEvent(QPaintEvent*) {
   p.setBrush(g);
   p.setPen(QPen(base.darker(160), 1));
   p.drawEllipse(r);
+  return glyph;
 }
 
 }  // namespace tv

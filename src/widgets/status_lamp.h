@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPixmap>
 #include <QWidget>
 
 namespace tv {
@@ -23,9 +24,12 @@ class StatusLamp : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  const QPixmap& Glyph();
+
   QColor lit_color_;
   QColor unlit_color_;
   bool lit_ = false;
+  QPixmap glyphs_[2];  // out, lit
 };
 
 }  // namespace tv

@@ -1,6 +1,7 @@
 #include "ui_fixture.h"
 
 #include <QComboBox>
+#include <QSettings>
 #include <fstream>
 #include <stdexcept>
 
@@ -40,6 +41,9 @@ sim::SensorConfig Ultrasonic() {
 UiFixture::UiFixture(const std::vector<sim::SensorConfig>& configs)
     : dir(FreshFolder()), queue(&FixedNow) {
   store = std::make_unique<TTankvistaDB>(dir, &FixedNow);
+  // The user's Qt settings (fast polling) of this fixture only.
+  QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                     QString::fromStdString((dir / "settings").string()));
   std::filesystem::create_directories(dir / "ports");
   std::filesystem::create_directories(dir / "dev");
   for (std::size_t k = 1; k < configs.size(); ++k)

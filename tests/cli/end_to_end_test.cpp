@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <filesystem>
@@ -66,6 +67,70 @@ TEST(EndToEnd, PollJsonReadsTheSimulatedRadarOverAPseudoTerminal) {
   }
   EXPECT_NE(poll.err.find("Probe Data Loaded 100%"), std::string::npos) << poll.err;
   EXPECT_NE(poll.err.find("26 Ghz Radar"), std::string::npos) << poll.err;
+}
+
+// --fast: the records come as before, and the steady cycle asks for command 3 (the simulator's
+// trace of what reached it shows it), also on a line paced like a 1200-baud one.
+TEST(EndToEnd, PollFastReadsTheSensorWithCommandThree) {
+  const std::filesystem::path trace =
+      std::filesystem::temp_directory_path() / ("tv-fast-trace-" + std::to_string(::getpid()));
+  BackgroundProgram sim(
+      {"/bin/sh", "-c",
+       "exec " + kSim + " --model radar --baud-timing --verbose 2>" + trace.string()});
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  const ProcessResult poll =
+      RunProgram({kCli, "poll", "--port", pty, "--count", "4", "--json", "--fast"}, 60);
+  ASSERT_EQ(poll.exitCode, 0) << poll.err;
+  const auto lines = Lines(poll.out);
+  ASSERT_EQ(lines.size(), 4u) << poll.out;
+  for (const auto& line : lines) {
+    EXPECT_GE(Number(line, "PV"), 2.0) << line;
+    EXPECT_LE(Number(line, "PV"), 20.0) << line;
+    EXPECT_GE(Number(line, "PV_Current"), 4.0) << line;
+    EXPECT_LE(Number(line, "PV_Current"), 20.0) << line;
+  }
+  std::ifstream in(trace);
+  std::stringstream seen;
+  seen << in.rdbuf();
+  std::filesystem::remove(trace);
+  EXPECT_NE(seen.str().find("cmd 3 (read dynamic variables"), std::string::npos) << seen.str();
+}
+
+TEST(EndToEnd, PollTraceWritesEveryFrameInWordsOnStandardError) {
+  BackgroundProgram sim({kSim, "--model", "radar", "--baud-timing"});
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  const ProcessResult poll =
+      RunProgram({kCli, "poll", "--port", pty, "--count", "1", "--json", "--trace"}, 60);
+  ASSERT_EQ(poll.exitCode, 0) << poll.err;
+  // The records alone on standard output.
+  ASSERT_EQ(Lines(poll.out).size(), 1u) << poll.out;
+
+  const std::regex frame("\\d\\d:\\d\\d:\\d\\d\\.\\d{3} (TX|RX) (\\d+) .* \\| bytes: [0-9A-F ]+");
+  std::vector<std::string> frames;
+  for (const auto& line : Lines(poll.err)) {
+    if (std::regex_match(line, frame)) frames.push_back(line);
+  }
+  // The identity twice, the radar's ten start-up reads, then distance: each asked and answered.
+  ASSERT_GE(frames.size(), 26u) << poll.err;
+  for (std::size_t i = 0; i + 1 < frames.size(); i += 2) {
+    EXPECT_NE(frames[i].find(" TX "), std::string::npos) << frames[i];
+    EXPECT_NE(frames[i + 1].find(" RX "), std::string::npos) << frames[i + 1];
+  }
+  EXPECT_EQ(frames[0].substr(13),
+            "TX 0 Read Unique Identifier | polling address 0 | bytes: FF FF FF FF FF 02 80 00 00 "
+            "82");
+  EXPECT_NE(frames[1].find("RX 0 Read Unique Identifier | polling address 0 | Success | "
+                           "manufacturer 605A, device type E1B6, device id 000001"),
+            std::string::npos)
+      << frames[1];
+  const std::regex distance(
+      ".* RX 1 Read Primary Variable \\| A1 B6 00 00 01 \\| Success \\| PV [0-9.]+ Feet \\| "
+      "bytes: FF FF FF FF FF 86 A1 B6 00 00 01 01 07 00 .*");
+  EXPECT_TRUE(std::any_of(frames.begin(), frames.end(), [&](const std::string& f) {
+    return std::regex_match(f, distance);
+  })) << poll.err;
 }
 
 // As a technician's own account, not root: a second run against the same simulator opens the

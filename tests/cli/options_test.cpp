@@ -62,6 +62,8 @@ TEST(Options, MistakesAreNamedWithTheUsageToShow) {
       {{"poll", "--port", "COM1", "--json", "--csv"},
        "--json and --csv cannot be used together",
        "poll"},
+      {{"poll", "--port", "COM1", "--fast=yes"}, "option --fast takes no value", "poll"},
+      {{"identify", "--port", "COM1", "--fast"}, "unknown option --fast for identify", "identify"},
       {{"send", "--port", "COM1"}, "--command is required", "send"},
       {{"send", "--port", "COM1", "--command", "256"},
        "--command must be a whole number from 0 to 255, not \"256\"",
@@ -127,6 +129,16 @@ TEST(Options, PollChoosesItsFormatAndCount) {
   EXPECT_EQ(csv.count, 5);
   EXPECT_EQ(std::get<PollOptions>(Parse({"poll", "--port", "COM1", "--json"})).format,
             Format::Json);
+  EXPECT_FALSE(plain.link.fast);
+  EXPECT_TRUE(std::get<PollOptions>(Parse({"poll", "--port", "COM1", "--fast"})).link.fast);
+}
+
+TEST(Options, PollTracesOnlyWhenAsked) {
+  EXPECT_FALSE(std::get<PollOptions>(Parse({"poll", "--port", "COM1"})).trace);
+  const auto traced = std::get<PollOptions>(Parse({"poll", "--port", "COM1", "--json", "--trace"}));
+  EXPECT_TRUE(traced.trace);
+  EXPECT_EQ(traced.format, Format::Json);
+  EXPECT_TRUE(std::holds_alternative<UsageError>(Parse({"identify", "--port", "COM1", "--trace"})));
 }
 
 TEST(Options, PollTakesSeveralAddressesOnOneLine) {

@@ -405,5 +405,24 @@ TEST_F(ServeEndToEnd, BadStartsAreRefusedWithTheReason) {
   }
 }
 
+// --fast reaches every tank: the sensor is asked for command 3, and the reading is kept.
+TEST_F(ServeEndToEnd, FastPollsTheTanksWithCommandThree) {
+  WriteStore(work(), 1);
+  const auto port = work() / "ports" / "COM1";
+  sensors_.push_back(std::make_unique<Process>(
+      std::vector<std::string>{kSim, "--model", "radar", "--verbose", "--link", port.string()},
+      work(), dir_ / "sim.out"));
+  ASSERT_TRUE(WaitFor(10, [&] { return std::filesystem::is_symlink(port); }));
+  Process serve(
+      {kCli, "serve", "--csv", (work() / "csv").string(), "--once", "--timeout", "60", "--fast"},
+      work(), serveErr());
+  ASSERT_EQ(serve.stop(0), 0) << ServeLog();
+  std::string sim;
+  for (const auto& l : FileLines(dir_ / "sim.out"))
+    sim += l + "\n";
+  EXPECT_NE(sim.find("cmd 3 (read dynamic variables"), std::string::npos) << sim;
+  EXPECT_FALSE(CsvRows(work() / "csv", 0).empty()) << ServeLog();
+}
+
 }  // namespace
 }  // namespace tv::test

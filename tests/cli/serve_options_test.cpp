@@ -29,7 +29,8 @@ TEST(ServeOptions, EveryOptionIsTaken) {
                         "history",
                         "--once",
                         "--timeout",
-                        "30"});
+                        "30",
+                        "--fast"});
   const auto* o = std::get_if<ServeOptions>(&i);
   ASSERT_NE(o, nullptr);
   EXPECT_EQ(o->mqtt, "mqtts://broker.plant:8884");
@@ -42,6 +43,7 @@ TEST(ServeOptions, EveryOptionIsTaken) {
   EXPECT_EQ(o->csvDir, "history");
   EXPECT_TRUE(o->once);
   EXPECT_EQ(o->timeoutS, 30);
+  EXPECT_TRUE(o->fast);
 }
 
 TEST(ServeOptions, NothingGivenPollsWithoutABroker) {
@@ -51,6 +53,7 @@ TEST(ServeOptions, NothingGivenPollsWithoutABroker) {
   EXPECT_TRUE(o->mqtt.empty());
   EXPECT_TRUE(o->csvDir.empty());
   EXPECT_FALSE(o->once);
+  EXPECT_FALSE(o->fast);
   EXPECT_EQ(o->outboxDays, 7);
 }
 

@@ -14,6 +14,7 @@
 
 #include "event/manual_scheduler.h"
 #include "support/fake_serial_port.h"
+#include "support/frames.h"
 
 namespace tv {
 namespace {
@@ -397,6 +398,177 @@ TEST_F(InTempDir, NoLogFileWithoutLogging) {
   }
   EXPECT_TRUE(std::filesystem::is_empty(dir_));
 }
+
+// Frame-complete delivery: a whole reply with a good checksum goes on two character times after
+// its last byte (19 ms at 1200 baud, 2 ms at 19200); everything else still waits for 380 ms of
+// quiet, so what is delivered never differs from what the quiet gap would have delivered.
+namespace frame_complete {
+
+using test::Cat;
+using test::ExtendedReply;
+using test::IdentityReply;
+using test::LongReply;
+
+const Bytes kReply = LongReply(test::Address{}, 1, Cat({{45}, test::F32(3.25f)}));
+const Bytes kProfile = ExtendedReply(test::Address{}, Bytes(300, 0x11));
+
+Bytes Spoilt(Bytes b) {
+  b.back() ^= 0x01;
+  return b;
+}
+Bytes Head(const Bytes& b, std::size_t n) {
+  return Bytes(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(n));
+}
+Bytes Tail(const Bytes& b, std::size_t from) {
+  return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.end());
+}
+
+struct Piece {
+  std::int64_t after;  // ms since the previous piece
+  Bytes bytes;
+  bool lineError = false;
+};
+
+struct Case {
+  const char* name;
+  bool on;
+  int commType;
+  std::vector<Piece> pieces;
+  std::vector<Bytes> answers;
+  std::vector<std::int64_t> times;
+  std::vector<bool> whole;  // what the channel says of each answer it delivers
+};
+
+class FrameComplete : public ::testing::TestWithParam<Case> {};
+
+TEST_P(FrameComplete, WholeRepliesGoOnAtOnceAndAllElseAfterTheQuietGap) {
+  const Case& c = GetParam();
+  Rig rig(Modem(c.commType));
+  rig.open();
+  rig.channel->setFrameCompleteDelivery(c.on);
+  std::vector<bool> whole;
+  rig.channel->OnReceive_MainForm = [&] { whole.push_back(rig.channel->lastAnswerWhole()); };
+  for (const Piece& p : c.pieces) {
+    rig.scheduler.advance(p.after);
+    rig.port->feed(p.bytes, p.lineError);
+  }
+  rig.scheduler.advance(2000);
+  EXPECT_EQ(rig.answers, c.answers);
+  EXPECT_EQ(rig.answerTimes, c.times);
+  EXPECT_EQ(whole, c.whole);
+}
+
+const int k1200 = ctSerial_1200Baud;
+const int k19200 = ctSerial_19200Baud;
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, FrameComplete,
+    ::testing::Values(
+        Case{"offByDefaultAWholeReplyWaitsForTheGap",
+             false,
+             k1200,
+             {{0, kReply}},
+             {kReply},
+             {380},
+             {false}},
+        Case{"wholeReply", true, k1200, {{0, kReply}}, {kReply}, {19}, {true}},
+        Case{"wholeReplyAt19200Baud", true, k19200, {{0, kReply}}, {kReply}, {2}, {true}},
+        Case{"splitAcrossReads",
+             true,
+             k1200,
+             {{0, Head(kReply, 9)}, {9, Tail(kReply, 9)}},
+             {kReply},
+             {28},
+             {true}},
+        Case{"checksumByteAlone",
+             true,
+             k1200,
+             {{0, Head(kReply, kReply.size() - 1)}, {9, Tail(kReply, kReply.size() - 1)}},
+             {kReply},
+             {28},
+             {true}},
+        Case{"shortIdentityReply",
+             true,
+             k1200,
+             {{0, IdentityReply({})}},
+             {IdentityReply({})},
+             {19},
+             {true}},
+        Case{"extendedProfileReply", true, k1200, {{0, kProfile}}, {kProfile}, {19}, {true}},
+        Case{"garbageBeforeThePreambles",
+             true,
+             k1200,
+             {{0, Cat({{0x00, 0x12}, kReply})}},
+             {Cat({{0x00, 0x12}, kReply})},
+             {19},
+             {true}},
+        // A byte within two character times: the answer goes on only after the quiet gap, with
+        // the stray bytes in it, as without frame-complete delivery.
+        Case{"strayBytesWithinTwoCharacters",
+             true,
+             k1200,
+             {{0, kReply}, {18, {0x12, 0x34}}},
+             {Cat({kReply, {0x12, 0x34}})},
+             {398},
+             {false}},
+        // Stray bytes after that are an answer of their own, handed on after the quiet gap.
+        Case{"strayBytesAfterTwoCharacters",
+             true,
+             k1200,
+             {{0, kReply}, {30, {0x12, 0x34}}},
+             {kReply, {0x12, 0x34}},
+             {19, 410},
+             {true, false}},
+        Case{"partOfAReply",
+             true,
+             k1200,
+             {{0, Head(kReply, 12)}},
+             {Head(kReply, 12)},
+             {380},
+             {false}},
+        Case{"badChecksum", true, k1200, {{0, Spoilt(kReply)}}, {Spoilt(kReply)}, {380}, {false}},
+        Case{"twoPreamblesAreNoReply",
+             true,
+             k1200,
+             {{0, Tail(kReply, 3)}},
+             {Tail(kReply, 3)},
+             {380},
+             {false}},
+        Case{"garbageOnly",
+             true,
+             k1200,
+             {{0, {0x01, 0x86, 0x00}}},
+             {{0x01, 0x86, 0x00}},
+             {380},
+             {false}},
+        // A line error throws the answer away after the quiet gap, whole or not.
+        Case{"lineErrorInAWholeReply", true, k1200, {{0, kReply, true}}, {}, {}, {}}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
+// Switched off while a whole reply waits for its short quiet: a full quiet gap from then on.
+TEST(FrameCompleteSwitch, TurnedOffWhileCollectingTheAnswerWaitsForTheQuietGapAgain) {
+  Rig rig;
+  rig.open();
+  rig.channel->setFrameCompleteDelivery(true);
+  EXPECT_TRUE(rig.channel->frameCompleteDelivery());
+  rig.port->feed(kReply);
+  rig.scheduler.advance(10);
+  rig.channel->setFrameCompleteDelivery(false);
+  EXPECT_FALSE(rig.channel->frameCompleteDelivery());
+  rig.scheduler.advance(379);
+  EXPECT_TRUE(rig.answers.empty());
+  rig.scheduler.advance(1);
+  EXPECT_EQ(rig.answerTimes, std::vector<std::int64_t>{390});
+}
+
+TEST(FrameCompleteSwitch, AChannelThatNeverReceivesIgnoresIt) {
+  ManualScheduler scheduler;
+  TCommunication_Base none(Modem(ctNone), scheduler);
+  none.setFrameCompleteDelivery(true);
+  EXPECT_FALSE(none.frameCompleteDelivery());
+}
+
+}  // namespace frame_complete
 
 }  // namespace
 }  // namespace tv

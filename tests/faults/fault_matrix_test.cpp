@@ -3,7 +3,9 @@
 // the panel would say, the fault goes away, and polling must come back by itself within a few
 // ticks with the same sensor model, the configuration files untouched byte for byte, and no
 // reading lost or invented. Most rows run on the in-process simulated line under virtual time;
-// the hang-up needs a real pseudo-terminal, its ports/COM1 link and the termios port.
+// the hang-up needs a real pseudo-terminal, its ports/COM1 link and the termios port. Every row
+// runs twice: at the normal pace, and with fast polling (whole replies taken at once, commands
+// 3 and 2).
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <typeinfo>
 #include <vector>
 
@@ -63,26 +66,40 @@ struct Reading {
   std::int64_t ms;
 };
 
-// The reading in a sensor's reply when the reply is whole: checksum right, the request's own
-// address, response code 0. The test's own decoding, independent of the master's.
-std::optional<std::uint32_t> IntactReading(const sim::Request& request, const sim::wire::Bytes& b) {
+// The readings in a sensor's reply when the reply is whole: checksum right, the request's own
+// address, response code 0. The test's own decoding, independent of the master's. Command 1
+// carries the distance after its unit code, 2 the current first, 3 the current and then the
+// distance after its unit code.
+std::vector<Reading> IntactReadings(const sim::Request& request, const sim::wire::Bytes& b,
+                                    std::int64_t ms) {
   std::size_t d = 0;
   while (d < b.size() && b[d] == 0xFF)
     ++d;
-  if (d + 10 > b.size() || b[d] != 0x86) return std::nullopt;
+  if (d + 10 > b.size() || b[d] != 0x86) return {};
   const std::size_t count = b[d + 7];
   const std::size_t end = d + 8 + count;  // the checksum
-  if (end >= b.size()) return std::nullopt;
+  if (end >= b.size()) return {};
   std::uint8_t x = 0;
   for (std::size_t i = d; i <= end; ++i)
     x ^= b[i];
-  if (x != 0 || b[d + 8] != 0) return std::nullopt;
+  if (x != 0 || b[d + 8] != 0) return {};
   for (std::size_t i = 0; i < 5; ++i)
-    if (b[d + 1 + i] != request.address[i]) return std::nullopt;
-  const std::size_t value = d + 10 + (request.command == 1 ? 1 : 0);  // after the unit code
-  if (value + 4 > end) return std::nullopt;
-  return (std::uint32_t{b[value]} << 24) | (std::uint32_t{b[value + 1]} << 16) |
-         (std::uint32_t{b[value + 2]} << 8) | b[value + 3];
+    if (b[d + 1 + i] != request.address[i]) return {};
+  const auto at = [&](int command, std::size_t value) -> std::vector<Reading> {
+    if (value + 4 > end) return {};
+    return {{command,
+             (std::uint32_t{b[value]} << 24) | (std::uint32_t{b[value + 1]} << 16) |
+                 (std::uint32_t{b[value + 2]} << 8) | b[value + 3],
+             ms}};
+  };
+  std::vector<Reading> readings;
+  for (const auto& [carried, command, offset] :
+       {std::tuple{1, 1, 11}, std::tuple{2, 2, 10}, std::tuple{3, 2, 10}, std::tuple{3, 1, 15}}) {
+    if (request.command != carried) continue;
+    const auto r = at(command, d + static_cast<std::size_t>(offset));
+    readings.insert(readings.end(), r.begin(), r.end());
+  }
+  return readings;
 }
 
 std::uint32_t Bits(float x) {
@@ -90,6 +107,7 @@ std::uint32_t Bits(float x) {
 }
 
 enum class On { Virtual, Pty };
+enum class Pace { Normal, Fast };
 // What puts the fault on the line, besides the simulator's --fault specs.
 enum class Inject { Specs, Reboot, HangUp, StopStartOnTheWire };
 // Where the operator sees it: the last-command label, the status bar ("panel:text"), the
@@ -117,7 +135,7 @@ std::ostream& operator<<(std::ostream& os, const Row& r) {
 // One tank polling one simulated radar, on the simulated line or over a pseudo-terminal.
 class Bench {
  public:
-  explicit Bench(On line) : dir_(FreshFolder()), store_(dir_, &FixedNow) {
+  Bench(On line, Pace pace) : dir_(FreshFolder()), store_(dir_, &FixedNow) {
     fs::create_directories(dir_ / "ports");
     fs::create_directories(dir_ / "dev");
     if (line == On::Virtual) {
@@ -131,9 +149,9 @@ class Bench {
     }
     sensor_ = std::make_unique<sim::SimulatedSensor>(sim::SensorConfig{}, scheduler_->nowMs());
     sensor_->onTrace = [this](const sim::Request& request, const sim::wire::Bytes* reply) {
-      if (reply == nullptr || (request.command != 1 && request.command != 2)) return;
-      if (const auto bits = IntactReading(request, *reply))
-        sent_.push_back({request.command, *bits, scheduler_->nowMs()});
+      if (reply == nullptr) return;
+      const auto readings = IntactReadings(request, *reply, scheduler_->nowMs());
+      sent_.insert(sent_.end(), readings.begin(), readings.end());
     };
     PortFactory ports;
     if (line == On::Virtual) {
@@ -150,6 +168,7 @@ class Bench {
     device.CommNumber = 1;
     store_.Save_DeviceChanges(device.Device_ID, device);
     TankOptions options;
+    options.fastPolling = pace == Pace::Fast;
     options.hooks.saveDevice = [this](const TDevice_Record& d) {
       store_.Save_DeviceChanges(d.Device_ID, d);
     };
@@ -280,11 +299,11 @@ class Bench {
   std::vector<std::string> lastStatus_, statusBar_, sensorStatus_, operations_;
 };
 
-class FaultMatrix : public ::testing::TestWithParam<Row> {};
+class FaultMatrix : public ::testing::TestWithParam<std::tuple<Row, Pace>> {};
 
 TEST_P(FaultMatrix, PollingComesBackByItselfWithNothingLostOrInvented) {
-  const Row& row = GetParam();
-  Bench bench(row.line);
+  const Row& row = std::get<Row>(GetParam());
+  Bench bench(row.line, std::get<Pace>(GetParam()));
   bench.tank().Start_Communication();
   ASSERT_TRUE(bench.Ticks(30, [&] { return bench.Loaded(); }));
   bench.Ticks(3, [] { return false; });
@@ -386,11 +405,25 @@ const std::vector<Row> kRows{
      Seen::LastStatus, "No Response", 4000, true, 16},
     {"StopAndStartWhileAnAnswerIsOnTheWire", On::Virtual, Inject::StopStartOnTheWire, {},
      Seen::Operation, "Stopped", 100, false, 16},
+    // Noise after the checksum: in the same answer, or, a few characters later, an answer of its
+    // own that is thrown away.
+    {"StrayBytesRightAfterTheReply", On::Virtual, Inject::Specs, {"stray=4"},
+     Seen::Nothing, "", 5000, false, 6},
+    {"StrayBytesAFewCharactersAfterTheReply", On::Virtual, Inject::Specs, {"stray=4,40"},
+     Seen::Nothing, "", 5000, false, 6},
+    {"ReplyInPiecesWithinTheQuietGap", On::Virtual, Inject::Specs, {"split=6,40"},
+     Seen::Nothing, "", 5000, false, 6},
 };
 // clang-format on
 
-INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix, ::testing::ValuesIn(kRows),
-                         [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, FaultMatrix,
+                         ::testing::Combine(::testing::ValuesIn(kRows),
+                                            ::testing::Values(Pace::Normal)),
+                         [](const auto& p) { return std::string(std::get<Row>(p.param).name); });
+INSTANTIATE_TEST_SUITE_P(FastFaults, FaultMatrix,
+                         ::testing::Combine(::testing::ValuesIn(kRows),
+                                            ::testing::Values(Pace::Fast)),
+                         [](const auto& p) { return std::string(std::get<Row>(p.param).name); });
 
 }  // namespace
 }  // namespace tv::test

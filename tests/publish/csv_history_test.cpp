@@ -4,29 +4,19 @@
 #include <sstream>
 
 #include "event/manual_scheduler.h"
+#include "event/wall_clock.h"
 #include "publish/csv_history.h"
 #include "publish/reading_format.h"
-#include "publish/wall_clock.h"
 #include "publish_test_support.h"
+#include "support/wall_time.h"
 
 namespace tv {
 namespace {
 
+using test::FileLines;
 using test::SomeReading;
 using test::TempFolder;
-
-std::vector<std::string> Lines(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);)
-    lines.push_back(line);
-  return lines;
-}
-
-std::chrono::system_clock::time_point Utc(int y, unsigned m, unsigned d, int h, int mi, int s) {
-  using namespace std::chrono;
-  return sys_days{year{y} / month{m} / day{d}} + hours{h} + minutes{mi} + seconds{s};
-}
+using test::Utc;
 
 // Readings a second apart across midnight (UTC), the time taken from the virtual clock: the day
 // changes file at exactly 00:00:00, each file with its header once.
@@ -41,8 +31,8 @@ TEST(CsvHistory, ADayRolloverStartsTheNextDaysFileAtMidnight) {
     csv.reading(r);
     scheduler.advance(1000);
   }
-  const auto before = Lines(dir.path() / "tank-4-2026-12-31.csv");
-  const auto after = Lines(dir.path() / "tank-4-2027-01-01.csv");
+  const auto before = FileLines(dir.path() / "tank-4-2026-12-31.csv");
+  const auto after = FileLines(dir.path() / "tank-4-2027-01-01.csv");
   ASSERT_EQ(before.size(), 4u);
   ASSERT_EQ(after.size(), 4u);
   EXPECT_EQ(before[0], ReadingCsvHeader());
@@ -62,8 +52,8 @@ TEST(CsvHistory, EachTankHasItsFileAndARestartAppendsWithoutASecondHeader) {
   }
   CsvHistory again(dir.path() / "history");
   again.reading(SomeReading(0, t + std::chrono::seconds(1)));
-  const auto tank0 = Lines(dir.path() / "history" / "tank-0-2026-12-13.csv");
-  const auto tank1 = Lines(dir.path() / "history" / "tank-1-2026-12-13.csv");
+  const auto tank0 = FileLines(dir.path() / "history" / "tank-0-2026-12-13.csv");
+  const auto tank1 = FileLines(dir.path() / "history" / "tank-1-2026-12-13.csv");
   ASSERT_EQ(tank0.size(), 3u);
   EXPECT_EQ(tank0[2], ReadingCsvRow(SomeReading(0, t + std::chrono::seconds(1))));
   ASSERT_EQ(tank1.size(), 2u);
@@ -75,7 +65,7 @@ TEST(CsvHistory, ARowIsInTheFileBeforeTheNextReading) {
   CsvHistory csv(dir.path());
   const auto t = Utc(2026, 12, 13, 8, 0, 0);
   csv.reading(SomeReading(0, t));
-  EXPECT_EQ(Lines(dir.path() / CsvHistory::FileName(0, t)).size(), 2u);
+  EXPECT_EQ(FileLines(dir.path() / CsvHistory::FileName(0, t)).size(), 2u);
 }
 
 // The folder taken away under it: said once, not at every row, and rows go in again once the
@@ -96,7 +86,7 @@ TEST(CsvHistory, AFolderThatGoesAwayIsSaidOnceAndRowsResumeWhenItIsBack) {
   std::filesystem::remove(folder);
   std::filesystem::create_directories(folder);
   csv.reading(SomeReading(0, t + std::chrono::seconds(4)));
-  EXPECT_EQ(Lines(folder / "tank-0-2026-12-13.csv").size(), 2u);
+  EXPECT_EQ(FileLines(folder / "tank-0-2026-12-13.csv").size(), 2u);
   EXPECT_EQ(errors.size(), 1u);
 }
 
@@ -110,7 +100,7 @@ TEST(CsvHistory, AFileRemovedUnderTheWriterIsMadeAgain) {
   const auto file = dir.path() / CsvHistory::FileName(0, t);
   std::filesystem::rename(file, dir.path() / "moved.csv");
   csv.reading(SomeReading(0, t + std::chrono::seconds(1)));
-  const auto lines = Lines(file);
+  const auto lines = FileLines(file);
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], ReadingCsvHeader());
   EXPECT_TRUE(lines[1].starts_with("2026-12-13T08:00:01.000Z")) << lines[1];

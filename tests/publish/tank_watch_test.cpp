@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "event/wall_clock.h"
 #include "hart/hart_base.h"
 #include "publish/tank_watch.h"
-#include "publish/wall_clock.h"
 #include "publish_test_support.h"
 #include "tank/tank_scenario.h"
 

@@ -199,6 +199,28 @@ TEST_F(CommandQueueTest, StackWithoutMarkerRunsEmpty) {
   EXPECT_EQ(rec.Send_Count, 1);
 }
 
+TEST_F(CommandQueueTest, ATanksOwnPollingPairCoversItsMarkerFromTheNextCoveringOn) {
+  queue.Populate(7);
+  queue.Populate(8);
+  queue.Set_Polling_Pair(7, 3, 2);
+  std::vector<int> seven, eight;
+  for (int i = 0; i < 6; ++i) {
+    seven.push_back(Next(7));
+    queue.Command_Reply(7, rec.Command);
+    eight.push_back(Next(8));
+    queue.Command_Reply(8, rec.Command);
+  }
+  // The pair already on the stack goes first.
+  EXPECT_EQ(seven, (std::vector<int>{1, 2, 3, 2, 3, 2}));
+  EXPECT_EQ(eight, (std::vector<int>{1, 2, 1, 2, 1, 2}));
+  // A reset keeps the tank's pair; 1 and 2 set again are the usual pair.
+  queue.Reset(7);
+  EXPECT_EQ(Commands(7), (std::vector<int>{3, 2, TCommandQueue::kMarker}));
+  queue.Set_Polling_Pair(7, 1, 2);
+  queue.Reset(7);
+  EXPECT_EQ(Commands(7), (std::vector<int>{1, 2, TCommandQueue::kMarker}));
+}
+
 TEST_F(CommandQueueTest, TestDataFillsSeventeenTanks) {
   queue.Add_Test_Data();
   EXPECT_EQ(queue.record_Count(), 17 * 7);

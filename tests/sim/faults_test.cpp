@@ -86,6 +86,30 @@ TEST(SimFaults, GarbageGoesBeforeThePreambles) {
   EXPECT_EQ(reply->preambles, 5);
 }
 
+TEST(SimFaults, StrayBytesFollowTheChecksumAtOnceOrAfterAPause) {
+  Bench plain;
+  const Bytes whole = joined(plain.send(shortRequest(0)).at(0));
+  struct Case {
+    const char* spec;
+    std::size_t segments;
+    int lastDelayMs;
+  };
+  for (const Case c : {Case{"stray=4", 1, 0}, Case{"stray=4,40", 2, 40}}) {
+    Bench bench(withFaults({c.spec}));
+    const auto t = bench.send(shortRequest(0)).at(0);
+    ASSERT_EQ(t.size(), c.segments) << c.spec;
+    EXPECT_EQ(t.back().delayMs, c.lastDelayMs) << c.spec;
+    const Bytes bytes = joined(t);
+    ASSERT_EQ(bytes.size(), whole.size() + 4) << c.spec;
+    EXPECT_TRUE(std::equal(whole.begin(), whole.end(), bytes.begin())) << c.spec;
+    for (std::size_t i = whole.size(); i < bytes.size(); ++i)
+      EXPECT_NE(bytes[i], 0xFF) << c.spec;
+  }
+  Faults f;
+  for (auto spec : {"stray", "stray=0", "stray=4,", "stray=4,-1", "stray=1,2,3"})
+    EXPECT_TRUE(addFault(f, spec).has_value()) << spec;
+}
+
 TEST(SimFaults, BadChecksumAndWrongAddressSpoilTheReplyAsManyTimesAsAsked) {
   Bench bench(withFaults({"bad-checksum=1"}));
   EXPECT_FALSE(bench.ask(1).has_value());

@@ -12,11 +12,14 @@
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "comm/channel_factory.h"
+#include "event/manual_scheduler.h"
 #include "event/poll_scheduler.h"
 #include "hart/model_choice.h"
+#include "sim/pty_endpoint.h"
 #include "sim_test_support.h"
 
 extern char** environ;
@@ -127,6 +130,28 @@ int openRaw(const fs::path& path) {
   cfmakeraw(&t);
   tcsetattr(fd, TCSANOW, &t);
   return fd;
+}
+
+// With paced requests a request reaches the sensor only once its bytes could have crossed a
+// 1200-baud line (10 bytes: 91 ms); without, as soon as it is read off the pseudo-terminal.
+TEST(PtyEndpoint, PacedRequestsReachTheSensorOnceTheyCouldHaveCrossedTheLine) {
+  for (const bool paced : {false, true}) {
+    ManualScheduler scheduler;
+    SimulatedSensor sensor(radar(), scheduler.nowMs());
+    std::vector<std::int64_t> seen;
+    sensor.onTrace = [&](const Request&, const wire::Bytes*) { seen.push_back(scheduler.nowMs()); };
+    PtyEndpoint pty(scheduler, sensor, LineTiming{1200, 30, paced});
+    const int fd = openRaw(pty.slavePath());
+    ASSERT_GE(fd, 0);
+    const Bytes request = shortRequest(0);
+    ASSERT_EQ(write(fd, request.data(), request.size()), static_cast<ssize_t>(request.size()));
+    // Real time for the kernel to hand the bytes over; virtual time stands still meanwhile.
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int ms = 0; ms < 200 && seen.empty(); ++ms)
+      scheduler.advance(1);
+    close(fd);
+    EXPECT_EQ(seen, std::vector<std::int64_t>{paced ? 91 : 0}) << (paced ? "paced" : "unpaced");
+  }
 }
 
 TEST(SimProgram, ServesASensorOnAPseudoTerminalUntilTerminated) {

@@ -17,10 +17,26 @@ std::variant<SimOptions, OptionError> parse(std::vector<std::string_view> args) 
 }
 
 TEST(SimOptions, ReadsEveryOption) {
-  const auto parsed =
-      parse({"--model", "radar", "--address", "12", "--link", "ports/COM3", "--uncalibrated",
-             "--software-revision", "1", "--hardware-revision", "0", "--device-id", "0x00ab12",
-             "--fault", "busy=3", "--fault", "delay=200", "--baud-timing", "--verbose"});
+  const auto parsed = parse({"--model",
+                             "radar",
+                             "--address",
+                             "12",
+                             "--link",
+                             "ports/COM3",
+                             "--uncalibrated",
+                             "--software-revision",
+                             "1",
+                             "--hardware-revision",
+                             "0",
+                             "--device-id",
+                             "0x00ab12",
+                             "--fault",
+                             "busy=3",
+                             "--fault",
+                             "delay=200",
+                             "--baud-timing",
+                             "--request-timing",
+                             "--verbose"});
   ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed));
   const auto& o = std::get<SimOptions>(parsed);
   EXPECT_EQ(o.sensor.model, Model::Radar);
@@ -33,6 +49,7 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_TRUE(o.sensor.faults.busy.active());
   EXPECT_EQ(o.sensor.faults.delayMs, 200);
   EXPECT_TRUE(o.baudTiming);
+  EXPECT_TRUE(o.requestTiming);
   EXPECT_TRUE(o.verbose);
   EXPECT_FALSE(o.control.has_value());
   const auto controlled = parse({"--model", "radar", "--control", "ports/COM3.control"});
@@ -56,6 +73,7 @@ TEST(SimOptions, RefusesBadCommandLines) {
       {"--model", "ultrasonic", "--uncalibrated"},
       {"--model", "radar", "--frequency", "45"},
       {"--model", "radar", "--colour"},
+      {"--model", "radar", "--request-timing"},
       {"--model", "radar", "--control"},
       {"--model", "radar", "--control", ""},
   };

@@ -1,5 +1,6 @@
 #include "tank/ui/tank_frame.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QProgressBar>
@@ -11,9 +12,11 @@
 #include "dialogs/find_sensors_dialog.h"
 #include "dialogs/poll_address_dialog.h"
 #include "hart/hart_base.h"
+#include "publish/publishing.h"
 #include "store/tank.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
+#include "tank/ui/fast_polling_setting.h"
 #include "tank/ui/tank_gauge.h"
 #include "widgets/latin1_text.h"
 #include "widgets/prompter.h"
@@ -31,7 +34,20 @@ TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice,
   controller_ =
       std::make_unique<TankController>(ADevice, ATankID, context_.scheduler, context_.queue,
                                        std::move(ports), Controller_Options(), Display_Events());
+  {
+    const QSignalBlocker quiet(actFastPolling);
+    actFastPolling->setChecked(controller_->Get_Fast_Polling());
+  }
   Show_Port_Open();
+}
+
+// Once shown, every control has its place and its look.
+void TTankFrame::showEvent(QShowEvent* event) {
+  QFrame::showEvent(event);
+  if (FPlaces_Held) return;
+  FPlaces_Held = true;
+  Paint_Changing_Controls_Alone();
+  Hold_Reading_Places();
 }
 
 // The controller goes first: its events point into this panel's controls.
@@ -41,6 +57,7 @@ TTankFrame::~TTankFrame() {
 
 TankOptions TTankFrame::Controller_Options() {
   TankOptions options;
+  options.fastPolling = Fast_Polling_Setting(FTankID);
   options.hooks.selectCommunication = [this](TDevice_Record& d) { return Select_Communication(d); };
   options.hooks.saveDevice = [this](const TDevice_Record& d) {
     try {
@@ -184,6 +201,11 @@ void TTankFrame::cbEditTankSettingsClick() {
   controller_->cbEditTankSettingsClick(cbEditTankSettings->isChecked());
 }
 
+void TTankFrame::actFastPollingToggled(bool Checked) {
+  controller_->Set_Fast_Polling(Checked);
+  Save_Fast_Polling_Setting(FTankID, Checked);
+}
+
 void TTankFrame::Remove_Edit_Checkmark() {
   controller_->Remove_Edit_Checkmark();
 }
@@ -202,6 +224,10 @@ bool TTankFrame::EditMode() const {
 
 void TTankFrame::Reload_Sensor_Type() {
   controller_->Reload_Sensor_Type();
+}
+
+void TTankFrame::DataLogging_on(Publishing& publishing) {
+  publishing.watch(*controller_);
 }
 
 // The box shows edit mode; the operator never changes it (the panel sets it itself when it is

@@ -9,6 +9,7 @@
 #include "tank/tank_controller.h"
 #include "tank/ui/tank_frame_context.h"
 
+class QAction;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
@@ -16,6 +17,7 @@ class QProgressBar;
 namespace tv {
 
 class ClickLabel;
+class Publishing;
 class StatusLamp;
 class TTank;
 class TankGauge;
@@ -52,12 +54,17 @@ class TTankFrame : public QFrame {
   void edPVDblClick();
   void lblTankTopDblClick();
   void cbEditTankSettingsClick();
+  // The panel's context menu: fast polling on or off, kept with the user's settings.
+  void actFastPollingToggled(bool Checked);
 
   void Remove_Edit_Checkmark();
   void SetSingleTank_Mode(bool Value);
   bool SingleTank_Mode() const;
   bool EditMode() const;
   void Reload_Sensor_Type();
+  // The tank's readings go out through the program's publishing from now on: the CSV history
+  // (File → "Log readings…") and the broker.
+  void DataLogging_on(Publishing& publishing);
 
   int TankID() const { return FTankID; }
   TankController& Controller() const { return *controller_; }
@@ -104,6 +111,10 @@ class TTankFrame : public QFrame {
   QLabel* pnlStatus2 = nullptr;
   ClickLabel* pnlStatus3 = nullptr;
   QLabel* pnlStatus4 = nullptr;
+  QAction* actFastPolling = nullptr;  // "Fast polling" in the context menu
+
+ protected:
+  void showEvent(QShowEvent* event) override;
 
  private:
   // Layout (tank_frame_layout.cpp).
@@ -111,6 +122,10 @@ class TTankFrame : public QFrame {
   QWidget* Build_Tank_Column();
   QWidget* Build_Readings_Column();
   QWidget* Build_Status_Bar();
+  void Build_Context_Menu();
+  void Paint_Changing_Controls_Alone();
+  void Hold_Reading_Places();
+  void Fit_Reading(QLabel& reading);
 
   // Wiring to the controller.
   TankEvents Display_Events();
@@ -136,6 +151,7 @@ class TTankFrame : public QFrame {
 
   TankFrameContext context_;
   int FTankID = 0;
+  bool FPlaces_Held = false;
   std::unique_ptr<TTank> FTank;
   std::unique_ptr<TankController> controller_;
 };

@@ -40,7 +40,10 @@ void TTankFrame::Initialize_Display() {
 
 void TTankFrame::Display_PV_Distance() {
   const THART_Base& h = HART();
-  if (const auto text = DistanceText(h)) edPV->setText(FromLatin1(*text));
+  if (const auto text = DistanceText(h)) {
+    edPV->setText(FromLatin1(*text));
+    Fit_Reading(*edPV);
+  }
   lblFlatTopFilter->setVisible((h.get_FlatTopEchoFilter() & 0x01) != 0);
 }
 
@@ -48,11 +51,13 @@ void TTankFrame::Display_PV_Current() {
   const THART_Base& h = HART();
   if (!h.is_PV_Current_NaN()) Test_For_LOE();
   edCurrent->setText(FromLatin1(CurrentText(h)));
+  Fit_Reading(*edCurrent);
 }
 
 void TTankFrame::Display_PV_PercentOfRange() {
   const THART_Base& h = HART();
   edRange->setText(FromLatin1(LevelText(h)));
+  Fit_Reading(*edRange);
   FTank_ProgressBar->setValue(LevelBar(h));
 }
 

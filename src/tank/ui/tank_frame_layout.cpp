@@ -1,9 +1,11 @@
 // The tank panel's controls and their places.
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QLabel>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -81,6 +83,17 @@ void TTankFrame::Build_Controls() {
   layout->addLayout(header);
   layout->addLayout(middle, 1);
   layout->addWidget(Build_Status_Bar());
+  Build_Context_Menu();
+}
+
+void TTankFrame::Build_Context_Menu() {
+  actFastPolling = new QAction(QStringLiteral("Fast polling"), this);
+  actFastPolling->setCheckable(true);
+  actFastPolling->setToolTip(
+      QStringLiteral("Send each request as soon as the line is free instead of once a second"));
+  connect(actFastPolling, &QAction::toggled, this, [this](bool on) { actFastPollingToggled(on); });
+  addAction(actFastPolling);
+  setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
 QWidget* TTankFrame::Build_Tank_Column() {
@@ -196,6 +209,44 @@ QWidget* TTankFrame::Build_Readings_Column() {
   layout->addStretch(1);
   layout->addLayout(loading);
   return column;
+}
+
+// The controls that change with every reply paint their own background, in the colour their
+// surroundings show at their corner (a group box's inside has a shade of its own in some
+// styles), so that nothing behind them (group boxes, frames, the card) is drawn again when they
+// change.
+void TTankFrame::Paint_Changing_Controls_Alone() {
+  const QImage look = grab().toImage();
+  const qreal ratio = look.devicePixelRatio();
+  for (QWidget* w : std::initializer_list<QWidget*>{
+           edPV, edCurrent, edRange, lblOperation, lblStatus_Success, LED_Send_Indicator,
+           LED_Receive_Indicator, LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature}) {
+    const QPoint corner = w->mapTo(this, w->rect().bottomRight()) * ratio;
+    QPalette palette = w->palette();
+    palette.setColor(w->backgroundRole(), look.pixelColor(corner));
+    w->setPalette(palette);
+    w->setAutoFillBackground(true);
+  }
+}
+
+// ... and keep the place the layout gave them: a new reading lays nothing out again.
+void TTankFrame::Hold_Reading_Places() {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{edPV, edCurrent, edRange, lblOperation, lblStatus_Success})
+    w->setFixedSize(w->size());
+}
+
+// A reading that takes another number of lines (a unit with a long name wraps) gets the height
+// it needs; only then is the panel laid out again.
+void TTankFrame::Fit_Reading(QLabel& reading) {
+  if (!FPlaces_Held) return;
+  const QRect room = reading.contentsRect();
+  const int text = reading.fontMetrics()
+                       .boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX),
+                                     Qt::TextWordWrap | int(reading.alignment()), reading.text())
+                       .height();
+  const int height = text + reading.height() - room.height();
+  if (height != reading.height()) reading.setFixedHeight(height);
 }
 
 QWidget* TTankFrame::Build_Status_Bar() {

@@ -24,15 +24,29 @@ void DrawScale(QPainter& p, const QRectF& body, const QFont& font) {
   }
 }
 
-void DrawPercent(QPainter& p, const QRectF& body, int value, const QFont& font) {
+QFont PercentFont(const QFont& font) {
   QFont big = font;
   big.setPointSizeF(font.pointSizeF() + 5);
   big.setBold(true);
-  p.setFont(big);
-  const QString text = QString::number(value) + " %";
-  const QFontMetricsF fm(big);
-  QRectF box(0, 0, fm.horizontalAdvance(text) + 12, fm.height() + 4);
+  return big;
+}
+
+QString PercentText(int value) {
+  return QString::number(value) + " %";
+}
+
+// The label with the percent, in the middle of the inside.
+QRectF PercentBox(const QRectF& body, int value, const QFont& font) {
+  const QFontMetricsF fm(PercentFont(font));
+  QRectF box(0, 0, fm.horizontalAdvance(PercentText(value)) + 12, fm.height() + 4);
   box.moveCenter(body.center());
+  return box;
+}
+
+void DrawPercent(QPainter& p, const QRectF& body, int value, const QFont& font) {
+  p.setFont(PercentFont(font));
+  const QString text = PercentText(value);
+  const QRectF box = PercentBox(body, value, font);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 210));
   p.drawRoundedRect(box, 5, 5);
@@ -42,27 +56,61 @@ void DrawPercent(QPainter& p, const QRectF& body, int value, const QFont& font) 
 
 }  // namespace
 
+// Where the shell and its inside lie in a widget of this size.
+struct TankGauge::Shape {
+  explicit Shape(const QRect& r) {
+    area = QRectF(r).adjusted(4, 4, -kScaleWidth, -4);
+    radius = std::min(area.width() / 4, 18.0);
+    body = area.adjusted(7, 7, -7, -7);
+    inside.addRoundedRect(body, radius * 0.7, radius * 0.7);
+  }
+  QRectF area;
+  double radius = 0;
+  QRectF body;
+  QPainterPath inside;
+};
+
 TankGauge::TankGauge(QWidget* parent) : QWidget(parent) {
   setMinimumSize(minimumSizeHint());
+  // The backdrop covers every pixel: nothing behind the gauge is painted again for it.
+  setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void TankGauge::setValue(int percent) {
   const int v = std::clamp(percent, 0, 100);
   if (v == value_) return;
+  const QRegion changed = Changed_Area(value_, v);
   value_ = v;
-  update();
+  update(changed);
 }
 
-void TankGauge::paintEvent(QPaintEvent*) {
-  QPainter p(this);
-  p.setRenderHint(QPainter::Antialiasing);
-  const QRectF area = QRectF(rect()).adjusted(4, 4, -kScaleWidth, -4);
-  const double radius = std::min(area.width() / 4, 18.0);
+// What a new level changes: the band between the old and the new surface, and the percent.
+QRegion TankGauge::Changed_Area(int from, int to) const {
+  const QRectF body = Shape(rect()).body;
+  const auto surface = [&](int value) { return body.bottom() - body.height() * value / 100.0; };
+  const double top = std::min(surface(from), surface(to));
+  const double bottom = std::max(surface(from), surface(to));
+  const QRectF band(body.left(), top - 3, body.width(), bottom - top + 6);
+  QRegion changed(band.toAlignedRect());
+  changed += PercentBox(body, from, font()).toAlignedRect().adjusted(-1, -1, 1, 1);
+  changed += PercentBox(body, to, font()).toAlignedRect().adjusted(-1, -1, 1, 1);
+  return changed;
+}
 
-  // Shell: brushed steel.
+// What does not move with the level, drawn once for each size: the window behind, the steel
+// shell, the empty inside and the scale.
+void TankGauge::Render_Backdrop() {
+  const qreal ratio = devicePixelRatioF();
+  backdrop_ = QPixmap(size() * ratio);
+  backdrop_.setDevicePixelRatio(ratio);
+  backdrop_.fill(palette().color(backgroundRole()));
+  QPainter p(&backdrop_);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Shape shape(rect());
+
   QPainterPath shell;
-  shell.addRoundedRect(area, radius, radius);
-  QLinearGradient steel(area.topLeft(), area.topRight());
+  shell.addRoundedRect(shape.area, shape.radius, shape.radius);
+  QLinearGradient steel(shape.area.topLeft(), shape.area.topRight());
   steel.setColorAt(0, QColor(150, 156, 164));
   steel.setColorAt(0.35, QColor(232, 235, 239));
   steel.setColorAt(1, QColor(135, 141, 150));
@@ -70,14 +118,21 @@ void TankGauge::paintEvent(QPaintEvent*) {
   p.setBrush(steel);
   p.drawPath(shell);
 
-  // Inside, and the liquid up to the level.
-  const QRectF body = area.adjusted(7, 7, -7, -7);
-  QPainterPath inside;
-  inside.addRoundedRect(body, radius * 0.7, radius * 0.7);
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(246, 248, 250));
-  p.drawPath(inside);
+  p.drawPath(shape.inside);
+  DrawScale(p, shape.body, font());
+}
 
+void TankGauge::paintEvent(QPaintEvent*) {
+  if (backdrop_.deviceIndependentSize() != QSizeF(size())) Render_Backdrop();
+  QPainter p(this);
+  p.drawPixmap(0, 0, backdrop_);
+  p.setRenderHint(QPainter::Antialiasing);
+  const Shape shape(rect());
+  const QRectF& body = shape.body;
+
+  // The liquid up to the level.
   const double level = body.height() * value_ / 100.0;
   if (level > 0) {
     const QRectF liquid(body.left(), body.bottom() - level, body.width(), level);
@@ -87,16 +142,15 @@ void TankGauge::paintEvent(QPaintEvent*) {
     water.setColorAt(0, QColor(30, 100, 185));
     water.setColorAt(0.4, QColor(70, 150, 225));
     water.setColorAt(1, QColor(25, 90, 170));
+    p.setPen(Qt::NoPen);
     p.setBrush(water);
-    p.drawPath(inside.intersected(fill));
+    p.drawPath(shape.inside.intersected(fill));
     p.setPen(QPen(QColor(150, 200, 245), 2));
     p.drawLine(QPointF(body.left() + 2, liquid.top()), QPointF(body.right() - 2, liquid.top()));
   }
   p.setPen(QPen(QColor(110, 116, 125), 1));
   p.setBrush(Qt::NoBrush);
-  p.drawPath(inside);
-
-  DrawScale(p, body, font());
+  p.drawPath(shape.inside);
   DrawPercent(p, body, value_, font());
 }
 

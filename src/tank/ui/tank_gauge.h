@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QPixmap>
+#include <QRegion>
 #include <QWidget>
 
 namespace tv {
@@ -22,7 +24,12 @@ class TankGauge : public QWidget {
   void paintEvent(QPaintEvent*) override;
 
  private:
+  struct Shape;
+  void Render_Backdrop();
+  QRegion Changed_Area(int from, int to) const;
+
   int value_ = 0;
+  QPixmap backdrop_;
 };
 
 }  // namespace tv

@@ -1,4 +1,4 @@
-#include "publish/wall_clock.h"
+#include "event/wall_clock.h"
 
 #include "event/scheduler.h"
 

@@ -1,14 +1,16 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 
 namespace tv {
 
 class Scheduler;
 
-// Where publishing asks for the calendar time (UTC). Tests derive it from virtual time, so a
-// day's rollover or a week's outbox age happens in microseconds.
+// Where the core asks for the calendar time (UTC): the time stamps of readings and frames.
+// Tests derive it from virtual time, so a day's rollover or a week's outbox age happens in
+// microseconds.
 using WallClock = std::function<std::chrono::system_clock::time_point()>;
 
 WallClock SystemWallClock();

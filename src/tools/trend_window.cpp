@@ -1,0 +1,212 @@
+#include "tools/trend_window.h"
+
+#include <QChart>
+#include <QChartView>
+#include <QDateTime>
+#include <QDateTimeAxis>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineSeries>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+#include <QValueAxis>
+#include <algorithm>
+
+#include "hart/encodings.h"
+#include "history/tank_history.h"
+#include "tools/trend_export.h"
+
+namespace tv {
+namespace {
+
+const QColor kDistanceColor(0x1f, 0x77, 0xb4);
+const QColor kCurrentColor(0xd6, 0x5f, 0x00);
+constexpr double kCurrentAxisMax = 24;  // above the 22 mA alarm current
+
+QString TimeOfDay(std::uint32_t second) {
+  return QDateTime::fromSecsSinceEpoch(second).toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString Unit(int code) {
+  const std::string name = UnitName(code);
+  return name.empty() ? QStringLiteral("unit %1").arg(code) : QString::fromStdString(name);
+}
+
+}  // namespace
+
+TrendWindow::TrendWindow(TankHistory& history, int tankId, Prompter& prompter, QWidget* parent)
+    : QWidget(parent, Qt::Window), history_(history), tankId_(tankId), prompter_(prompter) {
+  setObjectName(QStringLiteral("TrendWindow%1").arg(tankId));
+  setWindowTitle(QStringLiteral("Trend - Tank %1").arg(tankId));
+  // Closing the main window ends the program even while a trend is open.
+  setAttribute(Qt::WA_QuitOnClose, false);
+  Build();
+  resize(900, 520);
+}
+
+TrendWindow::~TrendWindow() {
+  history_.onRecorded = nullptr;
+}
+
+void TrendWindow::Build() {
+  chart_ = new QChart;
+  chart_->legend()->hide();
+  timeAxis = new QDateTimeAxis;
+  timeAxis->setFormat(QStringLiteral("hh:mm:ss"));
+  timeAxis->setTickCount(6);
+  timeAxis->setTitleText(QStringLiteral("Time"));
+  distanceAxis = new QValueAxis;
+  distanceAxis->setLabelFormat(QStringLiteral("%.2f"));
+  distanceAxis->setTitleBrush(kDistanceColor);
+  distanceAxis->setLabelsColor(kDistanceColor);
+  currentAxis = new QValueAxis;
+  currentAxis->setRange(0, kCurrentAxisMax);
+  currentAxis->setTickCount(7);
+  currentAxis->setLabelFormat(QStringLiteral("%.0f"));
+  currentAxis->setTitleText(QStringLiteral("Current (mA)"));
+  currentAxis->setTitleBrush(kCurrentColor);
+  currentAxis->setLabelsColor(kCurrentColor);
+  chart_->addAxis(timeAxis, Qt::AlignBottom);
+  chart_->addAxis(distanceAxis, Qt::AlignLeft);
+  chart_->addAxis(currentAxis, Qt::AlignRight);
+  // An axis that gets its first line once the chart is shown is never drawn: each starts with one.
+  New_Line(distanceLines_, distanceAxis, kDistanceColor);
+  New_Line(currentLines_, currentAxis, kCurrentColor);
+  view = new QChartView(chart_);
+  view->setRenderHint(QPainter::Antialiasing);
+
+  scroll = new QScrollBar(Qt::Horizontal);
+  scroll->setObjectName(QStringLiteral("scroll"));
+  scroll->setPageStep(kShownSeconds);
+  scroll->setSingleStep(60);
+  connect(scroll, &QScrollBar::valueChanged, this, [this](int v) { Scrolled(v); });
+
+  pauseButton = new QPushButton(QStringLiteral("Pause"));
+  pauseButton->setObjectName(QStringLiteral("pause"));
+  connect(pauseButton, &QPushButton::clicked, this, [this] { Pause(!paused_); });
+  savePngButton = new QPushButton(QStringLiteral("Save as PNG"));
+  connect(savePngButton, &QPushButton::clicked, this, [this] { SavePng(); });
+  saveCsvButton = new QPushButton(QStringLiteral("Save as CSV"));
+  saveCsvButton->setToolTip(QStringLiteral("Every reading kept, up to the last 24 hours"));
+  connect(saveCsvButton, &QPushButton::clicked, this, [this] { SaveCsv(); });
+  status = new QLabel;
+  status->setObjectName(QStringLiteral("status"));
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addWidget(status, 1);
+  buttons->addWidget(pauseButton);
+  buttons->addWidget(savePngButton);
+  buttons->addWidget(saveCsvButton);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(view, 1);
+  layout->addWidget(scroll);
+  layout->addLayout(buttons);
+}
+
+void TrendWindow::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  history_.onRecorded = [this] { Refresh(); };
+  Refresh();
+}
+
+void TrendWindow::hideEvent(QHideEvent* event) {
+  history_.onRecorded = nullptr;
+  QWidget::hideEvent(event);
+}
+
+void TrendWindow::Pause(bool paused) {
+  paused_ = paused;
+  pauseButton->setText(paused ? QStringLiteral("Resume") : QStringLiteral("Pause"));
+  if (!paused) {
+    following_ = true;
+    Refresh();
+  }
+  Show_Status();
+}
+
+void TrendWindow::Refresh() {
+  if (paused_) return;
+  const ReadingHistory& h = history_.readings();
+  if (h.empty()) {
+    Draw(0);
+    return;
+  }
+  // The newest reading on the right edge; back as far as the oldest kept.
+  const int last = static_cast<int>(h.newest().second) - kShownSeconds + 1;
+  {
+    const QSignalBlocker quiet(scroll);
+    scroll->setRange(std::min(static_cast<int>(h[0].second), last), last);
+    if (following_) scroll->setValue(scroll->maximum());
+  }
+  Draw(static_cast<std::uint32_t>(scroll->value()));
+}
+
+void TrendWindow::Scrolled(int value) {
+  following_ = value >= scroll->maximum();
+  Draw(static_cast<std::uint32_t>(value));
+}
+
+void TrendWindow::Draw(std::uint32_t fromSecond) {
+  shownFrom_ = fromSecond;
+  const std::uint32_t to = fromSecond + kShownSeconds - 1;
+  shown_ = BuildTrendLines(history_.readings(), fromSecond, to, kGapSeconds);
+  // Whole minutes between the ticks.
+  timeAxis->setRange(QDateTime::fromSecsSinceEpoch(fromSecond),
+                     QDateTime::fromSecsSinceEpoch(fromSecond + kShownSeconds));
+  distanceAxis->setTitleText(QStringLiteral("Distance to target (%1)").arg(Unit(shown_.unit)));
+  if (shown_.distanceMin <= shown_.distanceMax) {
+    const double margin = std::max(0.05, (shown_.distanceMax - shown_.distanceMin) * 0.1);
+    distanceAxis->setRange(shown_.distanceMin - margin, shown_.distanceMax + margin);
+    distanceAxis->applyNiceNumbers();
+  }
+  Fill(distanceLines_, shown_.distance, distanceAxis, kDistanceColor);
+  Fill(currentLines_, shown_.current, currentAxis, kCurrentColor);
+  Show_Status();
+}
+
+void TrendWindow::New_Line(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QColor& color) {
+  auto* series = new QLineSeries;
+  series->setPen(QPen(color, 2));
+  chart_->addSeries(series);
+  series->attachAxis(timeAxis);
+  series->attachAxis(axis);
+  pool.push_back(series);
+}
+
+// Lines kept from one drawing to the next: only their points change.
+void TrendWindow::Fill(std::vector<QLineSeries*>& pool, const QList<QList<QPointF>>& lines,
+                       QValueAxis* axis, const QColor& color) {
+  while (pool.size() < static_cast<std::size_t>(lines.size()))
+    New_Line(pool, axis, color);
+  for (std::size_t i = 0; i < pool.size(); ++i)
+    pool[i]->replace(i < static_cast<std::size_t>(lines.size()) ? lines[static_cast<int>(i)]
+                                                                : QList<QPointF>());
+}
+
+void TrendWindow::Show_Status() {
+  const ReadingHistory& h = history_.readings();
+  QString text = h.empty()
+                     ? QStringLiteral("No readings yet")
+                     : QStringLiteral("%1 to %2, readings kept since %3")
+                           .arg(TimeOfDay(shownFrom_), TimeOfDay(shownFrom_ + kShownSeconds - 1),
+                                QDateTime::fromSecsSinceEpoch(h[0].second)
+                                    .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+  if (paused_) text += QStringLiteral(" (paused)");
+  status->setText(text);
+}
+
+void TrendWindow::SavePng() {
+  SaveWithChooser(this, prompter_, chooseSaveFile, QStringLiteral("Save as PNG"),
+                  SuggestedName(QStringLiteral("Trend"), tankId_, QStringLiteral("png")),
+                  QStringLiteral("PNG images (*.png)"), PngOf(*view));
+}
+
+void TrendWindow::SaveCsv() {
+  SaveWithChooser(this, prompter_, chooseSaveFile, QStringLiteral("Save as CSV"),
+                  SuggestedName(QStringLiteral("Trend"), tankId_, QStringLiteral("csv")),
+                  QStringLiteral("CSV files (*.csv)"), TrendCsv(history_.readings()));
+}
+
+}  // namespace tv
