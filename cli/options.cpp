@@ -20,10 +20,8 @@ constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
 
 // Options without a value, per command (serve's --csv takes a folder).
 const std::map<std::string_view, std::set<std::string_view>> kFlags{
-    {"identify", {"json"}},
-    {"poll", {"json", "csv", "trace", "fast"}},
-    {"send", {"json"}},
-    {"scan", {"json"}},
+    {"identify", {"json"}},      {"poll", {"json", "csv", "trace", "fast"}},
+    {"send", {"json"}},          {"scan", {"json"}},
     {"serve", {"once", "fast"}},
 };
 
@@ -362,7 +360,7 @@ std::string UsageText(std::string_view command) {
            "every sensor on the line is polled in turn and each record names its address.\n"
            "\n" +
            line + "  --address N     a sensor's polling address, 0..63 (default 0); repeatable\n" +
-           "  --count N       stop after N records\n"
+           "  --count N       stop after N records (from each sensor)\n"
            "  --fast          poll as fast as the line allows: each request as soon as the last\n"
            "                  reply is in, distance and current with command 3 (or 1) and\n"
            "                  current and level with command 2\n"

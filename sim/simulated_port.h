@@ -16,8 +16,8 @@ namespace tv::sim {
 // A serial port wired straight to a simulated sensor (or a multidrop line of them), for running
 // the master against it in one process. A write reaches the sensor once it has been
 // "transmitted" (11 bits a byte at the port's baud rate); the reply comes back after the
-// turnaround, byte by byte at the same pace, through onDataAvailable. Everything runs on the scheduler's timers, so under
-// ManualScheduler a whole conversation takes no real time.
+// turnaround, byte by byte at the same pace, through onDataAvailable. Everything runs on the
+// scheduler's timers, so under ManualScheduler a whole conversation takes no real time.
 class SimulatedPort : public SerialPort {
  public:
   SimulatedPort(Scheduler& scheduler, Responder& sensor, int turnaroundMs = 20);

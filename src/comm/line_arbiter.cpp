@@ -45,6 +45,10 @@ LineArbiter::LineArbiter(Scheduler& scheduler, std::unique_ptr<TCommunication_Ba
   channel_->OnNoAnswer = [this] {
     if (inFlight_ != nullptr) Transaction_Over();
   };
+  channel_->onFrameSent = [this](std::span<const std::uint8_t> bytes) {
+    LineMember* m = Shared() ? inFlight_ : (members_.empty() ? nullptr : members_[0]);
+    if (m != nullptr) m->Sent(bytes);
+  };
   watch_->setOnTimer([this] { Watch(); });
   gapTimer_->setOnTimer([this] {
     gapTimer_->setEnabled(false);
@@ -59,6 +63,7 @@ LineArbiter::~LineArbiter() {
   channel_->OnReceiveData = nullptr;
   channel_->OnStatusUpdate = nullptr;
   channel_->OnNoAnswer = nullptr;
+  channel_->onFrameSent = nullptr;
 }
 
 std::unique_ptr<LineMember> LineArbiter::Join(const TDevice_Record& ADevice) {
@@ -72,6 +77,7 @@ void LineArbiter::Leave(LineMember& m) {
   Withdraw(m);
   if (owner_ == &m) owner_ = nullptr;
   if (inFlight_ == &m) Transaction_Over();
+  Frame_Complete_Changed();
   if (members_.empty()) {
     watch_->setEnabled(false);
     gapTimer_->setEnabled(false);
@@ -101,6 +107,12 @@ void LineArbiter::On_Status(int panel, const std::string& text) {
   const std::vector<LineMember*> members = members_;
   for (LineMember* m : members)
     m->Show_Status(panel, text);
+}
+
+void LineArbiter::Frame_Complete_Changed() {
+  const bool any = std::any_of(members_.begin(), members_.end(),
+                               [](const LineMember* m) { return m->frameCompleteDelivery(); });
+  if (any != channel_->frameCompleteDelivery()) channel_->setFrameCompleteDelivery(any);
 }
 
 int LineArbiter::Gap_Ms() const {
@@ -142,11 +154,9 @@ void LineArbiter::Submit(LineMember& m, int byteCount, const std::string& Preamb
   const auto count = static_cast<std::size_t>(std::clamp<long long>(
       static_cast<long long>(byteCount) + 1, 0, static_cast<long long>(Msg.size())));
   m.Note_Request(Msg.first(count));
-  if (!Shared()) {
-    channel_->Send(byteCount, Preamble, Msg);
-    return;
-  }
-  if (Line_Free() && (owner_ == nullptr || owner_ == &m)) {
+  // Alone on the line, a tank sends when it likes, as on a line of its own; the transaction is
+  // still watched, for a tank that joins while it is on the line.
+  if (!Shared() || (Line_Free() && (owner_ == nullptr || owner_ == &m))) {
     Send_Now(m, byteCount, Preamble, Msg);
     return;
   }
@@ -227,13 +237,13 @@ void LineArbiter::On_Answer(std::span<const std::uint8_t> msg, int byteCount) {
   // The session clears its own copy; the line's is cleared here, as the session would.
   channel_->Clear_Buffer();
   LineMember* target = Shared() ? Route(answer) : (members_.empty() ? nullptr : members_[0]);
-  const bool ends = Shared() && inFlight_ != nullptr && target == inFlight_;
+  const bool ends = inFlight_ != nullptr && target == inFlight_;
   if (target != nullptr) {
     target->Deliver(answer);
   } else if (Shared()) {
     channel_->Log("An answer no tank on the line asked for: dropped");
   }
-  if (ends && inFlight_ != nullptr) Transaction_Over();
+  if (ends && inFlight_ == target) Transaction_Over();
 }
 
 // The member whose request the answer carries the address of, the one on the line first. An

@@ -59,6 +59,8 @@ class LineArbiter {
   // Bytes of an answer the line is collecting for this member.
   int Collecting_For(const LineMember& m) const;
   void Clear_Collecting(LineMember& m);
+  // A member's wish for whole replies at once has changed.
+  void Frame_Complete_Changed();
   LineMember* Owner() const { return owner_; }
   // The member whose request is on the line, or nullptr.
   LineMember* In_Flight() const { return inFlight_; }

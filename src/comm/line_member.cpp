@@ -62,6 +62,15 @@ SerialPort* LineMember::Get_Serial_PORT() {
   return line_.Channel().Get_Serial_PORT();
 }
 
+void LineMember::setFrameCompleteDelivery(bool on) {
+  frameComplete_ = on;
+  line_.Frame_Complete_Changed();
+}
+
+bool LineMember::lastAnswerWhole() const {
+  return line_.Channel().lastAnswerWhole();
+}
+
 void LineMember::Request_Turn(std::function<void()> grant) {
   line_.Request_Turn(*this, std::move(grant));
 }

@@ -33,6 +33,10 @@ class LineMember : public TCommunication_Base {
   void Clear_Buffer() override;
   void Debug() override;
   SerialPort* Get_Serial_PORT() override;
+  // The line takes whole replies at once while any of its tanks asks for it.
+  void setFrameCompleteDelivery(bool on) override;
+  bool frameCompleteDelivery() const override { return frameComplete_; }
+  bool lastAnswerWhole() const override;
 
   // The line's turn-taking, for the tank's polling tick: `grant` runs when it is this tank's
   // turn (at once when the line is free, or not shared).
@@ -51,10 +55,15 @@ class LineMember : public TCommunication_Base {
   // An answer for this tank: collected, then handed on as the line would.
   void Deliver(std::span<const std::uint8_t> answer);
   void Show_Status(int panel, const std::string& text) { Status(panel, text); }
+  // This tank's request has just gone onto the line, preambles included.
+  void Sent(std::span<const std::uint8_t> bytes) {
+    if (auto h = onFrameSent) h(bytes);
+  }
 
  private:
   LineArbiter& line_;
   std::vector<std::uint8_t> lastAddress_;
+  bool frameComplete_ = false;
 };
 
 }  // namespace tv

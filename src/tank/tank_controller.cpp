@@ -5,6 +5,7 @@
 #include "comm/hart_ip_header.h"
 #include "comm/network_address.h"
 #include "comm/port_resolver.h"
+#include "comm/shared_lines.h"
 #include "hart/hart_events.h"
 
 namespace tv {
@@ -25,6 +26,7 @@ TankController::TankController(const TDevice_Record& ADevice, int ATankID, Sched
       ports_(std::move(ports)),
       sockets_(std::move(options.sockets)),
       hooks_(std::move(options.hooks)),
+      lines_(options.lines),
       FTankID(ATankID),
       FDevice(ADevice),
       Event_Timer(scheduler.createTimer()),
@@ -76,9 +78,16 @@ void TankController::Save_Device() {
 }
 
 void TankController::Create_Communication() {
-  FComm = Create_Channel(FDevice, scheduler_, ports_, sockets_);
+  FComm = Make_Channel();
   Connect_Channel_Events();
   FComm->Open();
+}
+
+std::unique_ptr<TCommunication_Base> TankController::Make_Channel() {
+  if (lines_ == nullptr) return Create_Channel(FDevice, scheduler_, ports_, sockets_);
+  auto member = lines_->Join(FDevice, ports_, sockets_);
+  FLine = member.get();
+  return member;
 }
 
 void TankController::Connect_Channel_Events() {
@@ -114,7 +123,8 @@ bool TankController::Change_Communication() {
   Disconnect_Channel_Events();
   FHART->Free_Comm_Channel();
   FComm.reset();
-  FComm = Create_Channel(FDevice, scheduler_, ports_, sockets_);
+  FLine = nullptr;
+  FComm = Make_Channel();
   Connect_Channel_Events();
   FComm->setFrameCompleteDelivery(FFastPolling);
   FHART->ChangeCommunication(FComm.get());
@@ -159,13 +169,18 @@ void TankController::Start_Communication() {
 
 void TankController::Stop_Communication() {
   Event_Timer->setEnabled(false);
+  if (FLine != nullptr) FLine->Withdraw_Turn();
   Raise(onOperation, std::string("Stopped"));
   FAllow_Direct_Edit = false;
 }
 
+// On a shared line the dialog's tank owns the line while paused: the other tanks wait for it.
 void TankController::Pause_Communication(bool Pause) {
   Event_Timer->setEnabled(!Pause);
   FHART->Set_Calibration(Pause);
+  if (FLine == nullptr) return;
+  if (Pause) FLine->Withdraw_Turn();
+  FLine->Own_Line(Pause);
 }
 
 void TankController::Set_Timer_Phase(void (TankController::*handler)(), int intervalMs) {

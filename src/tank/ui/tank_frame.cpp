@@ -58,6 +58,7 @@ TTankFrame::~TTankFrame() {
 TankOptions TTankFrame::Controller_Options() {
   TankOptions options;
   options.fastPolling = Fast_Polling_Setting(FTankID);
+  options.lines = context_.lines;
   options.hooks.selectCommunication = [this](TDevice_Record& d) { return Select_Communication(d); };
   options.hooks.saveDevice = [this](const TDevice_Record& d) {
     try {
