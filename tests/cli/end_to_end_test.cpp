@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -228,7 +229,8 @@ TEST(EndToEnd, APortClosedToTheUserSaysWhatHelps) {
 TEST(EndToEnd, MistakesAndPortsThatFailEndWithTheirOwnStatus) {
   const ProcessResult usage = RunProgram({kCli, "poll"}, 10);
   EXPECT_EQ(usage.exitCode, 2);
-  EXPECT_EQ(usage.err.rfind("tankvista-cli: --port or --hart-ip is required\n\nusage: tankvista-cli poll", 0),
+  EXPECT_EQ(usage.err.rfind(
+                "tankvista-cli: --port or --hart-ip is required\n\nusage: tankvista-cli poll", 0),
             0u)
       << usage.err;
 
@@ -280,6 +282,31 @@ TEST(EndToEnd, ScanFindsTheSensorsOnTheLineButNotASilentOne) {
        {"Scanning polling address 1 (1 of 3)", "Scanning polling address 3 (3 of 3)",
         "2 sensors at polling addresses 1..3"})
     EXPECT_NE(scan.err.find(step), std::string::npos) << scan.err;
+}
+
+// Two sensors on one line, polled together at the line's pace: each record names its sensor's
+// address, and each sensor gives its count.
+TEST(EndToEnd, PollSeveralAddressesSharesTheLine) {
+  BackgroundProgram sim({kSim, "--sensor", "radar:1", "--sensor", "ultrasonic:2"});
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  const ProcessResult poll = RunProgram({kCli, "poll", "--port", pty, "--address", "1", "--address",
+                                         "2", "--count", "2", "--json", "--fast"},
+                                        90);
+  ASSERT_EQ(poll.exitCode, 0) << poll.err;
+  std::map<int, int> records;
+  for (const auto& line : Lines(poll.out)) {
+    const int address = static_cast<int>(Number(line, "address"));
+    ++records[address];
+    EXPECT_EQ(line.rfind("{\"address\":" + std::to_string(address) + ",\"time\":", 0), 0U) << line;
+    EXPECT_NE(line.find("\"Status\":\"Success\""), std::string::npos) << line;
+  }
+  // The run ends once each has given two; the other may have given one more by then.
+  ASSERT_EQ(records.size(), 2U) << poll.out;
+  EXPECT_GE(records[1], 2);
+  EXPECT_GE(records[2], 2);
+  EXPECT_NE(poll.err.find("26 Ghz Radar"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("Ultrasonic"), std::string::npos) << poll.err;
 }
 
 // The simulator as a HART-IP gateway on a loopback address of its own: the scan and the whole

@@ -5,8 +5,8 @@
 
 #include "cli/device_fields.h"
 #include "cli/identity_report.h"
-#include "cli/scan_report.h"
 #include "cli/poll_record.h"
+#include "cli/scan_report.h"
 #include "event/manual_scheduler.h"
 #include "hart/radar.h"
 #include "publish/json.h"
@@ -105,6 +105,16 @@ TEST(PollRecordFormat, TextReadsLikeThePanel) {
             "Echo  Warning, Update in Progress");
 }
 
+// With several sensors polled, every form leads with the sensor's polling address.
+TEST(PollRecordFormat, SeveralSensorsNameTheAddressFirst) {
+  PollRecord r = Reading();
+  r.address = 7;
+  EXPECT_EQ(RecordJson(r).rfind("{\"address\":7,\"time\":\"2026-12-13T10:30:00.000Z\",", 0), 0U);
+  EXPECT_EQ(CsvHeader(true).rfind("address,time,PV,", 0), 0U);
+  EXPECT_EQ(RecordCsv(r).rfind("7,2026-12-13T10:30:00.000Z,10.5,", 0), 0U);
+  EXPECT_EQ(RecordText(r).rfind("2026-12-13T10:30:00.000Z  address 7  Distance to target:", 0), 0U);
+}
+
 // A generic session that has read an identity, and the replies it was given.
 class SessionFormat : public ::testing::Test {
  protected:
@@ -169,10 +179,11 @@ TEST(ScanFormat, ARowAndAnObjectPerSensorFound) {
   f.tagRead = true;
   const std::string header = ScanHeader();
   const std::string row = ScanRow(f);
-  EXPECT_EQ(row, "     12  0x605A        0xE1B6       000C01     7/0/2/2      LT-101    radar (26 Ghz)");
+  EXPECT_EQ(row,
+            "     12  0x605A        0xE1B6       000C01     7/0/2/2      LT-101    radar (26 Ghz)");
   // Every column starts under its heading.
-  for (const char* heading : {"Manufacturer", "Device type", "Device ID", "Rev U/D/S/H", "Tag",
-                              "Model"}) {
+  for (const char* heading :
+       {"Manufacturer", "Device type", "Device ID", "Rev U/D/S/H", "Tag", "Model"}) {
     const auto at = header.find(heading);
     ASSERT_NE(at, std::string::npos) << heading;
     EXPECT_NE(row[at], ' ') << heading;

@@ -424,5 +424,25 @@ TEST_F(ServeEndToEnd, FastPollsTheTanksWithCommandThree) {
   EXPECT_FALSE(CsvRows(work() / "csv", 0).empty()) << ServeLog();
 }
 
+// Two tanks whose rows name one port take turns on it: both are read, and the service says so.
+TEST_F(ServeEndToEnd, TanksOnOnePortShareIt) {
+  WriteStore(work(), 2, true);
+  const auto port = work() / "ports" / "COM1";
+  sensors_.push_back(
+      std::make_unique<Process>(std::vector<std::string>{kSim, "--sensor", "radar:1", "--sensor",
+                                                         "ultrasonic:2", "--link", port.string()},
+                                work(), dir_ / "sim.out"));
+  ASSERT_TRUE(WaitFor(10, [&] { return std::filesystem::is_symlink(port); }));
+  Process serve(
+      {kCli, "serve", "--csv", (work() / "csv").string(), "--once", "--timeout", "60", "--fast"},
+      work(), serveErr());
+  ASSERT_EQ(serve.stop(0), 0) << ServeLog();
+  const std::string log = ServeLog();
+  EXPECT_NE(log.find("COM1 open, polling address 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("COM1 open, polling address 2"), std::string::npos) << log;
+  EXPECT_FALSE(CsvRows(work() / "csv", 0).empty()) << log;
+  EXPECT_FALSE(CsvRows(work() / "csv", 1).empty()) << log;
+}
+
 }  // namespace
 }  // namespace tv::test
