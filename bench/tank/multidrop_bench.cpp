@@ -26,6 +26,7 @@
 #include "comm/channel_factory.h"
 #include "comm/shared_lines.h"
 #include "event/poll_scheduler.h"
+#include "line_time.h"
 #include "queue/command_queue.h"
 #include "tank/tank_controller.h"
 
@@ -33,15 +34,6 @@ namespace tv::test {
 namespace {
 
 constexpr int kSensors = 8;
-constexpr double kCharS = 11.0 / 1200.0;
-constexpr double kTurnaroundS = 0.030;  // tankvista-sim --baud-timing
-constexpr int kGapChars = TankController::kInterTransactionChars;
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t) {
-  return std::chrono::duration<double>(Clock::now() - t).count();
-}
 
 std::vector<std::string> SimArguments() {
   std::vector<std::string> args{TANKVISTA_SIM_PATH, "--baud-timing", "--request-timing"};
@@ -86,10 +78,7 @@ class Tank {
   int Readings() const { return readings_; }
   int Transactions() const { return transactions_; }
   // The line's time for the transactions counted.
-  double LineSeconds() const {
-    return (static_cast<double>(characters_) + kGapChars * transactions_) * kCharS +
-           kTurnaroundS * transactions_;
-  }
+  double LineSeconds() const { return tv::test::LineSeconds(characters_, transactions_); }
 
  private:
   void Request() {
