@@ -5,15 +5,11 @@
 #include "comm/comm_type.h"
 #include "comm/communication_serial.h"
 #include "comm/line_member.h"
+#include "comm/line_timing.h"
 #include "comm/reply_scan.h"
 
 namespace tv {
 namespace {
-
-// Milliseconds for `chars` characters of 11 bits at `baud`, rounded up.
-int CharsMs(int chars, int baud) {
-  return (chars * 11'000 + baud - 1) / baud;
-}
 
 // The address a reply carries, as LineMember::Last_Address keeps a request's; empty when no
 // reply frame is found.
@@ -118,9 +114,9 @@ void LineArbiter::Frame_Complete_Changed() {
 int LineArbiter::Gap_Ms() const {
   switch (channel_->Get_CommType()) {
     case ctSerial_1200Baud:
-      return CharsMs(kGapChars, 1200);
+      return CharacterTimesMs(kGapChars, 1200);
     case ctSerial_19200Baud:
-      return CharsMs(kGapChars, 19200);
+      return CharacterTimesMs(kGapChars, 19200);
     default:
       return 1;
   }
@@ -131,7 +127,8 @@ int LineArbiter::Answer_Window_Ms(std::size_t requestBytes) const {
   switch (channel_->Get_CommType()) {
     case ctSerial_1200Baud:
     case ctSerial_19200Baud:
-      return CharsMs(static_cast<int>(requestBytes), baud) + CharsMs(kAnswerStartChars, 1200);
+      return CharacterTimesMs(static_cast<int>(requestBytes), baud) +
+             CharacterTimesMs(kAnswerStartChars, 1200);
     default:
       return kNetworkAnswerMs;
   }
