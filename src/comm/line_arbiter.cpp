@@ -65,6 +65,7 @@ LineArbiter::~LineArbiter() {
 std::unique_ptr<LineMember> LineArbiter::Join(const TDevice_Record& ADevice) {
   auto member = std::make_unique<LineMember>(ADevice, scheduler_, *this);
   members_.push_back(member.get());
+  Frame_Complete_Changed();
   return member;
 }
 
@@ -105,10 +106,13 @@ void LineArbiter::On_Status(int panel, const std::string& text) {
     m->Show_Status(panel, text);
 }
 
+// A shared line takes a whole reply at once, whatever its tanks' pace: the quiet gap a tank alone
+// waits would otherwise keep every other tank off the line for as long again as the reply.
 void LineArbiter::Frame_Complete_Changed() {
-  const bool any = std::any_of(members_.begin(), members_.end(),
-                               [](const LineMember* m) { return m->frameCompleteDelivery(); });
-  if (any != channel_->frameCompleteDelivery()) channel_->setFrameCompleteDelivery(any);
+  const bool on =
+      Shared() || std::any_of(members_.begin(), members_.end(),
+                              [](const LineMember* m) { return m->frameCompleteDelivery(); });
+  if (on != channel_->frameCompleteDelivery()) channel_->setFrameCompleteDelivery(on);
 }
 
 int LineArbiter::Gap_Ms() const {

@@ -21,8 +21,8 @@ class LineMember;
 // as that tank alone makes it. With several, exactly one transaction is on the line at a time:
 // a tank's polling tick asks for a turn and the turns go round in the order asked; a request
 // made while the line is busy waits for it in the same order; each answer goes to the tank whose
-// request it answers, by the address it carries; and a tank whose dialog is open owns the line,
-// the others waiting until it lets go.
+// request it answers, by the address it carries; a whole reply frees the line at once; and a
+// tank whose dialog is open owns the line, the others waiting until it lets go.
 class LineArbiter {
  public:
   // Waits before the next transaction, after an answer or a time-out (a primary master's gap).

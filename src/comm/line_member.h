@@ -33,7 +33,8 @@ class LineMember : public TCommunication_Base {
   void Clear_Buffer() override;
   void Debug() override;
   SerialPort* Get_Serial_PORT() override;
-  // The line takes whole replies at once while any of its tanks asks for it.
+  // The line takes whole replies at once while any of its tanks asks for it, and always while
+  // it is shared.
   void setFrameCompleteDelivery(bool on) override;
   bool frameCompleteDelivery() const override { return frameComplete_; }
   bool lastAnswerWhole() const override;

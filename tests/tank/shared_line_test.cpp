@@ -127,6 +127,7 @@ constexpr std::int64_t kShortestTransactionMs = 250;
 struct LineCase {
   int sensors;
   bool fast;
+  bool lineBound;          // the tanks' turns come round slower than their ticks
   std::int64_t startUpMs;  // long enough for every tank to load its sensor
 };
 
@@ -164,11 +165,19 @@ TEST_P(SharedLineCases, EveryTankGetsItsOwnSensorsReadingsInFairTurns) {
   EXPECT_GT(*fewest, 0);
   EXPECT_LE(*most - *fewest, 1) << "turns are not fair";
   EXPECT_GE(ClosestWrites(writes[1]), kShortestTransactionMs);
+  if (c.lineBound) {
+    // Busy all the time, the line is taken as soon as a whole reply is in: a command 1, 2 or 3
+    // transaction takes under half a second, not the 380 ms quiet gap more.
+    const auto& w = writes[1];
+    const auto first = std::lower_bound(w.begin(), w.end(), c.startUpMs);
+    EXPECT_LT((w.back() - *first) / (w.end() - first - 1), 500);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Multidrop, SharedLineCases,
-                         ::testing::Values(LineCase{2, false, 60'000}, LineCase{8, false, 300'000},
-                                           LineCase{8, true, 300'000}),
+                         ::testing::Values(LineCase{2, false, false, 60'000},
+                                           LineCase{8, false, true, 300'000},
+                                           LineCase{8, true, true, 300'000}),
                          ::testing::PrintToStringParamName());
 
 TEST_F(SharedLineTest, ASilentSensorHoldsUpNobody) {
