@@ -213,8 +213,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "HART-IP Token-Passing PDU refused (NAK), session already "
                     "established"},
         RefusalCase{ht::kError, 2, "HART-IP Token-Passing PDU error, invalid selection"},
-        RefusalCase{ht::kResponse, 5,
-                    "HART-IP Token-Passing PDU failed, too few data bytes"}));
+        RefusalCase{ht::kResponse, 5, "HART-IP Token-Passing PDU failed, too few data bytes"}));
 
 TEST(NetworkChannel, WithoutASessionNothingIsWrittenButTheLampLights) {
   Rig r;
