@@ -54,6 +54,11 @@ class TCommunication_Base {
   // whole reply (and so went on without waiting for the quiet gap).
   virtual bool lastAnswerWhole() const { return false; }
 
+  // A tank's channel on a shared line keeps the other tanks off the line while a dialog or a
+  // scan of the tank has it, and lets them back (holds nest); other channels have no one to keep
+  // off.
+  virtual void Hold_Line(bool hold) { (void)hold; }
+
   // Virtual: a tank's channel on a shared line clears what the line collects for it as well.
   virtual void Clear_Buffer();
   void Log(const std::string& AString);

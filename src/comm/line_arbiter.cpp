@@ -72,7 +72,10 @@ std::unique_ptr<LineMember> LineArbiter::Join(const TDevice_Record& ADevice) {
 void LineArbiter::Leave(LineMember& m) {
   std::erase(members_, &m);
   Withdraw(m);
-  if (owner_ == &m) owner_ = nullptr;
+  if (owner_ == &m) {
+    owner_ = nullptr;
+    holds_ = 0;
+  }
   if (inFlight_ == &m) Transaction_Over();
   Frame_Complete_Changed();
   if (members_.empty()) {
@@ -203,10 +206,20 @@ void LineArbiter::Withdraw(LineMember& m) {
 
 void LineArbiter::Own(LineMember& m, bool own) {
   if (own) {
+    if (owner_ != &m) holds_ = 0;
     owner_ = &m;
+    ++holds_;
     return;
   }
-  if (owner_ == &m) owner_ = nullptr;
+  if (owner_ != &m) return;
+  if (--holds_ > 0) return;
+  Disown(m);
+}
+
+void LineArbiter::Disown(LineMember& m) {
+  if (owner_ != &m) return;
+  owner_ = nullptr;
+  holds_ = 0;
   Next();
 }
 

@@ -54,7 +54,9 @@ class LineArbiter {
               std::span<const std::uint8_t> Msg);
   void Request_Turn(LineMember& m, std::function<void()> grant);
   void Withdraw(LineMember& m);
+  // Holds on the line nest: it is let go when every hold is.
   void Own(LineMember& m, bool own);
+  void Disown(LineMember& m);
   void Leave(LineMember& m);
   // Bytes of an answer the line is collecting for this member.
   int Collecting_For(const LineMember& m) const;
@@ -88,6 +90,7 @@ class LineArbiter {
   std::vector<LineMember*> members_;
   std::deque<Waiting> waiting_;
   LineMember* owner_ = nullptr;
+  int holds_ = 0;  // the owner's
   LineMember* inFlight_ = nullptr;
   std::int64_t sentAtMs_ = 0;
   bool gap_ = false;

@@ -79,8 +79,12 @@ void LineMember::Withdraw_Turn() {
   line_.Withdraw(*this);
 }
 
-void LineMember::Own_Line(bool own) {
-  line_.Own(*this, own);
+void LineMember::Hold_Line(bool hold) {
+  line_.Own(*this, hold);
+}
+
+void LineMember::Release_Line() {
+  line_.Disown(*this);
 }
 
 bool LineMember::Shared() const {

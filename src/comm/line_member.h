@@ -44,8 +44,10 @@ class LineMember : public TCommunication_Base {
   void Request_Turn(std::function<void()> grant);
   // A turn asked for and not yet given is given up (the tank stopped or paused).
   void Withdraw_Turn();
-  // A dialog of this tank owns the line, or lets it go.
-  void Own_Line(bool own);
+  // A dialog or a scan of this tank owns the line, or lets it go; holds nest.
+  void Hold_Line(bool hold) override;
+  // Whatever holds this tank has on the line are given up (the tank stopped).
+  void Release_Line();
   bool Shared() const;
   LineArbiter& Line() const { return line_; }
 

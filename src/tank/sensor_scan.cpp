@@ -30,6 +30,9 @@ SensorScan::~SensorScan() {
 void SensorScan::start() {
   if (running_) return;
   ownerReceive_ = channel_.OnReceiveData;
+  // On a shared line the other tanks wait: a request kept waiting for its turn would count as
+  // unanswered.
+  channel_.Hold_Line(true);
   session_ = std::make_unique<THART_Base>(&channel_, kScanTank, queue_);
   // Direct sends: replies touch no queue.
   session_->Set_Calibration(true);
@@ -132,6 +135,7 @@ void SensorScan::finish(bool cancelled) {
 void SensorScan::giveBack() {
   if (!session_ || session_->Get_Comm_Channel() == nullptr) return;
   session_->Free_Comm_Channel();
+  channel_.Hold_Line(false);
   channel_.Clear_Buffer();
   channel_.OnReceiveData = ownerReceive_;
   ownerReceive_ = nullptr;

@@ -169,7 +169,10 @@ void TankController::Start_Communication() {
 
 void TankController::Stop_Communication() {
   Event_Timer->setEnabled(false);
-  if (FLine != nullptr) FLine->Withdraw_Turn();
+  if (FLine != nullptr) {
+    FLine->Withdraw_Turn();
+    FLine->Release_Line();
+  }
   Raise(onOperation, std::string("Stopped"));
   FAllow_Direct_Edit = false;
 }
@@ -180,7 +183,7 @@ void TankController::Pause_Communication(bool Pause) {
   FHART->Set_Calibration(Pause);
   if (FLine == nullptr) return;
   if (Pause) FLine->Withdraw_Turn();
-  FLine->Own_Line(Pause);
+  FLine->Hold_Line(Pause);
 }
 
 void TankController::Set_Timer_Phase(void (TankController::*handler)(), int intervalMs) {

@@ -138,7 +138,7 @@ TEST_F(LineArbiterTest, TurnsGoInTheOrderAskedAndTheOwnerHasTheLine) {
   EXPECT_EQ(turns, (std::vector<int>{0, 1}));
 
   // Tank 3's dialog takes the line: its own requests go first, the others wait until it lets go.
-  members[2]->Own_Line(true);
+  members[2]->Hold_Line(true);
   fake->Deliver(ShortReply(2, 1));
   scheduler.advance(LineArbiter::kGapChars);
   EXPECT_EQ(turns, (std::vector<int>{0, 1, 2}));
@@ -148,7 +148,13 @@ TEST_F(LineArbiterTest, TurnsGoInTheOrderAskedAndTheOwnerHasTheLine) {
   scheduler.advance(LineArbiter::kNetworkAnswerMs * 3);
   EXPECT_EQ(turns, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 2, 3, 3}));
-  members[2]->Own_Line(false);
+  // A scan inside the dialog holds the line too; its end leaves the dialog's hold.
+  members[2]->Hold_Line(true);
+  members[2]->Hold_Line(false);
+  fake->Deliver(ShortReply(3, 13));
+  scheduler.advance(LineArbiter::kGapChars);
+  EXPECT_EQ(turns, (std::vector<int>{0, 1, 2}));
+  members[2]->Hold_Line(false);
   EXPECT_EQ(turns, (std::vector<int>{0, 1, 2, 0}));
 }
 

@@ -224,6 +224,12 @@ TEST_F(SharedLineTest, ADialogOwnsItsTanksLineAndNoOther) {
   scheduler.advance(20'000);
   EXPECT_GT(ReadingsBetween(*tanks[0], 82'000, 102'000), 0);
   EXPECT_GT(ReadingsBetween(*tanks[1], 82'000, 102'000), 0);
+
+  // A dialog that ends with its tank stopped leaves the line to the others.
+  dialogTank.Pause_Communication(true);
+  dialogTank.Stop_Communication();
+  scheduler.advance(20'000);
+  EXPECT_GT(ReadingsBetween(*tanks[1], 104'000, 122'000), 0);
 }
 
 }  // namespace
