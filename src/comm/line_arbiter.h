@@ -94,7 +94,6 @@ class LineArbiter {
   LineMember* inFlight_ = nullptr;
   std::int64_t sentAtMs_ = 0;
   bool gap_ = false;
-  bool granting_ = false;
   std::unique_ptr<Timer> watch_;
   std::unique_ptr<Timer> gapTimer_;
   // The status texts the line has given, by panel, for a member that joins later.
