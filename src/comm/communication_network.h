@@ -41,6 +41,8 @@ class TCommunication_Network : public TCommunication_Base {
 
   void Send(int byteCount, const std::string& Preamble, std::span<const std::uint8_t> Msg) override;
   void Receive() override;
+  // A response is a whole frame as the server sends it: fast polling goes on after the gap.
+  bool lastAnswerWhole() const override { return true; }
   // Starts connecting; throws NetworkAddressError when IP_Address holds no IPv4 address.
   void Open() override;
   // Closes the session (Session Close) and the connection.
