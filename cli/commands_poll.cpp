@@ -91,15 +91,15 @@ class SensorPoll {
       if (!visible) out_.log.endProgress();
     };
     t.onSensorType = [this](const std::string& text) {
-      if (!text.empty()) out_.log.note(text);
+      if (!text.empty()) Note(text);
     };
     t.onNewerVersionRequired = [this](const std::string& text) {
-      out_.log.note(OneLine(text) + " Polling it with the generic HART commands.");
+      Note(OneLine(text) + " Polling it with the generic HART commands.");
     };
     if (lineNotes)
       t.onStatusPanel = [this](int panel, const std::string& text) { notes_.status(panel, text); };
     t.onUncalibrated = [this] {
-      out_.log.note(
+      Note(
           "the radar reports itself uncalibrated; polling it as it is (the command line "
           "writes no calibration)");
     };
@@ -110,6 +110,11 @@ class SensorPoll {
     if (text == kNoResponse && answeredBefore_) return;
     if (text == lastNote_) return;
     lastNote_ = text;
+    Note(text);
+  }
+
+  // With several sensors polled, each note names its sensor.
+  void Note(const std::string& text) {
     out_.log.note(address_ ? "address " + std::to_string(*address_) + ": " + text : text);
   }
 

@@ -284,8 +284,8 @@ TEST(EndToEnd, ScanFindsTheSensorsOnTheLineButNotASilentOne) {
     EXPECT_NE(scan.err.find(step), std::string::npos) << scan.err;
 }
 
-// Two sensors on one line, polled together at the line's pace: each record names its sensor's
-// address, and each sensor gives its count.
+// Two sensors on one line, polled together at the line's pace: each record and each note names
+// its sensor's address, and each sensor gives its count.
 TEST(EndToEnd, PollSeveralAddressesSharesTheLine) {
   BackgroundProgram sim({kSim, "--sensor", "radar:1", "--sensor", "ultrasonic:2"});
   const std::string pty = sim.firstLine();
@@ -305,8 +305,9 @@ TEST(EndToEnd, PollSeveralAddressesSharesTheLine) {
   ASSERT_EQ(records.size(), 2U) << poll.out;
   EXPECT_GE(records[1], 2);
   EXPECT_GE(records[2], 2);
-  EXPECT_NE(poll.err.find("26 Ghz Radar"), std::string::npos) << poll.err;
-  EXPECT_NE(poll.err.find("Ultrasonic"), std::string::npos) << poll.err;
+  // Each sensor's notes name it: the radar is at 1, the ultrasonic at 2.
+  EXPECT_NE(poll.err.find("address 1: 26 Ghz Radar"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("address 2: 69 kHz Ultrasonic"), std::string::npos) << poll.err;
 }
 
 // The simulator as a HART-IP gateway on a loopback address of its own: the scan and the whole
