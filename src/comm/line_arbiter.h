@@ -63,9 +63,6 @@ class LineArbiter {
   void Clear_Collecting(LineMember& m);
   // A member's wish for whole replies at once has changed.
   void Frame_Complete_Changed();
-  LineMember* Owner() const { return owner_; }
-  // The member whose request is on the line, or nullptr.
-  LineMember* In_Flight() const { return inFlight_; }
 
  private:
   struct Waiting {

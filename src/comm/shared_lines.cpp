@@ -27,12 +27,6 @@ std::string SharedLines::Key(const TDevice_Record& d) {
   }
 }
 
-LineArbiter* SharedLines::Find(const TDevice_Record& ADevice) const {
-  const std::string key = Key(ADevice);
-  const auto it = key.empty() ? lines_.end() : lines_.find(key);
-  return it == lines_.end() ? nullptr : it->second.get();
-}
-
 std::unique_ptr<LineMember> SharedLines::Join(const TDevice_Record& ADevice, PortFactory ports,
                                               SocketFactory sockets) {
   std::string key = Key(ADevice);

@@ -25,8 +25,6 @@ class SharedLines {
   std::unique_ptr<LineMember> Join(const TDevice_Record& ADevice, PortFactory ports = {},
                                    SocketFactory sockets = {});
   std::size_t Count() const { return lines_.size(); }
-  // The line a device row names, when a tank is on it.
-  LineArbiter* Find(const TDevice_Record& ADevice) const;
   // What identifies the line of a device row: "COM3", "COM3 19200", "HART-IP 10.0.0.5:5094";
   // empty for kinds that carry nothing (every such tank keeps a channel of its own).
   static std::string Key(const TDevice_Record& ADevice);

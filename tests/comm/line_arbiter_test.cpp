@@ -10,8 +10,10 @@
 #include <vector>
 
 #include "comm/line_member.h"
+#include "comm/shared_lines.h"
 #include "event/manual_scheduler.h"
 #include "support/fake_channel.h"
+#include "support/fake_serial_port.h"
 #include "support/frames.h"
 
 namespace tv::test {
@@ -175,6 +177,55 @@ TEST_F(LineArbiterTest, ALoneTankSendsAtOnceAndALeavingTankGivesUpItsTurn) {
   scheduler.advance(LineArbiter::kNetworkAnswerMs * 2);
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 1, 2}));
   EXPECT_EQ(line->Members(), 2U);
+}
+
+TDevice_Record Row(int kind, int com, const std::string& ip = {}) {
+  TDevice_Record d;
+  d.CommType = kind;
+  d.CommNumber = com;
+  d.IP_Address = ip;
+  return d;
+}
+
+// Rows name the same line by kind and COM number, or by the HART-IP server however written.
+TEST(SharedLinesKey, NamesTheLineOfARow) {
+  const struct {
+    TDevice_Record row;
+    const char* key;
+  } cases[] = {
+      {Row(ctSerial_1200Baud, 3), "COM3"},
+      {Row(ctSerial_19200Baud, 3), "COM3 19200"},
+      {Row(ctNetwork, 0, "10.0.0.5"), "HART-IP 10.0.0.5:5094"},
+      {Row(ctNetwork, 0, "10.0.0.5:5094"), "HART-IP 10.0.0.5:5094"},
+      {Row(ctNetwork, 0, "10.0.0.5:5095"), "HART-IP 10.0.0.5:5095"},
+      {Row(ctNone, 3), ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SharedLines::Key(c.row), c.key) << c.key;
+}
+
+// Tanks on one port share its one channel; the port closes with the last of them.
+TEST(SharedLines, OnePortPerLineForAsLongAsATankIsOnIt) {
+  ManualScheduler scheduler;
+  std::vector<int> made;
+  PortFactory ports = [&](int com, Scheduler&) {
+    made.push_back(com);
+    return std::make_unique<FakeSerialPort>();
+  };
+  SharedLines lines(scheduler);
+  auto a = lines.Join(Row(ctSerial_1200Baud, 1), ports);
+  auto b = lines.Join(Row(ctSerial_1200Baud, 1), ports);
+  auto c = lines.Join(Row(ctSerial_1200Baud, 2), ports);
+  EXPECT_EQ(made, (std::vector<int>{1, 2}));
+  EXPECT_EQ(lines.Count(), 2U);
+  EXPECT_TRUE(a->Shared());
+  EXPECT_FALSE(c->Shared());
+  a.reset();
+  EXPECT_FALSE(b->Shared());
+  b.reset();
+  EXPECT_EQ(lines.Count(), 1U);
+  c.reset();
+  EXPECT_EQ(lines.Count(), 0U);
 }
 
 }  // namespace
