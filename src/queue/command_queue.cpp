@@ -69,7 +69,9 @@ void TCommandQueue::NextCommand(int ATankID, THART_Queued_Command_Record& AComma
   THART_Queued_Command_Record& top = it->second.back();
   ++top.Send_Count;
   ACommand_Rec = top;
-  FLastCommand_Repeated = FLastCommand == top.Command;
+  const auto [last, first] = lastCommandByTank_.try_emplace(ATankID, top.Command);
+  FLastCommand_Repeated = !first && last->second == top.Command;
+  last->second = top.Command;
   FLastCommand = top.Command;
 }
 

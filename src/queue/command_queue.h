@@ -53,6 +53,9 @@ class TCommandQueue {
   // Entries already on the stack stay; the next covering uses the new pair.
   void Set_Polling_Pair(int ATankID, int AFirst, int ASecond);
 
+  // Whether the command just handed out has the same number as the one handed out before it to
+  // the same tank: an unanswered request going out again. Another tank polled in step does not
+  // count, or every tank on a busy queue would show "No Response" while its sensor answers.
   bool LastCommand_Repeated() const { return FLastCommand_Repeated; }
   int Get_LastCommand() const { return FLastCommand; }
   int record_Count() const { return FRecord_Count; }
@@ -81,6 +84,7 @@ class TCommandQueue {
   std::int64_t Record_Counter = 0;
   int FLastCommand = -1;
   bool FLastCommand_Repeated = false;
+  std::map<int, int> lastCommandByTank_;
   int FRecord_Count = 0;
   int rows_ = 0;
 };

@@ -80,18 +80,29 @@ TEST_F(CommandQueueTest, UnansweredEntryIsHandedOutAgainAndCounted) {
   EXPECT_FALSE(queue.LastCommand_Repeated());
 }
 
-TEST_F(CommandQueueTest, RepeatFlagIsSharedByAllTanks) {
+// Two tanks polled in step are handed the same commands in turn: neither is a repeat; a tank's
+// own unanswered command is, whatever the other tank was handed in between.
+TEST_F(CommandQueueTest, RepeatFlagIsPerTank) {
   EXPECT_EQ(queue.Get_LastCommand(), -1);
   queue.Populate(1);
   queue.Populate(2);
   EXPECT_EQ(Next(1), 1);
   EXPECT_FALSE(queue.LastCommand_Repeated());
   EXPECT_EQ(Next(2), 1);
-  EXPECT_TRUE(queue.LastCommand_Repeated());
+  EXPECT_FALSE(queue.LastCommand_Repeated());
   queue.Command_Reply(1, 1);
+  queue.Command_Reply(2, 1);
   EXPECT_EQ(Next(1), 2);
   EXPECT_FALSE(queue.LastCommand_Repeated());
+  EXPECT_EQ(Next(2), 2);
+  EXPECT_FALSE(queue.LastCommand_Repeated());
   EXPECT_EQ(queue.Get_LastCommand(), 2);
+
+  // Tank 2 unanswered: its command 2 again after tank 1 was handed its own.
+  queue.Command_Reply(1, 2);
+  EXPECT_EQ(Next(1), 1);
+  EXPECT_EQ(Next(2), 2);
+  EXPECT_TRUE(queue.LastCommand_Repeated());
 }
 
 TEST_F(CommandQueueTest, ReplyRetiresTheNewestEntryWhateverItsCommand) {
