@@ -4,32 +4,38 @@
 #include "comm/port_resolver.h"
 
 namespace tv::cli {
-namespace {
-
-constexpr int kTankID = 1;
-
-}  // namespace
-
-TDevice_Record CliDevice(const LinkOptions& options) {
+TDevice_Record CliDevice(const LinkOptions& options, int address, int tankId) {
   TDevice_Record d;
-  d.TankID = kTankID;
-  d.CommType = ctSerial_1200Baud;
-  d.CommNumber = parseComName(options.port).value_or(0);
-  d.PollingAddress = options.address;
+  d.TankID = tankId;
+  if (options.hartIp.empty()) {
+    d.CommType = ctSerial_1200Baud;
+    d.CommNumber = parseComName(options.port).value_or(0);
+  } else {
+    d.CommType = ctNetwork;
+    d.IP_Address = options.hartIp;
+  }
+  d.PollingAddress = address < 0 ? options.address : address;
   d.Device_Enabled = true;
   return d;
 }
 
-CliLink::CliLink(const LinkOptions& options) {
+CliLink::CliLink(const LinkOptions& options) : lines_(scheduler_) {
   stopWatch_ = scheduler_.watchFd(signals_.fd(), [this] {
     signals_.drain();
     interrupted_ = true;
     scheduler_.quit();
   });
-  TankOptions tank;
-  tank.fastPolling = options.fast;
-  tank_ = std::make_unique<TankController>(CliDevice(options), kTankID, scheduler_, queue_,
-                                           portNamePortFactory(options.port), std::move(tank));
+  const std::vector<int> addresses =
+      options.addresses.empty() ? std::vector<int>{options.address} : options.addresses;
+  for (const int address : addresses) {
+    const int tankId = static_cast<int>(tanks_.size()) + 1;
+    TankOptions tank;
+    tank.fastPolling = options.fast;
+    tank.lines = &lines_;
+    tanks_.push_back(std::make_unique<TankController>(
+        CliDevice(options, address, tankId), tankId, scheduler_, queue_,
+        portNamePortFactory(options.port), std::move(tank)));
+  }
 }
 
 CliLink::~CliLink() = default;

@@ -5,17 +5,20 @@
 
 #include "cli/options.h"
 #include "cli/stop_signals.h"
+#include "comm/shared_lines.h"
 #include "event/poll_scheduler.h"
 #include "queue/command_queue.h"
 #include "tank/tank_controller.h"
 
 namespace tv::cli {
 
-// One tank's link as the command line runs it: the event loop, the command queue and a tank
-// controller on the named port, with SIGINT and SIGTERM ending the loop.
+// The link as the command line runs it: the event loop, the command queue and a tank controller
+// on the named port for each polling address given (several take turns on the one line), with
+// SIGINT and SIGTERM ending the loop.
 class CliLink {
  public:
-  // Opens the port; throws SerialPortError with the reason.
+  // Opens the port (throws SerialPortError with the reason) or starts connecting to the HART-IP
+  // server.
   explicit CliLink(const LinkOptions& options);
   ~CliLink();
   CliLink(const CliLink&) = delete;
@@ -30,8 +33,10 @@ class CliLink {
   }
 
   PollScheduler& scheduler() { return scheduler_; }
-  TankController& tank() { return *tank_; }
-  THART_Base& hart() { return tank_->Get_HART(); }
+  // The first address's tank, and every tank in the order the addresses were given.
+  TankController& tank() { return *tanks_.front(); }
+  THART_Base& hart() { return tank().Get_HART(); }
+  const std::vector<std::unique_ptr<TankController>>& tanks() const { return tanks_; }
 
  private:
   StopSignals signals_;
@@ -40,10 +45,13 @@ class CliLink {
   std::unique_ptr<FdWatch> stopWatch_;
   bool interrupted_ = false;
   bool quitRequested_ = false;
-  std::unique_ptr<TankController> tank_;  // last: its channel goes before the loop it runs on
+  SharedLines lines_;
+  // Last: their channels go before the lines and the loop they run on.
+  std::vector<std::unique_ptr<TankController>> tanks_;
 };
 
-// The device record of a tank on PORT: a 1200-baud serial channel at the given address.
-TDevice_Record CliDevice(const LinkOptions& options);
+// The device record of a tank on the link: a 1200-baud serial channel on PORT, or HART-IP to
+// the server, at the polling address `address` (-1: the first given).
+TDevice_Record CliDevice(const LinkOptions& options, int address = -1, int tankId = 1);
 
 }  // namespace tv::cli

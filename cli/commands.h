@@ -18,6 +18,7 @@ struct Streams {
 int RunIdentify(const IdentifyOptions& options, const Streams& s);
 int RunPoll(const PollOptions& options, const Streams& s);
 int RunSend(const SendOptions& options, const Streams& s);
+int RunScan(const ScanCommandOptions& options, const Streams& s);
 int RunServe(const ServeOptions& options, const Streams& s);
 
 // The link on the port, or nothing after one line on the error stream saying why not.

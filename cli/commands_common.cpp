@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "cli/commands.h"
+#include "comm/network_address.h"
 #include "comm/serial_port.h"
 #include "hart/number_format.h"
 
@@ -12,6 +13,9 @@ std::unique_ptr<CliLink> OpenLink(const LinkOptions& options, std::ostream& err)
   } catch (const SerialPortError& e) {
     err << "tankvista-cli: cannot open " << options.port << ": " << e.what() << std::endl;
     return nullptr;
+  } catch (const NetworkAddressError& e) {
+    err << "tankvista-cli: " << e.what() << std::endl;
+    return nullptr;
   }
 }
 
@@ -22,7 +26,7 @@ void ReportNoReply(const LinkOptions& options, double timeoutS, CliLink::End end
     return;
   }
   err << "tankvista-cli: no reply from the sensor at polling address " << options.address << " on "
-      << options.port << " within " << FormatNumber(timeoutS) << " s" << std::endl;
+      << LinkName(options) << " within " << FormatNumber(timeoutS) << " s" << std::endl;
 }
 
 std::int64_t Milliseconds(double seconds) {

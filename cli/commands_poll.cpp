@@ -1,8 +1,11 @@
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <vector>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
+#include "cli/link_notes.h"
 #include "cli/poll_record.h"
 #include "cli/status_log.h"
 #include "publish/iso_time.h"
@@ -14,35 +17,63 @@ namespace {
 
 const std::string kNoResponse = "No Response";
 
-// The tank controller driven exactly as a panel after Start Data Link, its readings printed.
-class PollRun {
+// Where the records of every sensor polled go, and when the run is over: each sensor has printed
+// N records, or nobody reads the output any more.
+struct PollOutput {
+  CliLink& link;
+  const PollOptions& options;
+  const Streams& s;
+  StatusLog& log;
+  std::size_t sensorsDone = 0;
+
+  void Print(const PollRecord& r) {
+    log.endProgress();
+    switch (options.format) {
+      case Format::Json:
+        s.out << RecordJson(r) << std::endl;
+        break;
+      case Format::Csv:
+        s.out << RecordCsv(r) << std::endl;
+        break;
+      case Format::Text:
+        s.out << RecordText(r) << std::endl;
+        break;
+    }
+    if (!s.out) link.quit();
+  }
+  void SensorDone() {
+    if (++sensorsDone == link.tanks().size()) link.quit();
+  }
+};
+
+// One tank controller driven exactly as a panel after Start Data Link, its readings printed;
+// with several sensors polled each record names its address.
+class SensorPoll {
  public:
-  PollRun(CliLink& link, const PollOptions& o, const Streams& s)
-      : link_(link), options_(o), s_(s), log_(s.err, s.errIsTerminal) {
-    Wire();
+  // `named`: several sensors are polled; `lineNotes`: this one says what the line says of itself
+  // (every tank on the line hears it).
+  SensorPoll(TankController& tank, PollOutput& out, std::string linkName, bool named,
+             bool lineNotes)
+      : tank_(tank),
+        out_(out),
+        notes_(out.log, std::move(linkName)),
+        address_(named ? std::optional<int>(tank.Get_Device().PollingAddress) : std::nullopt) {
+    Wire(lineNotes);
     // Beside the handlers above, which keep running first.
-    if (options_.trace) {
-      trace_ = std::make_unique<TransactionTap>(
-          link_.tank(), SystemWallClock(), [this](const Transaction& t) {
-            log_.endProgress();
-            s_.err << TraceLine(t, decoder_.Decode(t)) << std::endl;
+    if (out_.options.trace) {
+      trace_ =
+          std::make_unique<TransactionTap>(tank_, SystemWallClock(), [this](const Transaction& t) {
+            out_.log.endProgress();
+            out_.s.err << TraceLine(t, decoder_.Decode(t)) << std::endl;
           });
     }
   }
 
-  int Exec() {
-    if (options_.format == Format::Csv) s_.out << CsvHeader() << std::endl;
-    link_.tank().Start_Communication();
-    link_.run();
-    log_.endProgress();
-    return kExitOk;
-  }
-
  private:
-  void Wire() {
-    TankController& t = link_.tank();
+  void Wire(bool lineNotes) {
+    TankController& t = tank_;
     // Carried over to the model when it replaces the generic session.
-    link_.hart().On_Debug = [this](Msg_t, int, int command) {
+    t.Get_HART().On_Debug = [this](Msg_t, int, int command) {
       accepted_ = command;
       answered_ = true;
       lastNote_.clear();
@@ -54,20 +85,21 @@ class PollRun {
       answered_ = false;
     };
     t.onLastStatus = [this](const std::string& text) { LastStatus(text); };
-    t.onLoadingCaption = [this](const std::string& c) { log_.caption(c); };
-    t.onLoadingProgress = [this](int p) { log_.progress(p); };
+    t.onLoadingCaption = [this](const std::string& c) { out_.log.caption(c); };
+    t.onLoadingProgress = [this](int p) { out_.log.progress(p); };
     t.onLoadingVisible = [this](bool visible) {
-      if (!visible) log_.endProgress();
+      if (!visible) out_.log.endProgress();
     };
     t.onSensorType = [this](const std::string& text) {
-      if (!text.empty()) log_.note(text);
+      if (!text.empty()) Note(text);
     };
     t.onNewerVersionRequired = [this](const std::string& text) {
-      log_.note(OneLine(text) + " Polling it with the generic HART commands.");
+      Note(OneLine(text) + " Polling it with the generic HART commands.");
     };
-    t.onStatusPanel = [this](int panel, const std::string& text) { PortState(panel, text); };
+    if (lineNotes)
+      t.onStatusPanel = [this](int panel, const std::string& text) { notes_.status(panel, text); };
     t.onUncalibrated = [this] {
-      log_.note(
+      Note(
           "the radar reports itself uncalibrated; polling it as it is (the command line "
           "writes no calibration)");
     };
@@ -78,25 +110,18 @@ class PollRun {
     if (text == kNoResponse && answeredBefore_) return;
     if (text == lastNote_) return;
     lastNote_ = text;
-    log_.note(text);
+    Note(text);
   }
 
-  // A modem unplugged and back: the channel tries the port at every request meanwhile.
-  void PortState(int panel, const std::string& text) {
-    const std::string port = options_.link.port;
-    if (const auto lost = text.find(" lost: "); panel == 4 && lost != std::string::npos) {
-      log_.note(port + " lost: " + text.substr(lost + 7) + "; trying it again at every request");
-    } else if (panel == 5) {
-      log_.note(port + ": " + text);
-    } else if (panel == 6 && text.find(" open") != std::string::npos) {
-      log_.note(port + " open again; polling goes on");
-    }
+  // With several sensors polled, each note names its sensor.
+  void Note(const std::string& text) {
+    out_.log.note(address_ ? "address " + std::to_string(*address_) + ": " + text : text);
   }
 
   // The sensor's start-up reads are done (or, for a sensor without a model, the polling pair
   // follows the identity at once).
   bool Steady() const {
-    const TankController& t = link_.tank();
+    const TankController& t = tank_;
     return chosen_ && (t.Get_SensorType() == 0 || t.Get_Allow_Direct_Edit());
   }
 
@@ -107,29 +132,18 @@ class PollRun {
     distanceRead_ = distanceRead_ || command == 1 || command == 3;
     currentRead_ = currentRead_ || command == 2;
     if ((command < 1 || command > 3) || !Steady()) return;
-    const PollRecord r = TakeRecord(link_.hart(), IsoTime(std::chrono::system_clock::now()),
-                                    distanceRead_, currentRead_);
-    log_.endProgress();
-    switch (options_.format) {
-      case Format::Json:
-        s_.out << RecordJson(r) << std::endl;
-        break;
-      case Format::Csv:
-        s_.out << RecordCsv(r) << std::endl;
-        break;
-      case Format::Text:
-        s_.out << RecordText(r) << std::endl;
-        break;
-    }
+    PollRecord r = TakeRecord(tank_.Get_HART(), IsoTime(std::chrono::system_clock::now()),
+                              distanceRead_, currentRead_);
+    r.address = address_;
+    out_.Print(r);
     ++printed_;
-    // Done, or nobody reads the output any more.
-    if ((options_.count && printed_ >= *options_.count) || !s_.out) link_.quit();
+    if (out_.options.count && printed_ == *out_.options.count) out_.SensorDone();
   }
 
-  CliLink& link_;
-  const PollOptions& options_;
-  const Streams& s_;
-  StatusLog log_;
+  TankController& tank_;
+  PollOutput& out_;
+  LinkNotes notes_;
+  std::optional<int> address_;
   bool chosen_ = false;
   int accepted_ = -2;  // the command of the reply being shown; -2: none accepted
   bool answered_ = true;
@@ -140,6 +154,33 @@ class PollRun {
   long printed_ = 0;
   TransactionDecoder decoder_;
   std::unique_ptr<TransactionTap> trace_;
+};
+
+// Every sensor given, on the one line.
+class PollRun {
+ public:
+  PollRun(CliLink& link, const PollOptions& o, const Streams& s)
+      : log_(s.err, s.errIsTerminal), out_{link, o, s, log_} {
+    const bool named = link.tanks().size() > 1;
+    for (const auto& tank : link.tanks())
+      sensors_.push_back(
+          std::make_unique<SensorPoll>(*tank, out_, LinkName(o.link), named, sensors_.empty()));
+  }
+
+  int Exec() {
+    if (out_.options.format == Format::Csv)
+      out_.s.out << CsvHeader(sensors_.size() > 1) << std::endl;
+    for (const auto& tank : out_.link.tanks())
+      tank->Start_Communication();
+    out_.link.run();
+    log_.endProgress();
+    return kExitOk;
+  }
+
+ private:
+  StatusLog log_;
+  PollOutput out_;
+  std::vector<std::unique_ptr<SensorPoll>> sensors_;
 };
 
 }  // namespace

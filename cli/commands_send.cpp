@@ -3,6 +3,7 @@
 #include "cli/commands.h"
 #include "cli/device_fields.h"
 #include "cli/exit_codes.h"
+#include "cli/link_notes.h"
 #include "hart/model_choice.h"
 #include "publish/json.h"
 
@@ -16,7 +17,11 @@ constexpr int kResendMs = 1000;
 class SendRun {
  public:
   SendRun(CliLink& link, const SendOptions& o, const Streams& s)
-      : link_(link), options_(o), s_(s) {}
+      : link_(link),
+        options_(o),
+        s_(s),
+        log_(s.err, s.errIsTerminal),
+        notes_(log_, LinkName(o.link)) {}
 
   int Exec() {
     Wire();
@@ -65,6 +70,7 @@ class SendRun {
     };
     t.onIdentity = [this] { CheckReady(); };
     t.onReplyShown = [this] { Answered(); };
+    t.onStatusPanel = [this](int panel, const std::string& text) { notes_.status(panel, text); };
   }
 
   // A model addresses the sensor by the long address its own identity read gives it.
@@ -119,6 +125,8 @@ class SendRun {
   CliLink& link_;
   const SendOptions& options_;
   const Streams& s_;
+  StatusLog log_;
+  LinkNotes notes_;
   bool chosen_ = false;
   bool ready_ = false;
   bool sending_ = false;

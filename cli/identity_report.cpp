@@ -2,7 +2,6 @@
 
 #include <cstdio>
 
-#include "hart/model_choice.h"
 #include "publish/json.h"
 
 namespace tv::cli {
@@ -21,23 +20,6 @@ std::string WithHex(int value) {
 }
 
 }  // namespace
-
-IdentityReport TakeIdentity(const THART_Base& h) {
-  IdentityReport r;
-  r.FManufacture = h.Get_Manufacture();
-  r.FDeviceType = h.Get_DeviceType();
-  r.FURevision = h.Get_URevision();
-  r.FDeviceRevision = h.Get_DeviceRevision();
-  r.FSoftwareRevision = h.Get_SoftwareRevision();
-  r.FHardwareRevision = h.Get_HardwareRevision();
-  r.DEVID = h.Get_DeviceID();
-  r.POLLING_ADD = h.Get_PollingAddress();
-  r.TX_PREAMBLES = h.Get_Preamble();
-  const ModelChoice choice = ChooseModel(h);
-  r.model = ModelName(choice.model);
-  r.frequency = choice.frequency;
-  return r;
-}
 
 std::string IdentityJson(const IdentityReport& r) {
   return JsonObject()

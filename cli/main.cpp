@@ -1,5 +1,5 @@
-// tankvista-cli: identify, poll or send one command to a sensor, or serve every configured
-// tank, without a display.
+// tankvista-cli: identify, poll or send one command to a sensor, find the sensors on a line, or
+// serve every configured tank, without a display.
 
 #include <unistd.h>
 
@@ -30,6 +30,7 @@ int Dispatch(const Invocation& invocation, const Streams& s) {
   if (const auto* o = std::get_if<IdentifyOptions>(&invocation)) return RunIdentify(*o, s);
   if (const auto* o = std::get_if<PollOptions>(&invocation)) return RunPoll(*o, s);
   if (const auto* o = std::get_if<ServeOptions>(&invocation)) return RunServe(*o, s);
+  if (const auto* o = std::get_if<ScanCommandOptions>(&invocation)) return RunScan(*o, s);
   return RunSend(std::get<SendOptions>(invocation), s);
 }
 

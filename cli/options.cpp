@@ -1,7 +1,10 @@
 #include "cli/options.h"
 
+#include "comm/hart_ip_header.h"
+#include "comm/network_address.h"
 #include "publish/broker_url.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -17,24 +20,30 @@ constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
 
 // Options without a value, per command (serve's --csv takes a folder).
 const std::map<std::string_view, std::set<std::string_view>> kFlags{
-    {"identify", {"json"}},
-    {"poll", {"json", "csv", "trace", "fast"}},
-    {"send", {"json"}},
+    {"identify", {"json"}},      {"poll", {"json", "csv", "trace", "fast"}},
+    {"send", {"json"}},          {"scan", {"json"}},
     {"serve", {"once", "fast"}},
 };
 
 const std::map<std::string_view, std::set<std::string_view>> kAllowed{
-    {"identify", {"port", "address", "timeout", "json"}},
-    {"poll", {"port", "address", "count", "json", "csv", "trace", "fast"}},
+    {"identify", {"port", "hart-ip", "address", "timeout", "json"}},
+    {"poll", {"port", "hart-ip", "address", "count", "json", "csv", "trace", "fast"}},
     {"send",
-     {"port", "address", "command", "byte", "float", "float2", "text", "text2", "date", "timeout",
-      "json"}},
+     {"port", "hart-ip", "address", "command", "byte", "float", "float2", "text", "text2", "date",
+      "timeout", "json"}},
+    {"scan", {"port", "hart-ip", "first", "last", "json"}},
     {"serve",
      {"mqtt", "ca-file", "mqtt-user", "topic-prefix", "client-id", "csv", "once", "timeout",
       "outbox-days", "outbox-max-rows", "fast"}},
 };
 
-using Given = std::map<std::string, std::string, std::less<>>;
+// Options that may be given more than once, per command.
+const std::map<std::string_view, std::set<std::string_view>> kRepeatable{
+    {"poll", {"address"}},
+};
+
+// Every value of every option given, in order.
+using Given = std::map<std::string, std::vector<std::string>, std::less<>>;
 
 std::string Quoted(std::string_view s) {
   return "\"" + std::string(s) + "\"";
@@ -82,16 +91,24 @@ class Converter {
       : given_(given), command_(std::move(command)) {}
 
   bool has(std::string_view name) const { return given_.count(name) != 0; }
-  const std::string& text(std::string_view name) const { return given_.find(name)->second; }
+  const std::string& text(std::string_view name) const { return given_.find(name)->second[0]; }
+  const std::vector<std::string>& texts(std::string_view name) const {
+    return given_.find(name)->second;
+  }
 
   template <typename T>
   void integer(std::string_view name, T& out, long long low, long long high) {
     if (!has(name)) return;
-    if (const auto v = Integer(text(name), low, high)) {
+    integerText(name, text(name), out, low, high);
+  }
+  template <typename T>
+  void integerText(std::string_view name, const std::string& value, T& out, long long low,
+                   long long high) {
+    if (const auto v = Integer(value, low, high)) {
       out = static_cast<T>(*v);
     } else {
       fail("--" + std::string(name) + " must be a whole number from " + std::to_string(low) +
-           " to " + std::to_string(high) + ", not " + Quoted(text(name)));
+           " to " + std::to_string(high) + ", not " + Quoted(value));
     }
   }
   void seconds(std::string_view name, double& out) {
@@ -129,10 +146,27 @@ class Converter {
 
 LinkOptions Link(Converter& c) {
   LinkOptions link;
-  c.require("port");
+  if (c.has("port") && c.has("hart-ip")) c.fail("--port and --hart-ip cannot be used together");
+  if (!c.has("port") && !c.has("hart-ip")) c.fail("--port or --hart-ip is required");
   if (c.has("port")) link.port = c.text("port");
   if (c.has("port") && link.port.empty()) c.fail("--port must name a device or COMn");
-  c.integer("address", link.address, 0, kMaxAddress);
+  if (c.has("hart-ip")) {
+    link.hartIp = c.text("hart-ip");
+    if (!parseNetworkAddress(link.hartIp, hartip::kDefaultPort))
+      c.fail("--hart-ip must be an IPv4 address with an optional :PORT, not " +
+             Quoted(link.hartIp));
+  }
+  if (c.has("address")) {
+    link.addresses.clear();
+    for (const std::string& text : c.texts("address")) {
+      int address = 0;
+      c.integerText("address", text, address, 0, kMaxAddress);
+      if (std::find(link.addresses.begin(), link.addresses.end(), address) != link.addresses.end())
+        c.fail("--address " + std::to_string(address) + " given twice");
+      link.addresses.push_back(address);
+    }
+    link.address = link.addresses.front();
+  }
   return link;
 }
 
@@ -176,6 +210,17 @@ Invocation Send(Converter& c) {
     if (!o.date) c.fail("--date must be a calendar date YYYY-MM-DD, not " + Quoted(c.text("date")));
   }
   c.seconds("timeout", o.timeoutS);
+  o.json = c.has("json");
+  if (c.error()) return *c.error();
+  return o;
+}
+
+Invocation Scan(Converter& c) {
+  ScanCommandOptions o;
+  o.link = Link(c);
+  c.integer("first", o.first, 0, kMaxAddress);
+  c.integer("last", o.last, 0, kMaxAddress);
+  if (o.first > o.last) c.fail("--first must not be above --last");
   o.json = c.has("json");
   if (c.error()) return *c.error();
   return o;
@@ -257,7 +302,9 @@ Invocation ParseCommandLine(std::span<const std::string_view> args) {
           cmd};
     if (allowed->second.count(name) == 0)
       return UsageError{"unknown option --" + std::string(name) + " for " + cmd, cmd};
-    if (given.count(name) != 0)
+    const auto repeatable = kRepeatable.find(command);
+    if (given.count(name) != 0 &&
+        (repeatable == kRepeatable.end() || repeatable->second.count(name) == 0))
       return UsageError{"option --" + std::string(name) + " given twice", cmd};
     std::string value;
     if (kFlags.at(command).count(name) != 0) {
@@ -270,22 +317,30 @@ Invocation ParseCommandLine(std::span<const std::string_view> args) {
     } else {
       return UsageError{"option --" + std::string(name) + " needs a value", cmd};
     }
-    given.emplace(std::string(name), std::move(value));
+    given[std::string(name)].push_back(std::move(value));
   }
 
   Converter c(given, cmd);
   if (cmd == "identify") return Identify(c);
   if (cmd == "poll") return Poll(c);
   if (cmd == "serve") return Serve(c);
+  if (cmd == "scan") return Scan(c);
   return Send(c);
 }
 
+std::string LinkName(const LinkOptions& link) {
+  return link.hartIp.empty() ? link.port : link.hartIp;
+}
+
 std::string UsageText(std::string_view command) {
+  const std::string line =
+      "  --port PORT     the serial device (/dev/ttyUSB0) or COMn\n"
+      "  --hart-ip A     or a HART-IP server: an IPv4 address, with :PORT when not 5094\n";
   const std::string port =
-      "  --port PORT     the serial device (/dev/ttyUSB0) or COMn (required)\n"
-      "  --address N     the sensor's polling address, 0..63 (default 0)\n";
+      line + "  --address N     the sensor's polling address, 0..63 (default 0)\n";
   if (command == "identify") {
-    return "usage: tankvista-cli identify --port PORT [--address N] [--timeout S] [--json]\n"
+    return "usage: tankvista-cli identify --port PORT|--hart-ip A [--address N] [--timeout S]\n"
+           "           [--json]\n"
            "\n"
            "Sends HART command 0 every second until the sensor answers, then prints its\n"
            "identity and the model this program would load for it.\n"
@@ -295,16 +350,17 @@ std::string UsageText(std::string_view command) {
            "  --json          print one JSON object\n";
   }
   if (command == "poll") {
-    return "usage: tankvista-cli poll --port PORT [--address N] [--count N] [--json|--csv]\n"
-           "           [--trace] [--fast]\n"
+    return "usage: tankvista-cli poll --port PORT|--hart-ip A [--address N]... [--count N]\n"
+           "           [--json|--csv] [--trace] [--fast]\n"
            "\n"
            "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
            "its settings (progress on standard error), then asks for distance (command 1) and\n"
            "loop current and level (command 2) once a second, printing one record per reply\n"
-           "until N records are printed or it is interrupted (Ctrl-C).\n"
+           "until N records are printed or it is interrupted (Ctrl-C). With several --address,\n"
+           "every sensor on the line is polled in turn and each record names its address.\n"
            "\n" +
-           port +
-           "  --count N       stop after N records\n"
+           line + "  --address N     a sensor's polling address, 0..63 (default 0); repeatable\n" +
+           "  --count N       stop after N records (from each sensor)\n"
            "  --fast          poll as fast as the line allows: each request as soon as the last\n"
            "                  reply is in, distance and current with command 3 (or 1) and\n"
            "                  current and level with command 2\n"
@@ -314,9 +370,9 @@ std::string UsageText(std::string_view command) {
            "                  time, command, address, status, data in words, the bytes\n";
   }
   if (command == "send") {
-    return "usage: tankvista-cli send --port PORT [--address N] --command N [--byte B]\n"
-           "           [--float X] [--float2 X] [--text S] [--text2 S] [--date YYYY-MM-DD]\n"
-           "           [--timeout S] [--json]\n"
+    return "usage: tankvista-cli send --port PORT|--hart-ip A [--address N] --command N\n"
+           "           [--byte B] [--float X] [--float2 X] [--text S] [--text2 S]\n"
+           "           [--date YYYY-MM-DD] [--timeout S] [--json]\n"
            "\n"
            "Identifies the sensor, loads its model and sends one HART command, again every\n"
            "second until the sensor answers; prints the response status and every field of\n"
@@ -332,6 +388,19 @@ std::string UsageText(std::string_view command) {
            "  --date D        its date argument, YYYY-MM-DD (default: today)\n"
            "  --timeout S     give up after S seconds without an answer (default 10)\n"
            "  --json          print one JSON object\n";
+  }
+  if (command == "scan") {
+    return "usage: tankvista-cli scan --port PORT|--hart-ip A [--first N] [--last N] [--json]\n"
+           "\n"
+           "Finds the sensors on a line: sends command 0 to every polling address from --first\n"
+           "to --last in turn (three times, a second apart, before an address counts as\n"
+           "silent), reads the tag (command 13) of each sensor that answers, and prints a\n"
+           "table of them (progress on standard error).\n"
+           "\n" +
+           line +
+           "  --first N       the first polling address asked, 0..63 (default 0)\n"
+           "  --last N        the last one, 0..63 (default 15)\n"
+           "  --json          one JSON object per sensor found, a line each\n";
   }
   if (command == "serve") {
     return "usage: tankvista-cli serve [--mqtt URL [--ca-file FILE] [--mqtt-user NAME]\n"
@@ -361,7 +430,7 @@ std::string UsageText(std::string_view command) {
            "Readings bound for the broker wait in outbox.db in the working directory until the\n"
            "broker acknowledges them. docs/mqtt.md describes the topics and payloads.\n";
   }
-  return "usage: tankvista-cli COMMAND --port PORT [options]\n"
+  return "usage: tankvista-cli COMMAND --port PORT|--hart-ip ADDRESS[:PORT] [options]\n"
          "\n"
          "The headless HART master for the maker's radar and ultrasonic level sensors.\n"
          "\n"
@@ -369,10 +438,12 @@ std::string UsageText(std::string_view command) {
          "  identify   read the sensor's identity and the model it calls for\n"
          "  poll       poll it as a tank panel does and print its readings\n"
          "  send       send one HART command and print the device record\n"
+         "  scan       find the sensors on a line and print their identities\n"
          "  serve      poll every configured tank and publish the readings (MQTT, CSV)\n"
          "\n"
          "PORT is a device path or COMn: ports/COMn in the working directory when it exists,\n"
          "otherwise COM1..COM32 are /dev/ttyS0..31 and COM33..COM50 /dev/ttyUSB0..17.\n"
+         "--hart-ip reaches the sensors through a HART-IP gateway over TCP instead.\n"
          "\"tankvista-cli COMMAND --help\" shows a command's options; \"tankvista-cli --version\"\n"
          "prints the program's version.\n"
          "\n"

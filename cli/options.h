@@ -5,18 +5,25 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "event/clock.h"
 
 namespace tv::cli {
 
-// The sensor's link: PORT is a device path or COMn.
+// The sensor's link: PORT is a device path or COMn; or a HART-IP server, "ADDRESS[:PORT]".
 struct LinkOptions {
   std::string port;
+  std::string hartIp;
   int address = 0;
+  // poll: every --address given, the first being `address`.
+  std::vector<int> addresses{0};
   // The tank polls at the line's pace (TankOptions::fastPolling); only poll takes --fast.
   bool fast = false;
 };
+
+// The port or the HART-IP server, as the operator named it.
+std::string LinkName(const LinkOptions& link);
 
 struct IdentifyOptions {
   LinkOptions link;
@@ -31,6 +38,14 @@ struct PollOptions {
   std::optional<long> count;
   Format format = Format::Text;
   bool trace = false;  // the frames on standard error
+};
+
+// scan: command 0 to every polling address from first to last.
+struct ScanCommandOptions {
+  LinkOptions link;
+  int first = 0;
+  int last = 15;
+  bool json = false;
 };
 
 struct SendOptions {
@@ -71,13 +86,14 @@ struct UsageError {
   std::string command;  // whose usage to show; empty: the program's
 };
 
-using Invocation =
-    std::variant<IdentifyOptions, PollOptions, SendOptions, ServeOptions, HelpRequest, UsageError>;
+using Invocation = std::variant<IdentifyOptions, PollOptions, SendOptions, ScanCommandOptions,
+                                ServeOptions, HelpRequest, UsageError>;
 
 // The arguments after the program name.
 Invocation ParseCommandLine(std::span<const std::string_view> args);
 
-// The usage text of a command ("identify", "poll", "send", "serve"), or of the program for "".
+// The usage text of a command ("identify", "poll", "send", "scan", "serve"), or of the program
+// for "".
 std::string UsageText(std::string_view command);
 
 }  // namespace tv::cli

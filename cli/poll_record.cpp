@@ -53,6 +53,7 @@ PollRecord TakeRecord(const THART_Base& h, std::string time, bool distanceRead, 
 
 std::string RecordJson(const PollRecord& r) {
   JsonObject o;
+  if (r.address) o.add("address", *r.address);
   o.add("time", r.time);
   AddNumber(o, "PV", r.PV);
   o.add("PV_UC", r.PV_UC);
@@ -67,15 +68,17 @@ std::string RecordJson(const PollRecord& r) {
   return o.str();
 }
 
-std::string CsvHeader() {
-  return "time,PV,PV_UC,PV_Value,PV_Value_Unit,PV_SubValue,PV_SubValue_Unit,PV_NaN,PV_Current,"
+std::string CsvHeader(bool withAddress) {
+  return std::string(withAddress ? "address," : "") +
+         "time,PV,PV_UC,PV_Value,PV_Value_Unit,PV_SubValue,PV_SubValue_Unit,PV_NaN,PV_Current,"
          "PV_Percent,Status";
 }
 
 std::string RecordCsv(const PollRecord& r) {
-  return CsvField(r.time) + "," + CsvNumber(r.PV) + "," + std::to_string(r.PV_UC) + "," +
-         CsvNumber(r.PV_Value) + "," + CsvField(r.PV_Value_Unit) + "," + CsvNumber(r.PV_SubValue) +
-         "," + CsvField(r.PV_SubValue_Unit) + "," + (r.PV_NaN ? "true" : "false") + "," +
+  return (r.address ? std::to_string(*r.address) + "," : std::string()) + CsvField(r.time) + "," +
+         CsvNumber(r.PV) + "," + std::to_string(r.PV_UC) + "," + CsvNumber(r.PV_Value) + "," +
+         CsvField(r.PV_Value_Unit) + "," + CsvNumber(r.PV_SubValue) + "," +
+         CsvField(r.PV_SubValue_Unit) + "," + (r.PV_NaN ? "true" : "false") + "," +
          CsvNumber(r.PV_Current) + "," + CsvNumber(r.PV_Percent) + "," + CsvField(r.Status);
 }
 
@@ -90,7 +93,8 @@ std::string RecordText(const PollRecord& r) {
   const std::string level =
       r.PV_Percent ? std::to_string(static_cast<long>(std::nearbyint(*r.PV_Percent))) + " %"
                    : "No Echo";
-  return r.time + "  Distance to target: " + distance + "  Current: " + current +
+  const std::string who = r.address ? "  address " + std::to_string(*r.address) : "";
+  return r.time + who + "  Distance to target: " + distance + "  Current: " + current +
          "  Level: " + level + "  " + r.Status;
 }
 

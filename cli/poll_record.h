@@ -12,6 +12,8 @@ namespace tv::cli {
 // One reading of the polling cycle, as the session holds it after a reply to command 1 or 2.
 // A value is absent when the sensor sent none (its not-a-number) or has not been asked yet.
 struct PollRecord {
+  // The sensor's polling address, when several sensors on the line are polled.
+  std::optional<int> address;
   std::string time;
   std::optional<float> PV;
   int PV_UC = 0;
@@ -31,7 +33,8 @@ PollRecord TakeRecord(const THART_Base& hart, std::string time, bool distanceRea
 
 // One JSON object; absent values are null.
 std::string RecordJson(const PollRecord& r);
-std::string CsvHeader();
+// `withAddress`: the records carry the polling address (several sensors polled).
+std::string CsvHeader(bool withAddress = false);
 std::string RecordCsv(const PollRecord& r);
 // As the tank panel words it.
 std::string RecordText(const PollRecord& r);

@@ -14,6 +14,7 @@ ServeTanks::ServeTanks(Scheduler& scheduler, TCommandQueue& queue, TTankvistaDB&
       store_(store),
       log_(log),
       publishing_(publishing),
+      lines_(scheduler),
       retry_(scheduler.createTimer()),
       fastPolling_(fastPolling) {
   retry_->setInterval(kRetryMs);
@@ -53,6 +54,7 @@ std::size_t ServeTanks::start() {
 void ServeTanks::Build(Slot& slot) {
   TankOptions options;
   options.fastPolling = fastPolling_;
+  options.lines = &lines_;
   options.hooks.saveDevice = [this](const TDevice_Record& d) {
     try {
       store_.Save_DeviceChanges(d.Device_ID, d);
@@ -74,8 +76,7 @@ void ServeTanks::Build(Slot& slot) {
   }
   slot.log = std::make_unique<TankLog>(*slot.tank, log_);
   publishing_.watch(*slot.tank);
-  log_.tank(slot.tankId, "COM" + std::to_string(slot.device.CommNumber) +
-                             " open, polling address " +
+  log_.tank(slot.tankId, SharedLines::Key(slot.device) + " open, polling address " +
                              std::to_string(slot.device.PollingAddress));
   slot.lastError.clear();
   if (!stopped_) slot.tank->Start_Communication();

@@ -7,6 +7,7 @@
 
 #include "cli/service_log.h"
 #include "cli/tank_log.h"
+#include "comm/shared_lines.h"
 #include "event/scheduler.h"
 #include "queue/command_queue.h"
 #include "store/device_rows.h"
@@ -21,7 +22,8 @@ namespace tv::cli {
 
 // The tanks the store configures, as the main window builds its panels: TankCount + 1, each on
 // its own device row, with its own controller on one shared queue. A tank whose port does not
-// open yet is tried again every few seconds; one without a channel is left out.
+// open yet is tried again every few seconds; one without a channel is left out. Tanks whose rows
+// name the same port share its channel and take turns on it.
 class ServeTanks {
  public:
   static constexpr int kRetryMs = 10'000;
@@ -57,6 +59,7 @@ class ServeTanks {
   TTankvistaDB& store_;
   ServiceLog& log_;
   Publishing& publishing_;
+  SharedLines lines_;  // before the slots: their channels are on these lines
   std::vector<Slot> slots_;
   std::unique_ptr<Timer> retry_;
   bool stopped_ = false;

@@ -25,12 +25,15 @@ void StatusLog::caption(const std::string& text) {
 
 void StatusLog::progress(int percent) {
   shown_ = percent;
-  const std::string line = Trimmed(caption_) + " " + std::to_string(percent) + "%";
+  step(Trimmed(caption_) + " " + std::to_string(percent) + "%");
+}
+
+void StatusLog::step(const std::string& text) {
   if (terminal_) {
-    err_ << "\r" << line << "\x1b[K" << std::flush;
+    err_ << "\r" << text << "\x1b[K" << std::flush;
     open_ = true;
   } else {
-    err_ << line << std::endl;
+    err_ << text << std::endl;
   }
 }
 

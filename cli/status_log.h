@@ -16,6 +16,8 @@ class StatusLog {
   void caption(const std::string& text);
   void progress(int percent);
   void endProgress();
+  // A step of a long run: redrawn in place on a terminal, a line of its own otherwise.
+  void step(const std::string& text);
 
  private:
   std::ostream& err_;

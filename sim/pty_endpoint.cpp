@@ -28,7 +28,7 @@ void makeRaw(int fd) {
 
 }  // namespace
 
-PtyEndpoint::PtyEndpoint(Scheduler& scheduler, SimulatedSensor& sensor, LineTiming timing)
+PtyEndpoint::PtyEndpoint(Scheduler& scheduler, Responder& sensor, LineTiming timing)
     : scheduler_(scheduler),
       sensor_(sensor),
       pacer_(

@@ -7,17 +7,18 @@
 #include "event/scheduler.h"
 #include "sim/reply_pacer.h"
 #include "sim/request_line.h"
-#include "sim/simulated_sensor.h"
+#include "sim/responder.h"
 
 namespace tv::sim {
 
-// A simulated sensor behind a pseudo-terminal: the master opens slavePath() as its serial port.
+// Simulated sensors (one, or several on a multidrop line) behind a pseudo-terminal: the master
+// opens slavePath() as its serial port.
 // The endpoint keeps a descriptor of the slave open itself, so a master that closes and opens
 // the port again never leaves the pty hung up.
 class PtyEndpoint {
  public:
   // Throws std::system_error when no pseudo-terminal can be had.
-  PtyEndpoint(Scheduler& scheduler, SimulatedSensor& sensor, LineTiming timing);
+  PtyEndpoint(Scheduler& scheduler, Responder& sensor, LineTiming timing);
   ~PtyEndpoint();
   PtyEndpoint(const PtyEndpoint&) = delete;
   PtyEndpoint& operator=(const PtyEndpoint&) = delete;
@@ -31,7 +32,7 @@ class PtyEndpoint {
   void send(std::span<const std::uint8_t> bytes);
 
   Scheduler& scheduler_;
-  SimulatedSensor& sensor_;
+  Responder& sensor_;
   int master_ = -1;
   int slave_ = -1;
   std::string slavePath_;

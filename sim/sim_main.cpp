@@ -1,4 +1,5 @@
-// tankvista-sim: one simulated sensor on a pseudo-terminal, until SIGINT, SIGTERM or SIGHUP.
+// tankvista-sim: simulated sensors on one line behind a pseudo-terminal (and, when asked, a
+// HART-IP gateway), until SIGINT, SIGTERM or SIGHUP.
 
 #include <signal.h>
 #include <sys/signalfd.h>
@@ -13,6 +14,9 @@
 
 #include "event/poll_scheduler.h"
 #include "sim/control_fifo.h"
+#include "sim/hart_ip_gateway.h"
+#include "sim/hart_ip_listener.h"
+#include "sim/multidrop.h"
 #include "sim/pty_endpoint.h"
 #include "sim/sim_options.h"
 #include "sim/trace_format.h"
@@ -95,27 +99,44 @@ int serve(const SimOptions& options) {
   StopSignals signals;
   ::signal(SIGPIPE, SIG_IGN);
   PollScheduler scheduler;
-  SimulatedSensor sensor(options.sensor, scheduler.nowMs());
+  Multidrop line(lineOf(options), scheduler.nowMs());
   const LineTiming timing = options.baudTiming
                                 ? LineTiming{1200, kBaudTurnaroundMs, options.requestTiming}
                                 : LineTiming{0, 0};
-  PtyEndpoint pty(scheduler, sensor, timing);
+  PtyEndpoint pty(scheduler, line, timing);
   if (options.verbose) {
-    sensor.onTrace = [&](const Request& request, const wire::Bytes* reply) {
-      traceTo(std::cerr, sensor, scheduler.nowMs(), request, reply);
-    };
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      SimulatedSensor& sensor = line.sensor(i);
+      sensor.onTrace = [&](const Request& request, const wire::Bytes* reply) {
+        traceTo(std::cerr, sensor, scheduler.nowMs(), request, reply);
+      };
+    }
   }
   std::unique_ptr<Link> link;
   if (options.link) link = std::make_unique<Link>(*options.link, pty.slavePath());
   std::unique_ptr<ControlFifo> control;
   if (options.control) {
     control =
-        std::make_unique<ControlFifo>(scheduler, *options.control, [&](const std::string& line) {
-          if (const auto error = runControlCommand(sensor, line, scheduler.nowMs()))
-            std::cerr << "tankvista-sim: " << *error << '\n';
+        std::make_unique<ControlFifo>(scheduler, *options.control, [&](const std::string& text) {
+          for (std::size_t i = 0; i < line.size(); ++i) {
+            if (const auto error = runControlCommand(line.sensor(i), text, scheduler.nowMs())) {
+              std::cerr << "tankvista-sim: " << *error << '\n';
+              break;
+            }
+          }
         });
   }
+  GatewayConfig gatewayConfig;
+  gatewayConfig.line = timing;
+  HartIpGateway gateway(scheduler, line, gatewayConfig);
+  if (options.verbose)
+    gateway.onTrace = [](const std::string& text) { std::cerr << text << std::endl; };
+  std::unique_ptr<HartIpListener> hartIp;
+  const auto hartIpAt = options.hartIp ? hartIpAddress(*options.hartIp) : std::nullopt;
+  if (hartIpAt)
+    hartIp = std::make_unique<HartIpListener>(scheduler, gateway, hartIpAt->host, hartIpAt->port);
   std::cout << pty.slavePath() << std::endl;
+  if (hartIp) std::cout << "HART-IP " << hartIpAt->host << ":" << hartIp->port() << std::endl;
   auto stop = scheduler.watchFd(signals.fd(), [&] {
     signals.drain();
     scheduler.quit();

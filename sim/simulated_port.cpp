@@ -4,7 +4,7 @@
 
 namespace tv::sim {
 
-SimulatedPort::SimulatedPort(Scheduler& scheduler, SimulatedSensor& sensor, int turnaroundMs)
+SimulatedPort::SimulatedPort(Scheduler& scheduler, Responder& sensor, int turnaroundMs)
     : sensor_(sensor),
       turnaroundMs_(turnaroundMs),
       requests_(scheduler, [this](std::span<const std::uint8_t> b,

@@ -9,18 +9,18 @@
 #include "event/scheduler.h"
 #include "sim/reply_pacer.h"
 #include "sim/request_line.h"
-#include "sim/simulated_sensor.h"
+#include "sim/responder.h"
 
 namespace tv::sim {
 
-// A serial port wired straight to a simulated sensor, for running the master against it in
-// one process. A write reaches the sensor once it has been "transmitted" (11 bits a byte at
-// the port's baud rate); the reply comes back after the turnaround, byte by byte at the same
-// pace, through onDataAvailable. Everything runs on the scheduler's timers, so under
-// ManualScheduler a whole conversation takes no real time.
+// A serial port wired straight to a simulated sensor (or a multidrop line of them), for running
+// the master against it in one process. A write reaches the sensor once it has been
+// "transmitted" (11 bits a byte at the port's baud rate); the reply comes back after the
+// turnaround, byte by byte at the same pace, through onDataAvailable. Everything runs on the
+// scheduler's timers, so under ManualScheduler a whole conversation takes no real time.
 class SimulatedPort : public SerialPort {
  public:
-  SimulatedPort(Scheduler& scheduler, SimulatedSensor& sensor, int turnaroundMs = 20);
+  SimulatedPort(Scheduler& scheduler, Responder& sensor, int turnaroundMs = 20);
   ~SimulatedPort() override;
 
   void open(const SerialSettings& settings) override;
@@ -38,7 +38,7 @@ class SimulatedPort : public SerialPort {
   void onTransmitted(std::span<const std::uint8_t> bytes, std::int64_t nowMs);
   void onReceived(std::span<const std::uint8_t> bytes);
 
-  SimulatedSensor& sensor_;
+  Responder& sensor_;
   int turnaroundMs_;
   bool open_ = false;
   int baud_ = 1200;

@@ -12,6 +12,7 @@
 #include "sim/frame.h"
 #include "sim/prng.h"
 #include "sim/process_values.h"
+#include "sim/responder.h"
 #include "sim/sensor_state.h"
 
 namespace tv::sim {
@@ -28,25 +29,16 @@ struct SensorConfig {
   Faults faults;
 };
 
-// A piece of a reply on the line: sent `delayMs` after the previous piece ended (the first
-// one after the sensor's usual turnaround).
-struct Segment {
-  int delayMs = 0;
-  wire::Bytes bytes;
-  // The piece is a line break, not data.
-  bool lineBreak = false;
-};
-using Transmission = std::vector<Segment>;
-
 // One simulated radar or ultrasonic sensor: takes the bytes the master sends and answers as
 // the maker's sensors do. It keeps no clock: every call says what time it is (ms, on the
 // caller's scheduler), so runs under virtual time are exact.
-class SimulatedSensor {
+class SimulatedSensor : public Responder {
  public:
   SimulatedSensor(const SensorConfig& config, std::int64_t startMs);
 
   // Bytes from the line; the replies to any requests they complete.
-  std::vector<Transmission> receive(std::span<const std::uint8_t> bytes, std::int64_t nowMs);
+  std::vector<Transmission> receive(std::span<const std::uint8_t> bytes,
+                                    std::int64_t nowMs) override;
 
   // Resets the sensor now (a device reset or a power cycle): it stops answering for a while,
   // then starts afresh with what its memory holds.

@@ -21,21 +21,12 @@
 #include "cli/child_process.h"
 #include "comm/channel_factory.h"
 #include "event/poll_scheduler.h"
+#include "line_time.h"
 #include "queue/command_queue.h"
 #include "tank/tank_controller.h"
 
 namespace tv::test {
 namespace {
-
-constexpr double kCharS = 11.0 / 1200.0;
-constexpr double kTurnaroundS = 0.030;  // tankvista-sim --baud-timing
-constexpr int kGapChars = TankController::kInterTransactionChars;
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t) {
-  return std::chrono::duration<double>(Clock::now() - t).count();
-}
 
 enum class Pace { Normal, Fast };
 enum class Sensor { Radar, Ultrasonic };
@@ -86,10 +77,7 @@ class Tank {
   int Transactions() const { return transactions_; }
   int Distances() const { return distances_; }
   // The line's time for the transactions counted: characters both ways, turnaround, gap.
-  double LineSeconds() const {
-    return (static_cast<double>(characters_) + kGapChars * transactions_) * kCharS +
-           kTurnaroundS * transactions_;
-  }
+  double LineSeconds() const { return tv::test::LineSeconds(characters_, transactions_); }
   void ResetCounts() {
     transactions_ = 0;
     distances_ = 0;

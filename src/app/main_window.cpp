@@ -9,9 +9,9 @@
 #include <QToolButton>
 
 #include "app/button_images.h"
-#include "store/device_rows.h"
 #include "app/help_menu.h"
 #include "app/window_position.h"
+#include "store/device_rows.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame.h"
 #include "tankvista_version.h"
@@ -25,7 +25,10 @@ constexpr char kImageProperty[] = "buttonImage";
 }  // namespace
 
 TfrmMain::TfrmMain(const TankFrameContext& context, QWidget* parent)
-    : QMainWindow(parent), context_(context) {
+    : QMainWindow(parent),
+      lines_(std::make_unique<SharedLines>(context.scheduler)),
+      context_(context) {
+  if (context_.lines == nullptr) context_.lines = lines_.get();
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Zorvek Tankvista Ver %1.%2")
                      .arg(TANKVISTA_VERSION_MAJOR)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/tool_command.h"
+#include "comm/shared_lines.h"
 #include "store/records.h"
 #include "tank/ui/tank_frame_context.h"
 
@@ -87,6 +88,8 @@ class TfrmMain : public QMainWindow {
   void Keep_On_Monitor();
   void Free_Panels();
 
+  // The tanks' lines; made before and freed after the panels on them.
+  std::unique_ptr<SharedLines> lines_;
   TankFrameContext context_;
   TConfiguration_Record FConguration;
   std::vector<TTankFrame*> FTankFrameList;

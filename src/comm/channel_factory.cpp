@@ -1,7 +1,9 @@
 #include "comm/channel_factory.h"
 
+#include "comm/communication_network.h"
 #include "comm/communication_serial.h"
 #include "comm/communication_stubs.h"
+#include "comm/tcp_socket.h"
 #include "comm/termios_serial_port.h"
 
 namespace tv {
@@ -29,8 +31,13 @@ PortFactory devicePathPortFactory(std::filesystem::path device) {
   };
 }
 
+SocketFactory tcpSocketFactory() {
+  return [](Scheduler& scheduler) { return std::make_unique<TcpSocket>(scheduler); };
+}
+
 std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevice,
-                                                    Scheduler& scheduler, PortFactory ports) {
+                                                    Scheduler& scheduler, PortFactory ports,
+                                                    SocketFactory sockets) {
   switch (ADevice.CommType) {
     case ctSerial_1200Baud:
     case ctSerial_19200Baud: {
@@ -38,8 +45,10 @@ std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevic
       return std::make_unique<TCommunication_Serial>(ADevice, scheduler,
                                                      ports(ADevice.CommNumber, scheduler));
     }
-    case ctNetwork:
-      return std::make_unique<TCommunication_Network>(ADevice, scheduler);
+    case ctNetwork: {
+      if (!sockets) sockets = tcpSocketFactory();
+      return std::make_unique<TCommunication_Network>(ADevice, scheduler, sockets(scheduler));
+    }
     case ctWireless_Module:
       return std::make_unique<TCommunication_WirelessModule>(ADevice, scheduler);
     case ctAndroid:

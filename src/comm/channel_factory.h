@@ -8,6 +8,7 @@
 #include "comm/communication_base.h"
 #include "comm/port_resolver.h"
 #include "comm/serial_port.h"
+#include "comm/stream_socket.h"
 
 namespace tv {
 
@@ -22,10 +23,17 @@ PortFactory devicePathPortFactory(std::filesystem::path device);
 // every open, whatever the number.
 PortFactory portNamePortFactory(std::string name, PortFolders folders = {});
 
+// Makes the socket of a network channel; the channel owns what it returns.
+using SocketFactory = std::function<std::unique_ptr<StreamSocket>(Scheduler&)>;
+
+// TCP sockets.
+SocketFactory tcpSocketFactory();
+
 // The channel class for the record's CommType: 0 the base (sends nothing), 1 and 2 serial,
-// 3 network, 4 wireless module, 5 mobile host; an unknown kind is treated as 0. An empty
-// factory means termiosPortFactory(). The channel is created closed.
+// 3 network (HART-IP), 4 wireless module, 5 mobile host; an unknown kind is treated as 0. Empty
+// factories mean termiosPortFactory() and tcpSocketFactory(). The channel is created closed.
 std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevice,
-                                                    Scheduler& scheduler, PortFactory ports = {});
+                                                    Scheduler& scheduler, PortFactory ports = {},
+                                                    SocketFactory sockets = {});
 
 }  // namespace tv

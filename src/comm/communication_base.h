@@ -54,7 +54,13 @@ class TCommunication_Base {
   // whole reply (and so went on without waiting for the quiet gap).
   virtual bool lastAnswerWhole() const { return false; }
 
-  void Clear_Buffer();
+  // A tank's channel on a shared line keeps the other tanks off the line while a dialog or a
+  // scan of the tank has it, and lets them back (holds nest); other channels have no one to keep
+  // off.
+  virtual void Hold_Line(bool hold) { (void)hold; }
+
+  // Virtual: a tank's channel on a shared line clears what the line collects for it as well.
+  virtual void Clear_Buffer();
   void Log(const std::string& AString);
 
   int Get_TankID() const { return FTankID; }
@@ -77,6 +83,9 @@ class TCommunication_Base {
   std::function<void()> OnLED_Off_CalibrationForm;
   // An answer is complete: the whole buffer and the number of bytes in it.
   std::function<bool(std::span<const std::uint8_t> Msg, int ByteCount)> OnReceiveData;
+  // The request just sent will get no answer: the server refused it or it could not be sent
+  // (raised by the network channel; a serial line only ever stays silent).
+  std::function<void()> OnNoAnswer;
   // Port state texts for the owner's status panels (1 port, 2 settings, 4 state, 5 error, 6 ok).
   std::function<void(int APanel, const std::string& AString)> OnStatusUpdate;
   // Every request written to the line, preambles included: where a frame log sees the master

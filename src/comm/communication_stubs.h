@@ -8,8 +8,8 @@
 
 namespace tv {
 
-// The channel kinds that exist in the configuration but have no link yet (network, wireless
-// module, mobile host): every operation does nothing, not even the lamps.
+// The channel kinds that exist in the configuration but have no link yet (wireless module,
+// mobile host): every operation does nothing, not even the lamps.
 class InactiveChannel : public TCommunication_Base {
  public:
   using TCommunication_Base::TCommunication_Base;
@@ -20,11 +20,6 @@ class InactiveChannel : public TCommunication_Base {
   void Load_Settings() override {}
   void Open() override {}
   void Close() override {}
-};
-
-class TCommunication_Network : public InactiveChannel {
- public:
-  using InactiveChannel::InactiveChannel;
 };
 
 class TCommunication_WirelessModule : public InactiveChannel {

@@ -23,6 +23,9 @@ TfrmPollAddress::TfrmPollAddress(Prompter& prompter, QWidget* parent)
   edPollingAddress->setFixedWidth(edPollingAddress->fontMetrics().horizontalAdvance("000") + 16);
   lblPollingAddress->setBuddy(edPollingAddress);
 
+  cmdFindSensors = new QPushButton(QStringLiteral("Find sensors\u2026"));
+  cmdFindSensors->setAutoDefault(false);
+  connect(cmdFindSensors, &QPushButton::clicked, this, [this] { cmdFindSensorsClick(); });
   cmdSave = new QPushButton(QStringLiteral("Save"));
   cmdSave->setDefault(true);
   cmdCancel = new QPushButton(QStringLiteral("Cancel"));
@@ -35,6 +38,7 @@ TfrmPollAddress::TfrmPollAddress(Prompter& prompter, QWidget* parent)
   field->addWidget(lblPollingAddress);
   field->addWidget(edPollingAddress);
   field->addStretch();
+  field->addWidget(cmdFindSensors);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   buttons->addWidget(cmdSave);
@@ -47,6 +51,7 @@ TfrmPollAddress::TfrmPollAddress(Prompter& prompter, QWidget* parent)
 }
 
 void TfrmPollAddress::Bind(int APollingAddress) {
+  cmdFindSensors->setVisible(static_cast<bool>(findSensors));
   PollAddress = APollingAddress;
   setResult(0);
   FormShow();
@@ -76,6 +81,16 @@ bool TfrmPollAddress::edPollingAddressExit() {
   edPollingAddress->setFocus();
   edPollingAddress->selectAll();
   return false;
+}
+
+void TfrmPollAddress::cmdFindSensorsClick() {
+  const auto find = findSensors;
+  if (!find) return;
+  if (const auto address = find()) {
+    edPollingAddress->setText(QString::number(*address));
+    edPollingAddress->setFocus();
+    edPollingAddress->selectAll();
+  }
 }
 
 // Enter saves without leaving the edit, so the range is checked here too: 63 is no polling

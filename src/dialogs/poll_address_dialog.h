@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QDialog>
+#include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -25,8 +27,13 @@ class TfrmPollAddress : public QDialog {
   int ShowModal(int APollingAddress);
   int Get_PollAddress() const { return PollAddress; }
 
+  // Searches the tank's line for its sensors and gives the address picked, or nothing. Set,
+  // the dialog offers "Find sensors…".
+  std::function<std::optional<int>()> findSensors;
+
   // Handlers, public so that the dialog can be driven without an event loop.
   void FormShow();
+  void cmdFindSensorsClick();
   // False (and the operator told) when the edit holds no address from 0 to 62.
   bool edPollingAddressExit();
   void cmdSaveClick();
@@ -35,6 +42,7 @@ class TfrmPollAddress : public QDialog {
   QLabel* Label1 = nullptr;
   QLabel* lblPollingAddress = nullptr;
   QLineEdit* edPollingAddress = nullptr;
+  QPushButton* cmdFindSensors = nullptr;
   QPushButton* cmdSave = nullptr;
   QPushButton* cmdCancel = nullptr;
 

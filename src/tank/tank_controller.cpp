@@ -2,7 +2,10 @@
 
 #include <utility>
 
+#include "comm/hart_ip_header.h"
+#include "comm/network_address.h"
 #include "comm/port_resolver.h"
+#include "comm/shared_lines.h"
 #include "hart/hart_events.h"
 
 namespace tv {
@@ -21,7 +24,9 @@ TankController::TankController(const TDevice_Record& ADevice, int ATankID, Sched
       scheduler_(scheduler),
       FQueue(queue),
       ports_(std::move(ports)),
+      sockets_(std::move(options.sockets)),
       hooks_(std::move(options.hooks)),
+      lines_(options.lines),
       FTankID(ATankID),
       FDevice(ADevice),
       Event_Timer(scheduler.createTimer()),
@@ -42,8 +47,9 @@ TankController::~TankController() {
   Disconnect_Channel_Events();
 }
 
-// A serial port that is not on this computer is chosen again by the operator; cancelling keeps
-// the configured one (whose opening then fails and says why).
+// A serial port that is not on this computer, or a network channel without an address, is
+// chosen again by the operator; cancelling keeps the configured one (whose opening then fails
+// and says why).
 void TankController::Check_Configured_Port() {
   if (!hooks_.selectCommunication) return;
   int kind = FDevice.CommType;
@@ -52,6 +58,8 @@ void TankController::Check_Configured_Port() {
                                                  : isComPortAvailable(FDevice.CommNumber);
     if (!present) kind = ctNone;
   }
+  if (kind == ctNetwork && !parseNetworkAddress(FDevice.IP_Address, hartip::kDefaultPort))
+    kind = ctNone;
   if (kind == ctNone && Select_Communication()) Save_Device();
 }
 
@@ -61,6 +69,7 @@ bool TankController::Select_Communication() {
   if (!hooks_.selectCommunication(chosen)) return false;
   FDevice.CommType = chosen.CommType;
   if (IsSerialKind(chosen.CommType)) FDevice.CommNumber = chosen.CommNumber;
+  if (chosen.CommType == ctNetwork) FDevice.IP_Address = chosen.IP_Address;
   return true;
 }
 
@@ -69,9 +78,16 @@ void TankController::Save_Device() {
 }
 
 void TankController::Create_Communication() {
-  FComm = Create_Channel(FDevice, scheduler_, ports_);
+  FComm = Make_Channel();
   Connect_Channel_Events();
   FComm->Open();
+}
+
+std::unique_ptr<TCommunication_Base> TankController::Make_Channel() {
+  if (lines_ == nullptr) return Create_Channel(FDevice, scheduler_, ports_, sockets_);
+  auto member = lines_->Join(FDevice, ports_, sockets_);
+  FLine = member.get();
+  return member;
 }
 
 void TankController::Connect_Channel_Events() {
@@ -107,7 +123,8 @@ bool TankController::Change_Communication() {
   Disconnect_Channel_Events();
   FHART->Free_Comm_Channel();
   FComm.reset();
-  FComm = Create_Channel(FDevice, scheduler_, ports_);
+  FLine = nullptr;
+  FComm = Make_Channel();
   Connect_Channel_Events();
   FComm->setFrameCompleteDelivery(FFastPolling);
   FHART->ChangeCommunication(FComm.get());
@@ -152,13 +169,21 @@ void TankController::Start_Communication() {
 
 void TankController::Stop_Communication() {
   Event_Timer->setEnabled(false);
+  if (FLine != nullptr) {
+    FLine->Withdraw_Turn();
+    FLine->Release_Line();
+  }
   Raise(onOperation, std::string("Stopped"));
   FAllow_Direct_Edit = false;
 }
 
+// On a shared line the dialog's tank owns the line while paused: the other tanks wait for it.
 void TankController::Pause_Communication(bool Pause) {
   Event_Timer->setEnabled(!Pause);
   FHART->Set_Calibration(Pause);
+  if (FLine == nullptr) return;
+  if (Pause) FLine->Withdraw_Turn();
+  FLine->Hold_Line(Pause);
 }
 
 void TankController::Set_Timer_Phase(void (TankController::*handler)(), int intervalMs) {

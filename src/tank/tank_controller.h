@@ -15,6 +15,8 @@
 
 namespace tv {
 
+class LineMember;
+
 // The link of one tank: owns its channel and device session, runs the one-second polling tick,
 // identifies the sensor and replaces the generic session by its model, counts the model's
 // start-up reads, checks a radar's calibration, and starts, stops and pauses polling. Its view
@@ -100,12 +102,15 @@ class TankController : public TankEvents {
   bool Select_Communication();
   void Save_Device();
   void Create_Communication();
+  std::unique_ptr<TCommunication_Base> Make_Channel();
   void Connect_Channel_Events();
   void Disconnect_Channel_Events();
   void Status_Panel(int APanel, const std::string& AText);
 
   // Polling.
   void Event_TimerTimer();
+  void Polling_Turn();
+  bool On_Shared_Line() const;
   void Set_Timer_Phase(void (TankController::*handler)(), int intervalMs);
 
   // Fast polling.
@@ -141,11 +146,14 @@ class TankController : public TankEvents {
   Scheduler& scheduler_;
   TCommandQueue& FQueue;
   PortFactory ports_;
+  SocketFactory sockets_;
   TankHooks hooks_;
+  SharedLines* lines_ = nullptr;
 
   int FTankID = 0;
   TDevice_Record FDevice;
   std::unique_ptr<TCommunication_Base> FComm;
+  LineMember* FLine = nullptr;        // FComm, when the tank is on one of the program's lines
   std::unique_ptr<THART_Base> FHART;  // declared after FComm, so destroyed before it
   std::unique_ptr<Timer> Event_Timer;
   void (TankController::*FTimer_Phase)() = nullptr;

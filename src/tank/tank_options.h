@@ -7,6 +7,8 @@
 
 namespace tv {
 
+class SharedLines;
+
 // What the tank's owner lends its controller: the channel-selection dialog, saving of the device
 // record and the port probe. Unassigned, the controller neither asks nor saves, and keeps the
 // configured port.
@@ -26,6 +28,11 @@ struct TankOptions {
   // Set_Fast_Polling). Off: one request a second.
   bool fastPolling = false;
   TankHooks hooks;
+  // Where the network channel's socket comes from; empty: TCP.
+  SocketFactory sockets;
+  // The program's lines: a tank whose port another tank names shares that tank's channel and
+  // takes turns on it. Null: the tank has a channel of its own.
+  SharedLines* lines = nullptr;
 };
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -41,7 +42,7 @@ class Wizard : public ::testing::Test {
       }};
 };
 
-TEST_F(Wizard, OnlyTheModemCanBeChosenAndItSettlesOnItAfterTheInitializer) {
+TEST_F(Wizard, TheModemOrTheNetworkCanBeChosenAndItSettlesOnTheModemAfterTheInitializer) {
   TDevice_Record device;
   device.TankID = 3;
   w.Set_Device(device);
@@ -55,7 +56,7 @@ TEST_F(Wizard, OnlyTheModemCanBeChosenAndItSettlesOnItAfterTheInitializer) {
   EXPECT_TRUE(w.cmdNext->isEnabled());
   EXPECT_FALSE(w.cmdPrevious->isEnabled());
   for (int i = 0; i < 6; ++i)
-    EXPECT_EQ(w.rgCommChannel->button(i)->isEnabled(), i == 1) << i;
+    EXPECT_EQ(w.rgCommChannel->button(i)->isEnabled(), i == 1 || i == 3) << i;
   EXPECT_EQ(w.Label_Select_CommInterface->text(),
             "Select your sensors communication interface for Tank 3");
 }
@@ -107,6 +108,43 @@ TEST_F(Wizard, NoPortLeavesOnlyPreviousAndCancel) {
   EXPECT_FALSE(w.cmdNext->isEnabled());
   w.cmdCancel->click();
   EXPECT_EQ(w.result(), QDialog::Rejected);
+}
+
+TEST_F(Wizard, TheNetworkPageTakesAnAddressTheChannelCanConnectTo) {
+  TDevice_Record device;
+  device.TankID = 3;
+  device.IP_Address = "10.0.0.5";
+  w.Set_Device(device);
+  w.Initialize();
+  w.show();
+  scheduler.advance(W::kInitializeMs);
+  w.Select_Channel(3);
+  w.cmdNextClick();
+  ASSERT_EQ(w.Current_Page(), W::TabNetwork);
+  EXPECT_EQ(w.edIPAddress->text(), "10.0.0.5");  // the row's address to start from
+  EXPECT_TRUE(w.cmdNext->isEnabled());
+  EXPECT_EQ(w.edIPAddress->maxLength(), 15);
+
+  for (const auto& [text, ok] : {std::pair{"10.0.0", false},
+                                 {"gateway.plant", false},
+                                 {"10.0.0.256", false},
+                                 {"", false},
+                                 {"127.0.0.2:15094", true},
+                                 {" 10.1.2.3 ", true}}) {
+    w.edIPAddress->setText(QString::fromLatin1(text));
+    EXPECT_EQ(w.cmdNext->isEnabled(), ok) << text;
+  }
+  w.cmdNextClick();
+  EXPECT_EQ(w.Current_Page(), W::TabFinished);
+  w.cmdPreviousClick();
+  EXPECT_EQ(w.Current_Page(), W::TabNetwork);
+  EXPECT_TRUE(w.cmdNext->isEnabled());
+  w.cmdNextClick();
+  w.cmdFinished->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(w.Get_CommType(), 3);
+  EXPECT_EQ(w.Get_IPAddress(), "10.1.2.3");
+  EXPECT_EQ(listings, 0);  // no serial port was looked for
 }
 
 TEST(WizardPorts, PortNumberOfAListEntry) {

@@ -10,10 +10,10 @@
 #include <map>
 #include <set>
 
-#include "store/device_rows.h"
 #include "app/window_position.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "hart/hart_base.h"
+#include "store/device_rows.h"
 #include "tank/ui/tank_frame.h"
 #include "ui_fixture.h"
 
@@ -282,6 +282,35 @@ TEST(MainWindow, AFirstRowWithIdZeroIsARow) {
   ASSERT_EQ(w.main.TankFrames().size(), 1u);
   EXPECT_EQ(f.opened, std::vector<int>{1});
   EXPECT_EQ(f.store->Device_Count(), 1u);
+}
+
+// Two tanks whose rows name COM1 share its one port, each polling its own sensor on the line;
+// a third on COM2 has a port of its own.
+TEST(MainWindow, TanksOnOnePortShareItsLine) {
+  UiFixture f({Radar(), Ultrasonic(), Radar()});
+  sim::SensorConfig radar = Radar();
+  radar.identity.pollingAddress = 1;
+  sim::SensorConfig ultrasonic = Ultrasonic();
+  ultrasonic.identity.pollingAddress = 2;
+  f.AddLine(1, {radar, ultrasonic});
+  f.store->Get_First_Device();
+  for (int k = 0; k < 2; ++k) {
+    TDevice_Record d = f.store->Get_Device();
+    d.CommNumber = 1;
+    d.PollingAddress = k + 1;
+    f.store->Save_DeviceChanges(d.Device_ID, d);
+    f.store->Get_Next_Device();
+  }
+  Window w(f);
+  EXPECT_EQ(f.opened, (std::vector<int>{1, 3}));
+  w.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(w.LoadAll());
+  const auto& frames = w.main.TankFrames();
+  EXPECT_EQ(frames[0]->HART().Get_SensorPollingAddress(), 1);
+  EXPECT_TRUE(frames[0]->lblSensor_Type->text().contains("Radar"));
+  EXPECT_EQ(frames[1]->HART().Get_SensorPollingAddress(), 2);
+  EXPECT_TRUE(frames[1]->lblSensor_Type->text().contains("Ultrasonic"));
+  EXPECT_TRUE(frames[2]->lblSensor_Type->text().contains("Radar"));
 }
 
 TEST(MainWindow, APortThatDoesNotOpenCostsOnlyItsOwnPanel) {

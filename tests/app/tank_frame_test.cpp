@@ -8,14 +8,17 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QTreeWidget>
 #include <vector>
 
 #include "comm/ui/comm_channel_selection.h"
+#include "dialogs/find_sensors_dialog.h"
 #include "dialogs/poll_address_dialog.h"
 #include "hart/hart_base.h"
 #include "sim/faults.h"
-#include "tank/ui/click_label.h"
 #include "tank/display_text.h"
+#include "tank/ui/click_label.h"
 #include "tank/ui/tank_gauge.h"
 #include "ui_fixture.h"
 #include "widgets/status_lamp.h"
@@ -194,6 +197,40 @@ TEST(TankFrame, PollingAddressIsAppliedSavedAndUsed) {
   EXPECT_TRUE(frame->Controller().Get_Event_Timer().Enabled());
   EXPECT_FALSE(frame->HART().Get_Calibration());
   EXPECT_EQ(frame->HART().Get_SensorPollingAddress(), 7);
+}
+
+// The sensor was given another address: the panel finds it on its line and takes that address,
+// and polling goes on there.
+TEST(TankFrame, FindSensorsPicksTheAddressOfASensorOnTheLine) {
+  UiFixture f({Radar()});
+  sim::SensorConfig atFive = Radar();
+  atFive.identity.pollingAddress = 5;
+  f.AddLine(1, {atFive});
+  const auto frame = SinglePanel(f);
+  frame->Start_Communication();
+  f.scheduler.advance(5'000);
+  EXPECT_FALSE(Loaded(*frame));  // nobody at 0
+
+  QStringList rows;
+  f.driver = [&](QDialog& d) {
+    auto& address = dynamic_cast<TfrmPollAddress&>(d);
+    f.driver = [&](QDialog& inner) {
+      auto& finder = dynamic_cast<TfrmFindSensors&>(inner);
+      EXPECT_TRUE(f.RunUntil([&] { return !finder.Searching(); }, 60));
+      for (int i = 0; i < finder.lvSensors->topLevelItemCount(); ++i)
+        rows << finder.lvSensors->topLevelItem(i)->text(0);
+      finder.cmdUseClick();
+      return finder.result();
+    };
+    address.cmdFindSensors->click();
+    address.cmdSaveClick();
+    return address.result();
+  };
+  frame->pnlStatus3Click();
+  EXPECT_EQ(f.modalTitles, (std::vector<QString>{"Device Polling Address", "Find Sensors"}));
+  EXPECT_EQ(rows, QStringList{"5"});
+  EXPECT_EQ(frame->pnlStatus3->text(), "Polling Address: 5");
+  EXPECT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
 }
 
 TEST(TankFrame, ChannelChangeFromTheStatusBar) {

@@ -66,6 +66,11 @@ void UiFixture::AddSensor(int com, const sim::SensorConfig& config) {
   sensors[com] = std::make_unique<sim::SimulatedSensor>(config, scheduler.nowMs());
 }
 
+void UiFixture::AddLine(int com, const std::vector<sim::SensorConfig>& configs) {
+  std::ofstream(dir / "ports" / ("COM" + std::to_string(com)));
+  lines[com] = std::make_unique<sim::Multidrop>(configs, scheduler.nowMs());
+}
+
 UiFixture::~UiFixture() {
   std::error_code ec;
   std::filesystem::remove_all(dir, ec);
@@ -79,6 +84,10 @@ TankFrameContext UiFixture::Context() {
     return drive ? drive(d) : static_cast<int>(QDialog::Rejected);
   };
   c.ports = [this](int com, Scheduler& s) -> std::unique_ptr<SerialPort> {
+    if (const auto line = lines.find(com); line != lines.end()) {
+      opened.push_back(com);
+      return std::make_unique<sim::SimulatedPort>(s, *line->second);
+    }
     const auto found = sensors.find(com);
     if (found == sensors.end()) throw std::runtime_error("no sensor on COM" + std::to_string(com));
     opened.push_back(com);

@@ -14,6 +14,7 @@
 
 #include "event/manual_scheduler.h"
 #include "queue/command_queue.h"
+#include "sim/multidrop.h"
 #include "sim/simulated_sensor.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/tank_frame_context.h"
@@ -33,6 +34,9 @@ class UiFixture {
   TankFrameContext Context();
   // A port present on this computer with a sensor on it, for no tank yet.
   void AddSensor(int com, const sim::SensorConfig& config);
+  // A port with several sensors on its line (each at its own polling address); it replaces a
+  // single sensor on that port.
+  void AddLine(int com, const std::vector<sim::SensorConfig>& configs);
   // Moves virtual time in steps until `done` or `seconds` have passed.
   template <typename Done>
   bool RunUntil(Done done, int seconds = 40, int stepMs = 1000) {
@@ -52,6 +56,7 @@ class UiFixture {
   std::unique_ptr<TTankvistaDB> store;
   RecordingPrompter prompter;
   std::map<int, std::unique_ptr<sim::SimulatedSensor>> sensors;  // by COM number
+  std::map<int, std::unique_ptr<sim::Multidrop>> lines;          // by COM number
   std::vector<int> opened;                                       // COM numbers, in order
   // What the next modal dialog does; it returns the dialog's result. Unset: Cancel.
   std::function<int(QDialog&)> driver;

@@ -97,11 +97,18 @@ BackgroundProgram::BackgroundProgram(const std::vector<std::string>& argv) {
   ::close(out[1]);
   ::close(null);
   out_ = out[0];
+  firstLine_ = nextLine();
+}
+
+std::string BackgroundProgram::nextLine() {
   pollfd fd{out_, POLLIN, 0};
-  std::string text;
-  while (text.find('\n') == std::string::npos && ::poll(&fd, 1, 5000) > 0 && ReadSome(out_, text)) {
+  while (pending_.find('\n') == std::string::npos && ::poll(&fd, 1, 5000) > 0 &&
+         ReadSome(out_, pending_)) {
   }
-  firstLine_ = text.substr(0, text.find('\n'));
+  const auto end = pending_.find('\n');
+  std::string line = pending_.substr(0, end);
+  pending_.erase(0, end == std::string::npos ? pending_.size() : end + 1);
+  return line;
 }
 
 BackgroundProgram::~BackgroundProgram() {

@@ -36,12 +36,15 @@ class BackgroundProgram {
   BackgroundProgram& operator=(const BackgroundProgram&) = delete;
 
   const std::string& firstLine() const { return firstLine_; }
+  // The next line it prints (waiting up to 5 s for it); empty when none comes.
+  std::string nextLine();
   pid_t pid() const { return pid_; }
 
  private:
   pid_t pid_ = -1;
   int out_ = -1;
   std::string firstLine_;
+  std::string pending_;
 };
 
 }  // namespace tv::test

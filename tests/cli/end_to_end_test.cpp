@@ -7,6 +7,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <regex>
 #include <sstream>
@@ -228,7 +229,8 @@ TEST(EndToEnd, APortClosedToTheUserSaysWhatHelps) {
 TEST(EndToEnd, MistakesAndPortsThatFailEndWithTheirOwnStatus) {
   const ProcessResult usage = RunProgram({kCli, "poll"}, 10);
   EXPECT_EQ(usage.exitCode, 2);
-  EXPECT_EQ(usage.err.rfind("tankvista-cli: --port is required\n\nusage: tankvista-cli poll", 0),
+  EXPECT_EQ(usage.err.rfind(
+                "tankvista-cli: --port or --hart-ip is required\n\nusage: tankvista-cli poll", 0),
             0u)
       << usage.err;
 
@@ -256,6 +258,98 @@ TEST(EndToEnd, ASilentLineIsNoReplyAndASignalEndsPollingCleanly) {
   EXPECT_LT(poll.ms, 4000);
   EXPECT_NE(poll.err.find("tankvista-cli: No Response"), std::string::npos) << poll.err;
   EXPECT_TRUE(poll.out.empty());
+}
+
+// Three sensors on one pseudo-terminal, the middle one silent: the scan lists the other two.
+TEST(EndToEnd, ScanFindsTheSensorsOnTheLineButNotASilentOne) {
+  BackgroundProgram sim({kSim, "--sensor", "radar:1", "--sensor", "ultrasonic:2", "--fault",
+                         "no-reply", "--sensor", "radar:3"});
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  const ProcessResult scan =
+      RunProgram({kCli, "scan", "--port", pty, "--first", "1", "--last", "3", "--json"}, 60);
+  ASSERT_EQ(scan.exitCode, 0) << scan.err;
+  const auto lines = Lines(scan.out);
+  ASSERT_EQ(lines.size(), 2u) << scan.out;
+  EXPECT_EQ(lines[0].rfind("{\"address\":1,\"FManufacture\":24666,\"FDeviceType\":57782,"
+                           "\"DEVID\":\"000101\"",
+                           0),
+            0u)
+      << lines[0];
+  EXPECT_NE(lines[0].find("\"tag\":\"LT-101\",\"model\":\"radar\""), std::string::npos);
+  EXPECT_EQ(lines[1].rfind("{\"address\":3,", 0), 0u) << lines[1];
+  for (const char* step :
+       {"Scanning polling address 1 (1 of 3)", "Scanning polling address 3 (3 of 3)",
+        "2 sensors at polling addresses 1..3"})
+    EXPECT_NE(scan.err.find(step), std::string::npos) << scan.err;
+}
+
+// Two sensors on one line, polled together at the line's pace: each record and each note names
+// its sensor's address, and each sensor gives its count.
+TEST(EndToEnd, PollSeveralAddressesSharesTheLine) {
+  BackgroundProgram sim({kSim, "--sensor", "radar:1", "--sensor", "ultrasonic:2"});
+  const std::string pty = sim.firstLine();
+  ASSERT_EQ(pty.rfind("/dev/", 0), 0u) << pty;
+  const ProcessResult poll = RunProgram({kCli, "poll", "--port", pty, "--address", "1", "--address",
+                                         "2", "--count", "2", "--json", "--fast"},
+                                        90);
+  ASSERT_EQ(poll.exitCode, 0) << poll.err;
+  std::map<int, int> records;
+  for (const auto& line : Lines(poll.out)) {
+    const int address = static_cast<int>(Number(line, "address"));
+    ++records[address];
+    EXPECT_EQ(line.rfind("{\"address\":" + std::to_string(address) + ",\"time\":", 0), 0U) << line;
+    EXPECT_NE(line.find("\"Status\":\"Success\""), std::string::npos) << line;
+  }
+  // The run ends once each has given two; the other may have given one more by then.
+  ASSERT_EQ(records.size(), 2U) << poll.out;
+  EXPECT_GE(records[1], 2);
+  EXPECT_GE(records[2], 2);
+  // Each sensor's notes name it: the radar is at 1, the ultrasonic at 2.
+  EXPECT_NE(poll.err.find("address 1: 26 Ghz Radar"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("address 2: 69 kHz Ultrasonic"), std::string::npos) << poll.err;
+}
+
+// The simulator as a HART-IP gateway on a loopback address of its own: the scan and the whole
+// start-up and polling of a sensor behind it, over TCP.
+TEST(EndToEnd, ScanAndPollThroughAHartIpGateway) {
+  BackgroundProgram sim(
+      {kSim, "--sensor", "radar:1", "--sensor", "ultrasonic:4", "--hart-ip", "127.0.0.18:0"});
+  const std::string announced = sim.nextLine();
+  ASSERT_EQ(announced.rfind("HART-IP 127.0.0.18:", 0), 0u) << announced;
+  const std::string gateway = announced.substr(8);
+
+  const ProcessResult scan =
+      RunProgram({kCli, "scan", "--hart-ip", gateway, "--first", "3", "--last", "4"}, 60);
+  ASSERT_EQ(scan.exitCode, 0) << scan.err;
+  const auto rows = Lines(scan.out);
+  ASSERT_EQ(rows.size(), 2u) << scan.out;
+  EXPECT_EQ(rows[0].rfind("Address  Manufacturer", 0), 0u) << rows[0];
+  EXPECT_EQ(rows[1].rfind("      4  0x605A        0xE281       000402", 0), 0u) << rows[1];
+  EXPECT_NE(scan.err.find(gateway + ": HART-IP Token-Passing PDU error, invalid selection"),
+            std::string::npos)
+      << scan.err;
+
+  const ProcessResult poll = RunProgram(
+      {kCli, "poll", "--hart-ip", gateway, "--address", "4", "--count", "2", "--json"}, 60);
+  ASSERT_EQ(poll.exitCode, 0) << poll.err;
+  const auto lines = Lines(poll.out);
+  ASSERT_EQ(lines.size(), 2u) << poll.out;
+  for (const auto& line : lines)
+    EXPECT_NE(line.find("\"Status\":\"Success\""), std::string::npos) << line;
+  EXPECT_NE(poll.err.find("Probe Data Loaded 100%"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("Ultrasonic"), std::string::npos) << poll.err;
+}
+
+TEST(EndToEnd, AHartIpServerNobodyRunsIsSaidAndNoReply) {
+  const ProcessResult identify =
+      RunProgram({kCli, "identify", "--hart-ip", "127.0.0.19:9", "--timeout", "2"}, 10);
+  EXPECT_EQ(identify.exitCode, 4);
+  EXPECT_NE(identify.err.find("127.0.0.19:9: Error opening 127.0.0.19:9"), std::string::npos)
+      << identify.err;
+  EXPECT_NE(identify.err.find("no reply from the sensor at polling address 0 on 127.0.0.19:9"),
+            std::string::npos)
+      << identify.err;
 }
 
 }  // namespace

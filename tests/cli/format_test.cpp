@@ -5,10 +5,11 @@
 
 #include "cli/device_fields.h"
 #include "cli/identity_report.h"
-#include "publish/json.h"
 #include "cli/poll_record.h"
+#include "cli/scan_report.h"
 #include "event/manual_scheduler.h"
 #include "hart/radar.h"
+#include "publish/json.h"
 #include "support/fake_channel.h"
 #include "support/frames.h"
 
@@ -104,6 +105,16 @@ TEST(PollRecordFormat, TextReadsLikeThePanel) {
             "Echo  Warning, Update in Progress");
 }
 
+// With several sensors polled, every form leads with the sensor's polling address.
+TEST(PollRecordFormat, SeveralSensorsNameTheAddressFirst) {
+  PollRecord r = Reading();
+  r.address = 7;
+  EXPECT_EQ(RecordJson(r).rfind("{\"address\":7,\"time\":\"2026-12-13T10:30:00.000Z\",", 0), 0U);
+  EXPECT_EQ(CsvHeader(true).rfind("address,time,PV,", 0), 0U);
+  EXPECT_EQ(RecordCsv(r).rfind("7,2026-12-13T10:30:00.000Z,10.5,", 0), 0U);
+  EXPECT_EQ(RecordText(r).rfind("2026-12-13T10:30:00.000Z  address 7  Distance to target:", 0), 0U);
+}
+
 // A generic session that has read an identity, and the replies it was given.
 class SessionFormat : public ::testing::Test {
  protected:
@@ -151,6 +162,42 @@ TEST_F(SessionFormat, TheIdentityNamesItsModel) {
   const IdentityReport radar = TakeIdentity(hart);
   EXPECT_EQ(radar.model, "radar");
   EXPECT_NE(IdentityText(radar).find("radar (26 Ghz)"), std::string::npos);
+}
+
+TEST(ScanFormat, ARowAndAnObjectPerSensorFound) {
+  ScanFound f;
+  f.address = 12;
+  f.identity.FManufacture = 0x605A;
+  f.identity.FDeviceType = 0xE1B6;
+  f.identity.DEVID = "000C01";
+  f.identity.FURevision = 7;
+  f.identity.FSoftwareRevision = 2;
+  f.identity.FHardwareRevision = 2;
+  f.identity.model = "radar";
+  f.identity.frequency = "26 Ghz";
+  f.tag = "LT-101";
+  f.tagRead = true;
+  const std::string header = ScanHeader();
+  const std::string row = ScanRow(f);
+  EXPECT_EQ(row,
+            "     12  0x605A        0xE1B6       000C01     7/0/2/2      LT-101    radar (26 Ghz)");
+  // Every column starts under its heading.
+  for (const char* heading :
+       {"Manufacturer", "Device type", "Device ID", "Rev U/D/S/H", "Tag", "Model"}) {
+    const auto at = header.find(heading);
+    ASSERT_NE(at, std::string::npos) << heading;
+    EXPECT_NE(row[at], ' ') << heading;
+    EXPECT_EQ(row[at - 1], ' ') << heading;
+  }
+  EXPECT_EQ(ScanJson(f),
+            "{\"address\":12,\"FManufacture\":24666,\"FDeviceType\":57782,\"DEVID\":\"000C01\","
+            "\"FURevision\":7,\"FDeviceRevision\":0,\"FSoftwareRevision\":2,"
+            "\"FHardwareRevision\":2,\"tag\":\"LT-101\",\"model\":\"radar\",\"frequency\":\"26 "
+            "Ghz\"}");
+  f.tagRead = false;
+  f.identity.frequency.clear();
+  EXPECT_NE(ScanRow(f).find("  ?         radar"), std::string::npos) << ScanRow(f);
+  EXPECT_NE(ScanJson(f).find("\"tag\":null,\"model\":\"radar\"}"), std::string::npos);
 }
 
 std::set<std::string> Names(const std::vector<DeviceField>& fields) {

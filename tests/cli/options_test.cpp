@@ -19,7 +19,29 @@ TEST(Options, MistakesAreNamedWithTheUsageToShow) {
   const std::vector<ErrorCase> cases{
       {{}, "no command given", ""},
       {{"listen"}, "unknown command \"listen\"", ""},
-      {{"identify"}, "--port is required", "identify"},
+      {{"identify"}, "--port or --hart-ip is required", "identify"},
+      {{"identify", "--port", "COM1", "--hart-ip", "127.0.0.2"},
+       "--port and --hart-ip cannot be used together",
+       "identify"},
+      {{"send", "--hart-ip", "gateway.plant", "--command", "1"},
+       "--hart-ip must be an IPv4 address with an optional :PORT, not \"gateway.plant\"",
+       "send"},
+      {{"identify", "--port", "COM1", "--address", "1", "--address", "2"},
+       "option --address given twice",
+       "identify"},
+      {{"poll", "--port", "COM1", "--address", "1", "--address", "1"},
+       "--address 1 given twice",
+       "poll"},
+      {{"poll", "--port", "COM1", "--address", "1", "--address", "64"},
+       "--address must be a whole number from 0 to 63, not \"64\"",
+       "poll"},
+      {{"scan", "--port", "COM1", "--first", "9", "--last", "3"},
+       "--first must not be above --last",
+       "scan"},
+      {{"scan", "--port", "COM1", "--last", "64"},
+       "--last must be a whole number from 0 to 63, not \"64\"",
+       "scan"},
+      {{"scan", "--port", "COM1", "--address", "3"}, "unknown option --address for scan", "scan"},
       {{"identify", "--port"}, "option --port needs a value", "identify"},
       {{"identify", "--port", ""}, "--port must name a device or COMn", "identify"},
       {{"identify", "--port", "COM1", "--count", "3"},
@@ -117,6 +139,31 @@ TEST(Options, PollTracesOnlyWhenAsked) {
   EXPECT_TRUE(traced.trace);
   EXPECT_EQ(traced.format, Format::Json);
   EXPECT_TRUE(std::holds_alternative<UsageError>(Parse({"identify", "--port", "COM1", "--trace"})));
+}
+
+TEST(Options, PollTakesSeveralAddressesOnOneLine) {
+  const auto o = std::get<PollOptions>(
+      Parse({"poll", "--hart-ip", "127.0.0.2:15094", "--address", "3", "--address=1"}));
+  EXPECT_EQ(o.link.hartIp, "127.0.0.2:15094");
+  EXPECT_TRUE(o.link.port.empty());
+  EXPECT_EQ(o.link.addresses, (std::vector<int>{3, 1}));
+  EXPECT_EQ(o.link.address, 3);
+  EXPECT_EQ(LinkName(o.link), "127.0.0.2:15094");
+  EXPECT_EQ(std::get<PollOptions>(Parse({"poll", "--port", "COM1"})).link.addresses,
+            std::vector<int>{0});
+}
+
+TEST(Options, ScanTakesItsRangeAndFormat) {
+  const auto d = std::get<ScanCommandOptions>(Parse({"scan", "--port", "COM4"}));
+  EXPECT_EQ(d.first, 0);
+  EXPECT_EQ(d.last, 15);
+  EXPECT_FALSE(d.json);
+  const auto o = std::get<ScanCommandOptions>(
+      Parse({"scan", "--hart-ip", "127.0.0.3", "--first", "5", "--last", "62", "--json"}));
+  EXPECT_EQ(o.first, 5);
+  EXPECT_EQ(o.last, 62);
+  EXPECT_TRUE(o.json);
+  EXPECT_EQ(o.link.hartIp, "127.0.0.3");
 }
 
 TEST(Options, SendCarriesEveryArgumentOfTheCommand) {

@@ -175,6 +175,24 @@ class ServeEndToEnd : public ::testing::Test {
     serve_ = std::make_unique<Process>(argv, work(), serveErr(), env);
   }
 
+  // A simulator with these options on ports/COM1 (its output in sim.out); false when its link
+  // does not appear.
+  bool SimulateCom1(std::vector<std::string> options) {
+    const auto port = work() / "ports" / "COM1";
+    options.insert(options.begin(), kSim);
+    options.insert(options.end(), {"--link", port.string()});
+    sensors_.push_back(std::make_unique<Process>(options, work(), dir_ / "sim.out"));
+    return WaitFor(10, [&] { return std::filesystem::is_symlink(port); });
+  }
+
+  // serve --once --fast with CSV history, to its end; its exit status.
+  int ServeOnceFast() {
+    Process serve(
+        {kCli, "serve", "--csv", (work() / "csv").string(), "--once", "--timeout", "60", "--fast"},
+        work(), serveErr());
+    return serve.stop(0);
+  }
+
   std::string ServeLog() const {
     std::string all;
     for (const auto& l : FileLines(serveErr()))
@@ -408,20 +426,25 @@ TEST_F(ServeEndToEnd, BadStartsAreRefusedWithTheReason) {
 // --fast reaches every tank: the sensor is asked for command 3, and the reading is kept.
 TEST_F(ServeEndToEnd, FastPollsTheTanksWithCommandThree) {
   WriteStore(work(), 1);
-  const auto port = work() / "ports" / "COM1";
-  sensors_.push_back(std::make_unique<Process>(
-      std::vector<std::string>{kSim, "--model", "radar", "--verbose", "--link", port.string()},
-      work(), dir_ / "sim.out"));
-  ASSERT_TRUE(WaitFor(10, [&] { return std::filesystem::is_symlink(port); }));
-  Process serve(
-      {kCli, "serve", "--csv", (work() / "csv").string(), "--once", "--timeout", "60", "--fast"},
-      work(), serveErr());
-  ASSERT_EQ(serve.stop(0), 0) << ServeLog();
+  ASSERT_TRUE(SimulateCom1({"--model", "radar", "--verbose"}));
+  ASSERT_EQ(ServeOnceFast(), 0) << ServeLog();
   std::string sim;
   for (const auto& l : FileLines(dir_ / "sim.out"))
     sim += l + "\n";
   EXPECT_NE(sim.find("cmd 3 (read dynamic variables"), std::string::npos) << sim;
   EXPECT_FALSE(CsvRows(work() / "csv", 0).empty()) << ServeLog();
+}
+
+// Two tanks whose rows name one port take turns on it: both are read, and the service says so.
+TEST_F(ServeEndToEnd, TanksOnOnePortShareIt) {
+  WriteStore(work(), 2, true);
+  ASSERT_TRUE(SimulateCom1({"--sensor", "radar:1", "--sensor", "ultrasonic:2"}));
+  ASSERT_EQ(ServeOnceFast(), 0) << ServeLog();
+  const std::string log = ServeLog();
+  EXPECT_NE(log.find("COM1 open, polling address 1"), std::string::npos) << log;
+  EXPECT_NE(log.find("COM1 open, polling address 2"), std::string::npos) << log;
+  EXPECT_FALSE(CsvRows(work() / "csv", 0).empty()) << log;
+  EXPECT_FALSE(CsvRows(work() / "csv", 1).empty()) << log;
 }
 
 }  // namespace

@@ -122,7 +122,7 @@ bool WaitFor(double seconds, const std::function<bool()>& ready) {
   return true;
 }
 
-void WriteStore(const std::filesystem::path& dir, int tanks) {
+void WriteStore(const std::filesystem::path& dir, int tanks, bool oneLine) {
   std::filesystem::create_directories(dir);
   TTankvistaDB store(dir);
   for (int k = 1; k < tanks; ++k)
@@ -131,7 +131,8 @@ void WriteStore(const std::filesystem::path& dir, int tanks) {
   for (int k = 0; k < tanks; ++k) {
     TDevice_Record device = store.Get_Device();
     device.CommType = ctSerial_1200Baud;
-    device.CommNumber = k + 1;
+    device.CommNumber = oneLine ? 1 : k + 1;
+    if (oneLine) device.PollingAddress = k + 1;
     store.Save_DeviceChanges(device.Device_ID, device);
     store.Get_Next_Device();
   }

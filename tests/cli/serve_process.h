@@ -59,7 +59,8 @@ std::vector<std::string> FileLines(const std::filesystem::path& file);
 // Waits up to `seconds` for `ready`, checking every 100 ms.
 bool WaitFor(double seconds, const std::function<bool()>& ready);
 
-// conf.dat and tank.dat in `dir` for `tanks` tanks, tank k on COM(k+1) at polling address 0.
-void WriteStore(const std::filesystem::path& dir, int tanks);
+// conf.dat and tank.dat in `dir` for `tanks` tanks, tank k on COM(k+1) at polling address 0;
+// `oneLine`: every tank on COM1, tank k at polling address k+1.
+void WriteStore(const std::filesystem::path& dir, int tanks, bool oneLine = false);
 
 }  // namespace tv::test

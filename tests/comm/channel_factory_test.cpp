@@ -5,11 +5,13 @@
 
 #include <typeinfo>
 
+#include "comm/communication_network.h"
 #include "comm/communication_serial.h"
 #include "comm/communication_stubs.h"
 #include "comm/termios_serial_port.h"
 #include "event/manual_scheduler.h"
 #include "support/fake_serial_port.h"
+#include "support/fake_stream_socket.h"
 
 namespace tv {
 namespace {
@@ -74,7 +76,6 @@ TEST_P(Kind, ChosenByCommTypeAndNeverDelivers) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Kind,
     ::testing::Values(KindCase{ctNone, typeid(TCommunication_Base), true},
-                      KindCase{ctNetwork, typeid(TCommunication_Network), false},
                       KindCase{ctWireless_Module, typeid(TCommunication_WirelessModule), false},
                       KindCase{ctAndroid, typeid(TCommunication_Android), false},
                       KindCase{42, typeid(TCommunication_Base), true}));
@@ -95,6 +96,26 @@ TEST(ChannelFactory, SerialKindsGetTheirBaudAndPort) {
     EXPECT_THAT(portsMade, ElementsAre(9));
     EXPECT_NE(serial->Get_Serial_PORT(), nullptr);
   }
+}
+
+TEST(ChannelFactory, TheNetworkKindGetsASocketAndTheRowsAddress) {
+  ManualScheduler scheduler;
+  TDevice_Record d = Device(ctNetwork);
+  d.IP_Address = "127.0.0.4";
+  test::FakeStreamSocket* socket = nullptr;
+  auto channel = Create_Channel(d, scheduler, {}, [&](Scheduler&) {
+    auto s = std::make_unique<test::FakeStreamSocket>();
+    socket = s.get();
+    return s;
+  });
+  auto* network = dynamic_cast<TCommunication_Network*>(channel.get());
+  ASSERT_NE(network, nullptr);
+  ASSERT_NE(socket, nullptr);
+  EXPECT_EQ(network->addressText(), "127.0.0.4");
+  channel->Open();
+  EXPECT_EQ(socket->connects.at(0), (NetworkAddress{"127.0.0.4", 5094}));
+  // Without a factory the channel gets a TCP socket of its own.
+  EXPECT_NE(dynamic_cast<TCommunication_Network*>(Create_Channel(d, scheduler).get()), nullptr);
 }
 
 TEST(ChannelFactory, PortFactoriesPickTheDevice) {

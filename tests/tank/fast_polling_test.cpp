@@ -80,6 +80,20 @@ INSTANTIATE_TEST_SUITE_P(
                                     "69 kHz Ultrasonic   Range: 25 Feet"}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// Over HART-IP every response is a whole frame: the next request goes out the gap after it.
+TEST(FastCycle, OverHartIpEveryRequestGoesOutTheGapAfterTheAnswer) {
+  TankScenario t(RadarSensor(), Fast(), 0, Link::Network);
+  t.tank->Start_Communication();
+  RunUntilReplies(t, 16);
+  ASSERT_GE(t.seen.replies.size(), 16U);
+  ASSERT_GE(t.seen.sendTimes.size(), 16U);
+  EXPECT_TRUE(t.tank->Get_Allow_Direct_Edit());
+  // From the model's own identity read on (the generic session's first reply waits for the
+  // model's choice).
+  for (std::size_t i = 2; i < 16; ++i)
+    EXPECT_EQ(t.seen.sendTimes[i], t.seen.replies[i - 1].ms + kGapMs) << "send " << i;
+}
+
 // Command 3 brings distance and current, command 2 current and level: every reading the panel
 // shows is refreshed once a cycle, and the current twice.
 TEST(FastCycle, CommandThreeShowsDistanceAndCurrentAndTwoShowsCurrent) {

@@ -3,7 +3,7 @@
 // unanswered requests. The recordings in tests/tank/recordings were taken from the tank as it
 // polled before fast polling existed; with fast polling off, not one byte and not one
 // millisecond may differ. A mismatch writes what was seen next to the test program
-// (<name>.seen) for a diff.
+// (<name>.seen) for a diff. A tank alone on one of the program's shared lines writes the same.
 
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "comm/shared_lines.h"
 #include "event/manual_scheduler.h"
 #include "queue/command_queue.h"
 #include "sim/faults.h"
@@ -66,8 +67,10 @@ std::ostream& operator<<(std::ostream& os, const WireCase& c) {
   return os << c.name;
 }
 
-std::string Recorded(const WireCase& c, const TankOptions& options) {
+std::string Recorded(const WireCase& c, TankOptions options, bool onSharedLine) {
   ManualScheduler scheduler;
+  SharedLines lines(scheduler);
+  if (onSharedLine) options.lines = &lines;
   TCommandQueue queue(&FixedNow);
   sim::SensorConfig config;
   config.model = c.model;
@@ -95,16 +98,25 @@ std::string FileText(const fs::path& file) {
   return text.str();
 }
 
-class NormalWire : public ::testing::TestWithParam<WireCase> {};
+class NormalWire : public ::testing::TestWithParam<WireCase> {
+ protected:
+  void ExpectRecorded(bool onSharedLine) {
+    const WireCase& c = GetParam();
+    const fs::path recording = fs::path(TANKVISTA_WIRE_RECORDINGS) / (std::string(c.name) + ".txt");
+    const std::string expected = FileText(recording);
+    const std::string seen = Recorded(c, TankOptions{}, onSharedLine);
+    if (seen != expected) std::ofstream(std::string(c.name) + ".seen") << seen;
+    ASSERT_FALSE(expected.empty()) << recording << " is missing";
+    EXPECT_EQ(seen, expected) << "normal polling no longer writes what " << recording << " holds";
+  }
+};
 
 TEST_P(NormalWire, IsTheRecordedOneByteForByteAndMillisecondForMillisecond) {
-  const WireCase& c = GetParam();
-  const fs::path recording = fs::path(TANKVISTA_WIRE_RECORDINGS) / (std::string(c.name) + ".txt");
-  const std::string expected = FileText(recording);
-  const std::string seen = Recorded(c, TankOptions{});
-  if (seen != expected) std::ofstream(std::string(c.name) + ".seen") << seen;
-  ASSERT_FALSE(expected.empty()) << recording << " is missing";
-  EXPECT_EQ(seen, expected) << "normal polling no longer writes what " << recording << " holds";
+  ExpectRecorded(false);
+}
+
+TEST_P(NormalWire, IsTheRecordedOneAlsoForATankAloneOnASharedLine) {
+  ExpectRecorded(true);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sensors, NormalWire,

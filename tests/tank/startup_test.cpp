@@ -22,7 +22,12 @@ struct StartupCase {
   std::string description;
 };
 
-class Startup : public ::testing::TestWithParam<StartupCase> {};
+// Each model over a HART modem and over HART-IP: the same requests at the same ticks.
+class Startup : public ::testing::TestWithParam<std::tuple<StartupCase, Link>> {
+ protected:
+  static const StartupCase& Case() { return std::get<0>(GetParam()); }
+  static Link Over() { return std::get<1>(GetParam()); }
+};
 
 void RunUntilReplies(TankScenario& t, std::size_t n) {
   while (t.seen.replies.size() < n && t.scheduler.nowMs() < 60'000)
@@ -35,8 +40,8 @@ std::vector<T> First(const std::vector<T>& v, std::size_t n) {
 }
 
 TEST_P(Startup, IdentifiesLoadsTheModelAndSettlesIntoThePollingPair) {
-  const StartupCase& c = GetParam();
-  TankScenario t(c.config());
+  const StartupCase& c = Case();
+  TankScenario t(c.config(), {}, 0, Over());
   t.tank->Start_Communication();
   RunUntilReplies(t, c.commands.size());
 
@@ -73,8 +78,8 @@ TEST_P(Startup, IdentifiesLoadsTheModelAndSettlesIntoThePollingPair) {
 }
 
 TEST_P(Startup, TheLoadingDisplayEndsWithTheReplyAfterTheListIsCounted) {
-  const StartupCase& c = GetParam();
-  TankScenario t(c.config());
+  const StartupCase& c = Case();
+  TankScenario t(c.config(), {}, 0, Over());
   t.tank->Start_Communication();
   RunUntilReplies(t, c.loadedByReply - 1);
   EXPECT_FALSE(t.tank->Get_Allow_Direct_Edit());
@@ -87,23 +92,28 @@ TEST_P(Startup, TheLoadingDisplayEndsWithTheReplyAfterTheListIsCounted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Models, Startup,
-    ::testing::Values(StartupCase{"Radar",
-                                  RadarSensor,
-                                  {0, 0, 125, 14, 15, 1, 2, 12, 13, 7, 20, 136, 1, 2, 1, 2},
-                                  8,
-                                  {0, 2},
-                                  13,
-                                  1,
-                                  "26 Ghz Radar  Range: 30 Feet  Low Dielectric: OFF"},
-                      StartupCase{"Ultrasonic",
-                                  UltrasonicSensor,
-                                  {0, 0, 48, 14, 15, 125, 1, 2, 12, 13, 7, 20, 1, 2, 1, 2},
-                                  9,
-                                  {0},
-                                  12,
-                                  20,
-                                  "69 kHz Ultrasonic   Range: 25 Feet"}),
-    [](const ::testing::TestParamInfo<StartupCase>& p) { return std::string(p.param.name); });
+    ::testing::Combine(
+        ::testing::Values(StartupCase{"Radar",
+                                      RadarSensor,
+                                      {0, 0, 125, 14, 15, 1, 2, 12, 13, 7, 20, 136, 1, 2, 1, 2},
+                                      8,
+                                      {0, 2},
+                                      13,
+                                      1,
+                                      "26 Ghz Radar  Range: 30 Feet  Low Dielectric: OFF"},
+                          StartupCase{"Ultrasonic",
+                                      UltrasonicSensor,
+                                      {0, 0, 48, 14, 15, 125, 1, 2, 12, 13, 7, 20, 1, 2, 1, 2},
+                                      9,
+                                      {0},
+                                      12,
+                                      20,
+                                      "69 kHz Ultrasonic   Range: 25 Feet"}),
+        ::testing::Values(Link::Serial, Link::Network)),
+    [](const ::testing::TestParamInfo<std::tuple<StartupCase, Link>>& p) {
+      return std::string(std::get<0>(p.param).name) +
+             (std::get<1>(p.param) == Link::Network ? "OverHartIp" : "OverModem");
+    });
 
 TEST(StartupAgain, TheSameSensorKeepsItsModelAndCountsFromTheIdentity) {
   TankScenario t(RadarSensor());

@@ -1,5 +1,6 @@
 #include "tank_scenario.h"
 
+#include "sim/gateway_socket.h"
 #include "sim/simulated_port.h"
 
 namespace tv::test {
@@ -16,7 +17,8 @@ sim::SensorConfig UltrasonicSensor() {
   return c;
 }
 
-TankScenario::TankScenario(const sim::SensorConfig& config, TankOptions options, int pollingAddress)
+TankScenario::TankScenario(const sim::SensorConfig& config, TankOptions options, int pollingAddress,
+                           Link link)
     : sensor(config, scheduler.nowMs()) {
   sensor.onTrace = [this](const sim::Request& request, const sim::wire::Bytes*) {
     sent.push_back({scheduler.nowMs(), request.command});
@@ -29,6 +31,14 @@ TankScenario::TankScenario(const sim::SensorConfig& config, TankOptions options,
   PortFactory ports = [this](int, Scheduler& s) {
     return std::make_unique<sim::SimulatedPort>(s, sensor);
   };
+  if (link == Link::Network) {
+    device.CommType = ctNetwork;
+    device.IP_Address = "127.0.0.2";
+    gateway = std::make_unique<sim::HartIpGateway>(scheduler, sensor);
+    options.sockets = [this](Scheduler& s) {
+      return std::make_unique<sim::GatewaySocket>(s, *gateway);
+    };
+  }
   tank = std::make_unique<TankController>(device, 1, scheduler, queue, ports, std::move(options),
                                           Recorder());
 }

@@ -10,6 +10,7 @@
 
 #include "event/manual_scheduler.h"
 #include "queue/command_queue.h"
+#include "sim/hart_ip_gateway.h"
 #include "sim/simulated_sensor.h"
 #include "tank/tank_controller.h"
 
@@ -49,10 +50,14 @@ struct ViewLog {
   int currentReadings = 0;
 };
 
+// How the tank reaches the sensor: a HART modem on a serial port, or HART-IP through a
+// simulated gateway with the sensor behind it.
+enum class Link { Serial, Network };
+
 class TankScenario {
  public:
   explicit TankScenario(const sim::SensorConfig& config, TankOptions options = {},
-                        int pollingAddress = 0);
+                        int pollingAddress = 0, Link link = Link::Serial);
 
   // Runs the sensor's start-up until the tank polls the steady 1/2 cycle.
   void StartAndLoad();
@@ -66,6 +71,8 @@ class TankScenario {
   ManualScheduler scheduler;
   TCommandQueue queue{&FixedNow};
   sim::SimulatedSensor sensor;
+  // Link::Network: the gateway in front of the sensor.
+  std::unique_ptr<sim::HartIpGateway> gateway;
   std::vector<SentCommand> sent;
   ViewLog seen;
   std::unique_ptr<TankController> tank;

@@ -5,6 +5,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -12,6 +13,8 @@
 #include <QVBoxLayout>
 
 #include "comm/comm_type.h"
+#include "comm/hart_ip_header.h"
+#include "comm/network_address.h"
 
 namespace tv {
 namespace {
@@ -53,7 +56,8 @@ void TfrmCommChannelSelection::Build_Pages() {
       QStringLiteral("Only use this configuration when instructed to by manufacture.\n\n"
                      "Select the serial port of your HART device."),
       combo_HART_Device_SerialPortSelect));
-  for (int page = TabNetwork; page <= TabAndroid; ++page)
+  PageControl->addWidget(Build_Network_Page());
+  for (int page = TabWirelessModule; page <= TabAndroid; ++page)
     PageControl->addWidget(Build_Unavailable_Page());
   PageControl->addWidget(Build_Finished_Page());
 
@@ -138,6 +142,22 @@ QWidget* TfrmCommChannelSelection::Build_Unavailable_Page() {
   return page;
 }
 
+QWidget* TfrmCommChannelSelection::Build_Network_Page() {
+  auto* page = new QWidget;
+  edIPAddress = new QLineEdit;
+  edIPAddress->setMaxLength(kIPAddressLength);
+  edIPAddress->setPlaceholderText(QStringLiteral("10.0.0.5"));
+  edIPAddress->setMinimumWidth(220);
+  connect(edIPAddress, &QLineEdit::textChanged, this, [this] { edIPAddressChange(); });
+  auto* layout = new QVBoxLayout(page);
+  layout->addWidget(WrappedLabel(
+      QStringLiteral("Enter the IP address of your HART-IP gateway or device (TCP port 5094; "
+                     "add :port for another).")));
+  layout->addWidget(edIPAddress, 0, Qt::AlignLeft);
+  layout->addStretch();
+  return page;
+}
+
 QWidget* TfrmCommChannelSelection::Build_Finished_Page() {
   auto* page = new QWidget;
   cmdFinished = new QPushButton(QStringLiteral("Finish"));
@@ -165,12 +185,13 @@ void TfrmCommChannelSelection::Initialize() {
   FPrevousTab = 0;
   combo_HARTModem_SerialPortSelect->setCurrentIndex(-1);
   combo_HART_Device_SerialPortSelect->setCurrentIndex(-1);
+  edIPAddress->setText(QString::fromLatin1(FDevice.IP_Address.c_str()));
   MemoTankDetails->clear();
   Label_Select_CommInterface->setText(
       QStringLiteral("Select your sensors communication interface for Tank ") +
       QString::number(FDevice.TankID));
   for (int i = 0; i < rgCommChannel->buttons().size(); ++i)
-    rgCommChannel->button(i)->setEnabled(i == ctSerial_1200Baud);
+    rgCommChannel->button(i)->setEnabled(i == ctSerial_1200Baud || i == ctNetwork);
   TimerInitialize->setEnabled(true);
 }
 
@@ -216,6 +237,7 @@ void TfrmCommChannelSelection::cmdNextClick() {
     cmdPrevious->setEnabled(true);
     cmdNext->setEnabled(false);
   }
+  if (next == TabNetwork) edIPAddressChange();
 }
 
 void TfrmCommChannelSelection::cmdPreviousClick() {
@@ -228,6 +250,7 @@ void TfrmCommChannelSelection::cmdPreviousClick() {
   const int now = Current_Page();
   cmdPrevious->setEnabled(now != TabSheet0_start);
   cmdNext->setEnabled(now <= TabSerial_Direct);
+  if (now == TabNetwork) edIPAddressChange();
 }
 
 void TfrmCommChannelSelection::Fill_Port_Lists() {
@@ -260,6 +283,14 @@ void TfrmCommChannelSelection::combo_HARTModem_SerialPortSelectChange() {
 
 void TfrmCommChannelSelection::combo_HART_Device_SerialPortSelectChange() {
   Port_Chosen(*combo_HART_Device_SerialPortSelect);
+}
+
+// Next goes on once the text is an address the network channel can connect to.
+void TfrmCommChannelSelection::edIPAddressChange() {
+  const std::string text = edIPAddress->text().trimmed().toStdString();
+  const bool ok = parseNetworkAddress(text, hartip::kDefaultPort).has_value();
+  FIPAddress = ok ? text : std::string();
+  if (Current_Page() == TabNetwork) cmdNext->setEnabled(ok);
 }
 
 void TfrmCommChannelSelection::cmdCancelClick() {

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "event/scheduler.h"
@@ -11,6 +12,7 @@
 class QButtonGroup;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class QStackedWidget;
@@ -18,11 +20,11 @@ class QStackedWidget;
 namespace tv {
 
 // "Device Communication": the small wizard in which the operator chooses how one tank's sensor
-// is reached. Only a HART modem can be chosen; its serial port is one of COM1..COM50 that is
-// present on this computer.
+// is reached: a HART modem on one of COM1..COM50 that is present on this computer, or a network
+// interface (HART-IP) at an IP address.
 //
 // The caller gives it the tank's device record, calls Initialize and adds the description
-// lines, runs it modally, and on OK reads Get_CommType and Get_CommNumber.
+// lines, runs it modally, and on OK reads Get_CommType and Get_CommNumber or Get_IPAddress.
 class TfrmCommChannelSelection : public QDialog {
   Q_OBJECT
  public:
@@ -48,6 +50,10 @@ class TfrmCommChannelSelection : public QDialog {
   void AddTankDescription(const QString& AString);
   int Get_CommType() const { return FCommType; }
   int Get_CommNumber() const { return FComNumber; }
+  // The network interface's address as typed: IPv4, with ":port" when not 5094.
+  std::string Get_IPAddress() const { return FIPAddress; }
+  // The device row holds the address in 15 characters.
+  static constexpr int kIPAddressLength = 15;
 
   // The port number of a list entry "Direct to COM12"; 0 for any other text.
   static int PortNumberOf(const QString& itemText);
@@ -60,6 +66,7 @@ class TfrmCommChannelSelection : public QDialog {
   void cmdPreviousClick();
   void combo_HARTModem_SerialPortSelectChange();
   void combo_HART_Device_SerialPortSelectChange();
+  void edIPAddressChange();
   void cmdCancelClick();
   void cmdFinishedClick();
 
@@ -73,6 +80,7 @@ class TfrmCommChannelSelection : public QDialog {
   QPlainTextEdit* MemoTankDetails = nullptr;
   QComboBox* combo_HARTModem_SerialPortSelect = nullptr;
   QComboBox* combo_HART_Device_SerialPortSelect = nullptr;
+  QLineEdit* edIPAddress = nullptr;
   QPushButton* cmdFinished = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdPrevious = nullptr;
@@ -87,6 +95,7 @@ class TfrmCommChannelSelection : public QDialog {
   QWidget* Build_Start_Page();
   QWidget* Build_Port_Page(const QString& intro, QComboBox*& list);
   QWidget* Build_Unavailable_Page();
+  QWidget* Build_Network_Page();
   QWidget* Build_Finished_Page();
   void Fill_Port_Lists();
   void Port_Chosen(QComboBox& list);
@@ -96,6 +105,7 @@ class TfrmCommChannelSelection : public QDialog {
   std::unique_ptr<Timer> TimerInitialize;
   int FCommType = 0;
   int FComNumber = 0;
+  std::string FIPAddress;
   int FPrevousTab = 0;
   int Communication_Selected = 0;
   TDevice_Record FDevice;

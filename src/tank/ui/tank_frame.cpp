@@ -9,6 +9,7 @@
 #include "comm/comm_type.h"
 #include "comm/communication_base.h"
 #include "comm/ui/comm_channel_selection.h"
+#include "dialogs/find_sensors_dialog.h"
 #include "dialogs/poll_address_dialog.h"
 #include "hart/hart_base.h"
 #include "publish/publishing.h"
@@ -57,6 +58,7 @@ TTankFrame::~TTankFrame() {
 TankOptions TTankFrame::Controller_Options() {
   TankOptions options;
   options.fastPolling = Fast_Polling_Setting(FTankID);
+  options.lines = context_.lines;
   options.hooks.selectCommunication = [this](TDevice_Record& d) { return Select_Communication(d); };
   options.hooks.saveDevice = [this](const TDevice_Record& d) {
     try {
@@ -140,6 +142,7 @@ bool TTankFrame::Select_Communication(TDevice_Record& ADevice) {
   ADevice.CommType = wizard.Get_CommType();
   if (ADevice.CommType == ctSerial_1200Baud || ADevice.CommType == ctSerial_19200Baud)
     ADevice.CommNumber = wizard.Get_CommNumber();
+  if (ADevice.CommType == ctNetwork) ADevice.IP_Address = wizard.Get_IPAddress();
   return true;
 }
 
@@ -161,6 +164,12 @@ void TTankFrame::pnlStatus3Click() {
   const bool paused = controller_->Get_Event_Timer().Enabled();
   if (paused) Pause_Communication(true);
   TfrmPollAddress dialog(context_.prompter, this);
+  dialog.findSensors = [this]() -> std::optional<int> {
+    TfrmFindSensors finder(context_.scheduler, Comm_Channel(), this);
+    finder.Bind();
+    if (context_.runModal(finder) != QDialog::Accepted) return std::nullopt;
+    return finder.Get_Address();
+  };
   dialog.Bind(HART().Get_SensorPollingAddress());
   if (context_.runModal(dialog) == QDialog::Accepted) Use_Polling_Address(dialog.Get_PollAddress());
   if (paused) Pause_Communication(false);

@@ -7,6 +7,7 @@
 namespace tv {
 
 class Prompter;
+class SharedLines;
 class Scheduler;
 class TCommandQueue;
 class TTankvistaDB;
@@ -23,6 +24,9 @@ struct TankFrameContext {
   PortFactory ports = {};
   // Where COMn is looked up, for the presence test and the wizard's port list.
   PortFolders folders = {};
+  // The program's lines, shared by the tanks whose device rows name the same port; null: every
+  // tank has a channel of its own.
+  SharedLines* lines = nullptr;
 };
 
 }  // namespace tv

@@ -1,0 +1,44 @@
+#include "comm/shared_lines.h"
+
+#include "comm/comm_type.h"
+#include "comm/hart_ip_header.h"
+#include "comm/network_address.h"
+
+namespace tv {
+
+SharedLines::~SharedLines() {
+  // Tanks still on a line must not reach back into a registry that is gone.
+  for (auto& [key, line] : lines_)
+    line->OnEmpty = nullptr;
+}
+
+std::string SharedLines::Key(const TDevice_Record& d) {
+  switch (d.CommType) {
+    case ctSerial_1200Baud:
+      return "COM" + std::to_string(d.CommNumber);
+    case ctSerial_19200Baud:
+      return "COM" + std::to_string(d.CommNumber) + " 19200";
+    case ctNetwork: {
+      const auto a = parseNetworkAddress(d.IP_Address, hartip::kDefaultPort);
+      return "HART-IP " + (a ? a->host + ":" + std::to_string(a->port) : d.IP_Address);
+    }
+    default:
+      return {};
+  }
+}
+
+std::unique_ptr<LineMember> SharedLines::Join(const TDevice_Record& ADevice, PortFactory ports,
+                                              SocketFactory sockets) {
+  std::string key = Key(ADevice);
+  if (key.empty()) key = "unshared " + std::to_string(++unshared_);
+  auto it = lines_.find(key);
+  if (it == lines_.end()) {
+    auto line = std::make_unique<LineArbiter>(
+        scheduler_, Create_Channel(ADevice, scheduler_, std::move(ports), std::move(sockets)));
+    line->OnEmpty = [this, key] { lines_.erase(key); };
+    it = lines_.emplace(key, std::move(line)).first;
+  }
+  return it->second->Join(ADevice);
+}
+
+}  // namespace tv
