@@ -14,8 +14,7 @@ constexpr int kPipeEchoTimes = 17;
 constexpr int kLastBlock = TfrmCalibrate::kBlocks - 1;
 constexpr int kLastWriteWithWait = 27;  // states 1..27: odd ones write, even ones move the meter
 constexpr int kComplete = 37;
-constexpr int kMessage = 38;
-constexpr int kClose = 39;
+constexpr int kMessage = 38;  // then the dialog closes
 
 struct Block {
   int step;  // the Cmd_150 step; unused for the pipe echo times

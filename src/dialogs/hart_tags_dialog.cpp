@@ -127,8 +127,10 @@ TfrmHART_Tags::TfrmHART_Tags(Scheduler& scheduler, Prompter& prompter, QWidget* 
       {edLongTag, &TfrmHART_Tags::edLongTagExit},
       {edPollingAddress, &TfrmHART_Tags::edPollingAddressExit},
       {edPreamble, &TfrmHART_Tags::edPreambleExit}};
-  for (const auto& [input, exit] : exits)
-    On_Leaving(input, cmdCancel, [this, exit] { (this->*exit)(); });
+  for (const auto& entry : exits) {
+    const auto exit = entry.second;
+    On_Leaving(entry.first, cmdCancel, [this, exit] { (this->*exit)(); });
+  }
   connect(rbLoopEnabled, &QRadioButton::clicked, this, [this] { rbLoopEnabledClick(); });
   connect(rbLoopDisabled, &QRadioButton::clicked, this, [this] { rbLoopDisabledClick(); });
 }
