@@ -2,8 +2,6 @@
 
 #include <cstdio>
 
-#include "publish/json.h"
-
 namespace tv::cli {
 namespace {
 
@@ -21,14 +19,21 @@ std::string WithHex(int value) {
 
 }  // namespace
 
-std::string IdentityJson(const IdentityReport& r) {
-  return JsonObject()
-      .add("FManufacture", r.FManufacture)
-      .add("FDeviceType", r.FDeviceType)
-      .add("FURevision", r.FURevision)
+JsonObject& AddRevisions(JsonObject& o, const IdentityReport& r) {
+  return o.add("FURevision", r.FURevision)
       .add("FDeviceRevision", r.FDeviceRevision)
       .add("FSoftwareRevision", r.FSoftwareRevision)
-      .add("FHardwareRevision", r.FHardwareRevision)
+      .add("FHardwareRevision", r.FHardwareRevision);
+}
+
+std::string ModelText(const IdentityReport& r) {
+  return r.frequency.empty() ? r.model : r.model + " (" + r.frequency + ")";
+}
+
+std::string IdentityJson(const IdentityReport& r) {
+  JsonObject o;
+  o.add("FManufacture", r.FManufacture).add("FDeviceType", r.FDeviceType);
+  return AddRevisions(o, r)
       .add("DEVID", r.DEVID)
       .add("POLLING_ADD", r.POLLING_ADD)
       .add("TX_PREAMBLES", r.TX_PREAMBLES)
@@ -37,7 +42,6 @@ std::string IdentityJson(const IdentityReport& r) {
 }
 
 std::string IdentityText(const IdentityReport& r) {
-  const std::string model = r.frequency.empty() ? r.model : r.model + " (" + r.frequency + ")";
   return Line("Manufacturer", WithHex(r.FManufacture)) +
          Line("Device type", WithHex(r.FDeviceType)) + Line("Device ID", r.DEVID) +
          Line("Universal revision", std::to_string(r.FURevision)) +
@@ -45,7 +49,7 @@ std::string IdentityText(const IdentityReport& r) {
          Line("Software revision", std::to_string(r.FSoftwareRevision)) +
          Line("Hardware revision", std::to_string(r.FHardwareRevision)) +
          Line("Polling address", std::to_string(r.POLLING_ADD)) +
-         Line("Preambles", std::to_string(r.TX_PREAMBLES)) + Line("Model", model);
+         Line("Preambles", std::to_string(r.TX_PREAMBLES)) + Line("Model", ModelText(r));
 }
 
 }  // namespace tv::cli

@@ -3,8 +3,14 @@
 #include <string>
 
 #include "hart/sensor_identity.h"
+#include "publish/json.h"
 
 namespace tv::cli {
+
+// The four revisions (universal, device, software, hardware) under their field names.
+JsonObject& AddRevisions(JsonObject& o, const IdentityReport& r);
+// The model, with a radar's band: "radar (26 Ghz)".
+std::string ModelText(const IdentityReport& r);
 
 std::string IdentityJson(const IdentityReport& r);
 // Several lines, each ending in a newline.

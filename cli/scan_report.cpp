@@ -2,16 +2,9 @@
 
 #include <cstdio>
 
-#include "publish/json.h"
+#include "cli/identity_report.h"
 
 namespace tv::cli {
-namespace {
-
-std::string Model(const IdentityReport& r) {
-  return r.frequency.empty() ? r.model : r.model + " (" + r.frequency + ")";
-}
-
-}  // namespace
 
 std::string ScanHeader() {
   return "Address  Manufacturer  Device type  Device ID  Rev U/D/S/H  Tag       Model";
@@ -26,7 +19,7 @@ std::string ScanRow(const ScanFound& f) {
   std::snprintf(row, sizeof row, "%7d  0x%04X        0x%04X       %-9s  %-11s  %-8s  ", f.address,
                 static_cast<unsigned>(r.FManufacture), static_cast<unsigned>(r.FDeviceType),
                 r.DEVID.c_str(), revisions.c_str(), f.tagRead ? f.tag.c_str() : "?");
-  return row + Model(r);
+  return row + ModelText(r);
 }
 
 std::string ScanJson(const ScanFound& f) {
@@ -35,11 +28,8 @@ std::string ScanJson(const ScanFound& f) {
   o.add("address", f.address)
       .add("FManufacture", r.FManufacture)
       .add("FDeviceType", r.FDeviceType)
-      .add("DEVID", r.DEVID)
-      .add("FURevision", r.FURevision)
-      .add("FDeviceRevision", r.FDeviceRevision)
-      .add("FSoftwareRevision", r.FSoftwareRevision)
-      .add("FHardwareRevision", r.FHardwareRevision);
+      .add("DEVID", r.DEVID);
+  AddRevisions(o, r);
   if (f.tagRead) {
     o.add("tag", f.tag);
   } else {
