@@ -29,7 +29,7 @@ class ServeTanks {
   static constexpr int kRetryMs = 10'000;
 
   ServeTanks(Scheduler& scheduler, TCommandQueue& queue, TTankvistaDB& store, ServiceLog& log,
-             Publishing& publishing, bool fastPolling = false);
+             Publishing& publishing, bool fastPolling);
   ~ServeTanks();
   ServeTanks(const ServeTanks&) = delete;
   ServeTanks& operator=(const ServeTanks&) = delete;

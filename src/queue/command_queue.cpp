@@ -69,8 +69,8 @@ void TCommandQueue::NextCommand(int ATankID, THART_Queued_Command_Record& AComma
   THART_Queued_Command_Record& top = it->second.back();
   ++top.Send_Count;
   ACommand_Rec = top;
-  const auto [last, first] = lastCommandByTank_.try_emplace(ATankID, top.Command);
-  FLastCommand_Repeated = !first && last->second == top.Command;
+  const auto [last, isFirst] = lastCommandByTank_.try_emplace(ATankID, top.Command);
+  FLastCommand_Repeated = !isFirst && last->second == top.Command;
   last->second = top.Command;
   FLastCommand = top.Command;
 }
