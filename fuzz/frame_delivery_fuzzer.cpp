@@ -1,7 +1,8 @@
-// Arbitrary bytes arriving in arbitrary pieces at arbitrary times, on two serial channels: one
-// that waits for the quiet gap, one that hands whole replies on at once. Neither may read
-// outside its buffer, and every reply the waiting channel accepts, the other accepts too, in the
-// same order: handing a reply on early never loses or reorders one.
+// Arbitrary bytes arriving in arbitrary pieces at arbitrary times, on three serial channels: one
+// that waits for the quiet gap, one that hands whole replies on at once, and one whose port holds
+// bytes back until the rest of a reply can be in. None may read outside its buffer, and every
+// reply the waiting channel accepts, the early one accepts too, in the same order: handing a
+// reply on early never loses or reorders one.
 //
 // Input: pieces of [gap byte][length byte][length bytes]; the gap is in units of 4 ms (so up to
 // about a second), a length with bit 7 set also marks the piece with a line error.
@@ -23,11 +24,12 @@ using namespace tv;
 using Bytes = std::vector<std::uint8_t>;
 
 struct Line {
-  explicit Line(ManualScheduler& scheduler, bool frameComplete) {
+  Line(ManualScheduler& scheduler, bool frameComplete, bool holdsBack = false) {
     TDevice_Record device;
     device.CommType = ctSerial_1200Baud;
     auto owned = std::make_unique<test::FakeSerialPort>();
     port = owned.get();
+    port->holdsBack = holdsBack;
     channel = std::make_unique<TCommunication_Serial>(device, scheduler, std::move(owned));
     channel->setFrameCompleteDelivery(frameComplete);
     channel->OnReceiveData = [this](std::span<const std::uint8_t> msg, int count) {
@@ -64,6 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ManualScheduler scheduler;
   Line waiting(scheduler, false);
   Line early(scheduler, true);
+  Line held(scheduler, false, true);
   std::size_t i = 0;
   while (i + 2 <= size) {
     const int gapMs = data[i] * 4;
@@ -72,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Bytes piece(data + i + 2, data + i + 2 + n);
     i += 2 + n;
     scheduler.advance(gapMs);
-    for (Line* line : {&waiting, &early})
+    for (Line* line : {&waiting, &early, &held})
       line->port->feed(piece, lineError);
   }
   scheduler.advance(1000);

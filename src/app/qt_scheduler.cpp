@@ -20,12 +20,23 @@ void QtScheduler::arm(Timer& timer, int delayMs) {
 
 void QtScheduler::disarm(Timer& timer) {
   timers_.disarm(timer);
+  Wake_At_Earliest();
 }
 
+std::optional<std::int64_t> QtScheduler::nextWakeMs() const {
+  if (!wake_.isActive()) return std::nullopt;
+  return wakeAtMs_;
+}
+
+// Re-set whenever the earliest due time moves, either way: a wake-up for a timer disarmed since
+// would cost a pass of the event loop for nothing.
 void QtScheduler::Wake_At_Earliest() {
-  if (timers_.empty()) return;
+  if (timers_.empty()) {
+    wake_.stop();
+    return;
+  }
   const std::int64_t due = timers_.nextDue();
-  if (wake_.isActive() && wakeAtMs_ <= due) return;
+  if (wake_.isActive() && wakeAtMs_ == due) return;
   wakeAtMs_ = due;
   wake_.start(static_cast<int>(std::max<std::int64_t>(0, due - nowMs())));
 }

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/qt_fd_watches.h"
 #include "event/scheduler.h"
@@ -13,8 +14,8 @@ namespace tv {
 
 // The GUI's scheduler: the core's timers and descriptor watches on Qt's event loop. Every core
 // timer waits in one queue behind a single Qt timer, which runs out when the earliest of them is
-// due: restarting a timer (the channel's quiet gap restarts at every byte) costs no Qt timer and
-// no allocation, and timers due together run in one wake-up. The descriptors share one epoll set
+// due: restarting a timer costs no Qt timer of its own and no allocation, and timers due
+// together run in one wake-up. The descriptors share one epoll set
 // (QtFdWatches).
 class QtScheduler : public Scheduler {
  public:
@@ -27,9 +28,11 @@ class QtScheduler : public Scheduler {
                                    std::function<void()> onWritable = {}) override;
   std::int64_t nowMs() const override { return clock_.elapsed(); }
 
+  // When the event loop is next woken for a timer (on nowMs()'s clock); nothing with none armed.
+  std::optional<std::int64_t> nextWakeMs() const;
+
  private:
-  // The Qt timer runs out at the earliest due time (a timer disarmed since may make it run out
-  // for nothing; it is then set for the next).
+  // The Qt timer runs out at the earliest due time, and not at all with no timer armed.
   void Wake_At_Earliest();
   void Run_Due();
 

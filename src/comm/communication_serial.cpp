@@ -112,6 +112,16 @@ void TCommunication_Serial::PortTriggerAvail(std::size_t Count) {
   if (FComPort->lineError()) FCommError = true;
   if (FFrameComplete) Time_Answer();
   FTimer->setEnabled(true);
+  Wake_For_The_Rest();
+}
+
+// Only once the reply's first byte is in, and so the quiet timer runs: when it runs out it takes
+// in whatever the port held back.
+void TCommunication_Serial::Wake_For_The_Rest() {
+  const int rest = FCommError ? 1
+                              : ReplyBytesStillToCome(std::span(In_Buffer).first(
+                                    static_cast<std::size_t>(FByte_Count)));
+  FComPort->wakeAfter(static_cast<std::size_t>(rest));
 }
 
 // A whole reply with a good checksum as the last bytes in needs no more than a short quiet to
@@ -139,6 +149,10 @@ void TCommunication_Serial::StoreByte(std::uint8_t b) {
 
 void TCommunication_Serial::OnSerialTimer() {
   FTimer->setEnabled(false);
+  // Bytes the port held back came within the gap: the line was not quiet, the timer runs again.
+  FComPort->collect();
+  if (FTimer->Enabled()) return;
+  FComPort->wakeAfter(1);
   if (!FComPort->isOpen()) {
     // The port went away under an answer: try it again and keep a record of what happens. A
     // failure is already on the status panel and in the log; it must not leave the event loop.

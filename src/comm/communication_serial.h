@@ -58,6 +58,7 @@ class TCommunication_Serial : public TCommunication_Base {
   void LogBytes(std::span<const std::uint8_t> bytes);
   void StoreByte(std::uint8_t b);
   void Time_Answer();
+  void Wake_For_The_Rest();
 
   std::unique_ptr<SerialPort> FComPort;
   int FBaud = 1200;

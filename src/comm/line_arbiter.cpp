@@ -65,6 +65,7 @@ LineArbiter::~LineArbiter() {
 std::unique_ptr<LineMember> LineArbiter::Join(const TDevice_Record& ADevice) {
   auto member = std::make_unique<LineMember>(ADevice, scheduler_, *this);
   members_.push_back(member.get());
+  if (members_.size() == 2) Take_Up_Timers();
   Frame_Complete_Changed();
   return member;
 }
@@ -176,8 +177,11 @@ void LineArbiter::Send_Now(LineMember& m, int byteCount, const std::string& Prea
   m.Note_Request(Msg.first(std::min<std::size_t>(Msg.size(), byteCount + 1)));
   inFlight_ = &m;
   sentAtMs_ = scheduler_.nowMs();
-  watch_->setInterval(Answer_Window_Ms(Preamble.size() + static_cast<std::size_t>(byteCount) + 1));
-  watch_->restart();
+  windowMs_ = Answer_Window_Ms(Preamble.size() + static_cast<std::size_t>(byteCount) + 1);
+  if (Shared()) {
+    watch_->setInterval(windowMs_);
+    watch_->restart();
+  }
   channel_->Send(byteCount, Preamble, Msg);
 }
 
@@ -277,9 +281,26 @@ LineMember* LineArbiter::Route(std::span<const std::uint8_t> answer) const {
 void LineArbiter::Transaction_Over() {
   inFlight_ = nullptr;
   watch_->setEnabled(false);
+  gapEndsAtMs_ = scheduler_.nowMs() + Gap_Ms();
+  if (!Shared()) return;
   gap_ = true;
   gapTimer_->setInterval(Gap_Ms());
   gapTimer_->restart();
+}
+
+// Alone on its line a tank's transactions run without the line's timers (they would only wake
+// the program for nothing); a second tank joining takes them up where the first tank's
+// transaction stands: its answer window, or the gap after it.
+void LineArbiter::Take_Up_Timers() {
+  const std::int64_t now = scheduler_.nowMs();
+  if (inFlight_ != nullptr) {
+    watch_->setInterval(static_cast<int>(std::max<std::int64_t>(1, sentAtMs_ + windowMs_ - now)));
+    watch_->restart();
+  } else if (gapEndsAtMs_ > now) {
+    gap_ = true;
+    gapTimer_->setInterval(static_cast<int>(gapEndsAtMs_ - now));
+    gapTimer_->restart();
+  }
 }
 
 // The answer window has passed: silence ends the transaction; an answer still arriving is waited

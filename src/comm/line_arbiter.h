@@ -75,6 +75,7 @@ class LineArbiter {
   void Send_Now(LineMember& m, int byteCount, const std::string& Preamble,
                 std::span<const std::uint8_t> Msg);
   void Transaction_Over();
+  void Take_Up_Timers();
   void Watch();
   void Next();
   bool Line_Free() const;
@@ -90,6 +91,8 @@ class LineArbiter {
   int holds_ = 0;  // the owner's
   LineMember* inFlight_ = nullptr;
   std::int64_t sentAtMs_ = 0;
+  int windowMs_ = 0;
+  std::int64_t gapEndsAtMs_ = 0;
   bool gap_ = false;
   std::unique_ptr<Timer> watch_;
   std::unique_ptr<Timer> gapTimer_;

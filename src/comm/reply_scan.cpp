@@ -6,6 +6,8 @@ namespace tv {
 namespace {
 
 constexpr int kMinPreambles = 3;
+// Delimiter, address, command, byte count and checksum.
+constexpr int kShortestFrame = 5;
 
 // The index of the frame's checksum byte for the delimiter at k, or -1 when the frame's length
 // bytes, or its end, lie outside the buffer.
@@ -27,6 +29,18 @@ int FrameEnd(std::span<const std::uint8_t> b, int k) {
     }
   }
   return end < size ? end : -1;
+}
+
+// The least index the checksum byte of the frame whose delimiter is at k can have, given the
+// bytes received so far (a length byte not yet in counts as zero).
+int LeastFrameEnd(std::span<const std::uint8_t> b, int k) {
+  const int size = static_cast<int>(b.size());
+  auto at = [&](int i) { return static_cast<int>(b[static_cast<std::size_t>(i)]); };
+  if (at(k) == 0x04 || at(k) == 0x06) return k + 3 < size ? k + 4 + at(k + 3) : k + 4;
+  if (k + 7 >= size) return k + 8;
+  if (at(k + 6) == 0x86 && at(k + 7) == 0x00)
+    return k + 11 < size ? k + 12 + at(k + 10) + 256 * at(k + 11) : k + 12;
+  return k + 8 + at(k + 7);
 }
 
 bool IsDelimiter(std::uint8_t b) {
@@ -61,6 +75,20 @@ ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount) {
 bool IsWholeReply(std::span<const std::uint8_t> buffer, int byteCount) {
   const ReplyScan r = ScanReply(buffer, byteCount);
   return r.checksumOk && r.frameEnd == byteCount - 1;
+}
+
+int ReplyBytesStillToCome(std::span<const std::uint8_t> received) {
+  const int count = static_cast<int>(received.size());
+  int preambles = 0;
+  for (int k = 0; k < count; ++k) {
+    const std::uint8_t b = received[static_cast<std::size_t>(k)];
+    if (b == 0xFF) {
+      ++preambles;
+    } else if (preambles >= kMinPreambles && IsDelimiter(b)) {
+      return std::max(1, LeastFrameEnd(received, k) + 1 - count);
+    }
+  }
+  return std::max(0, kMinPreambles - preambles) + kShortestFrame;
 }
 
 }  // namespace tv

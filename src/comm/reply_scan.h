@@ -24,4 +24,8 @@ ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount);
 // its checksum holds: the reply is whole, and nothing has come after it.
 bool IsWholeReply(std::span<const std::uint8_t> buffer, int byteCount);
 
+// At least how many more bytes must arrive before the bytes received so far can end with a whole
+// reply as ScanReply reads it; 1 once they do, or never can (every further byte then counts).
+int ReplyBytesStillToCome(std::span<const std::uint8_t> received);
+
 }  // namespace tv

@@ -43,6 +43,14 @@ class SerialPort {
   // A line break was seen since the last call (which clears it).
   virtual bool lineBreak() = 0;
 
+  // The caller can do nothing with fewer than `count` further bytes (the rest of a reply whose
+  // length it knows): the port may hold onDataAvailable back until that many are in, so a reply
+  // wakes the program a few times rather than once per character. Only a hint; 1 asks for every
+  // byte. Bytes held back are taken in by collect().
+  virtual void wakeAfter(std::size_t count) { (void)count; }
+  // Takes in what the device holds now, raising onDataAvailable if anything came.
+  virtual void collect() {}
+
   // Raised on the scheduler with the number of data bytes ready to read().
   std::function<void(std::size_t count)> onDataAvailable;
   // The device hung up (a USB modem unplugged, the far end of a pseudo-terminal gone) or can no

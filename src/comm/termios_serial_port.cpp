@@ -111,6 +111,20 @@ void TermiosSerialPort::configure(int baud) {
   ::cfsetispeed(&tio, speedFor(baud));
   ::cfsetospeed(&tio, speedFor(baud));
   if (::tcsetattr(fd_, TCSANOW, &tio) != 0 && !OnlyParityRefused(fd_, tio)) fail();
+  if (::tcgetattr(fd_, &settings_) != 0) fail();
+}
+
+void TermiosSerialPort::wakeAfter(std::size_t count) {
+  const auto least = static_cast<cc_t>(std::clamp<std::size_t>(count, 1, 255));
+  if (fd_ < 0 || settings_.c_cc[VMIN] == least) return;
+  termios tio = settings_;
+  tio.c_cc[VMIN] = least;
+  // Refused, the port simply goes on waking for every byte.
+  if (::tcsetattr(fd_, TCSANOW, &tio) == 0) settings_ = tio;
+}
+
+void TermiosSerialPort::collect() {
+  if (fd_ >= 0 && settings_.c_cc[VMIN] > 1) onReadable();
 }
 
 void TermiosSerialPort::setupRts() {

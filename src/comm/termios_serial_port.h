@@ -1,6 +1,7 @@
 #pragma once
 
 #include <linux/serial.h>
+#include <termios.h>
 
 #include <cstdint>
 #include <deque>
@@ -44,6 +45,10 @@ class TermiosSerialPort : public SerialPort {
   std::size_t read(std::span<std::uint8_t> out) override;
   bool lineError() override;
   bool lineBreak() override;
+  // The driver's minimum read (VMIN): poll(2) on a tty reports input only once that many bytes
+  // (as received, a marked 0xFF counting twice) are in.
+  void wakeAfter(std::size_t count) override;
+  void collect() override;
 
   const std::filesystem::path& device() const { return device_; }
   RtsKeying rtsKeying() const { return rtsKeying_; }
@@ -75,6 +80,7 @@ class TermiosSerialPort : public SerialPort {
   std::unique_ptr<FdWatch> watch_;
   std::unique_ptr<RtsKeyer> keyer_;
   RtsKeying rtsKeying_ = RtsKeying::None;
+  termios settings_{};  // as the driver took them
   bool restoreRs485_ = false;
   serial_rs485 savedRs485_{};
 

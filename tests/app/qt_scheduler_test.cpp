@@ -72,6 +72,33 @@ TEST(QtScheduler, TimersRunInTheOrderTheyAreDueHoweverOftenRestarted) {
   EXPECT_EQ(log, (std::vector<char>{'E', 'L'}));
 }
 
+// The loop is woken only when a timer is due: never for one disarmed or moved later since.
+TEST(QtScheduler, TheLoopWakesAtTheEarliestTimerStillArmed) {
+  QtScheduler s;
+  auto soon = s.createTimer();
+  auto later = s.createTimer();
+  soon->setInterval(10);
+  soon->setOnTimer([] {});
+  later->setInterval(5000);
+  later->setOnTimer([] {});
+  EXPECT_FALSE(s.nextWakeMs());
+
+  const std::int64_t start = s.nowMs();
+  later->setEnabled(true);
+  soon->setEnabled(true);
+  ASSERT_TRUE(s.nextWakeMs());
+  EXPECT_LE(*s.nextWakeMs(), start + 10 + 5);
+  soon->setInterval(3000);  // moved later: the wake-up follows it
+  ASSERT_TRUE(s.nextWakeMs());
+  EXPECT_GE(*s.nextWakeMs(), start + 3000);
+  EXPECT_LE(*s.nextWakeMs(), start + 3000 + 5);
+  soon->setEnabled(false);
+  ASSERT_TRUE(s.nextWakeMs());
+  EXPECT_GE(*s.nextWakeMs(), start + 5000);
+  later->setEnabled(false);
+  EXPECT_FALSE(s.nextWakeMs());
+}
+
 TEST(QtScheduler, WatchesReadableDescriptors) {
   QtScheduler s;
   int fds[2];

@@ -568,6 +568,77 @@ TEST(FrameCompleteSwitch, AChannelThatNeverReceivesIgnoresIt) {
   EXPECT_FALSE(none.frameCompleteDelivery());
 }
 
+// A port that holds bytes back until the rest of a reply can be in (a tty's minimum read)
+// changes no answer. Fed a character at a time, a whole reply goes on at the same moment as from
+// a port that announces every byte, after a few wake-ups instead of one per byte; what is no
+// whole reply still goes on, at most one quiet gap later.
+struct HeldCase {
+  const char* name;
+  bool frameComplete;
+  Bytes bytes;
+  bool whole;
+  // Wake-ups at most for a whole reply: a few for the frame, one for each stray byte after it,
+  // and one each time the quiet gap runs out while a reply longer than it is still coming.
+  int wakes = 5;
+};
+
+class HeldBack : public ::testing::TestWithParam<HeldCase> {};
+
+struct Delivered {
+  std::vector<Bytes> answers;
+  std::vector<std::int64_t> times;
+  int announcements = 0;
+};
+
+Delivered CharacterByCharacter(const HeldCase& c, bool holdsBack) {
+  Rig rig;
+  rig.open();
+  rig.port->holdsBack = holdsBack;
+  rig.channel->setFrameCompleteDelivery(c.frameComplete);
+  for (const std::uint8_t b : c.bytes) {
+    rig.port->feed({b});
+    rig.scheduler.advance(9);
+  }
+  rig.scheduler.advance(2000);
+  return {rig.answers, rig.answerTimes, rig.port->announcements};
+}
+
+TEST_P(HeldBack, ChangesNoAnswer) {
+  const HeldCase& c = GetParam();
+  const Delivered every = CharacterByCharacter(c, false);
+  const Delivered held = CharacterByCharacter(c, true);
+  EXPECT_EQ(held.answers, every.answers);
+  ASSERT_EQ(held.times.size(), every.times.size());
+  for (std::size_t i = 0; i < held.times.size(); ++i) {
+    if (c.whole) {
+      EXPECT_EQ(held.times[i], every.times[i]);
+    } else {
+      EXPECT_GE(held.times[i], every.times[i]);
+      EXPECT_LE(held.times[i], every.times[i] + TCommunication_Serial::kQuietMs);
+    }
+  }
+  EXPECT_EQ(every.announcements, static_cast<int>(c.bytes.size()));
+  if (c.whole) {
+    EXPECT_LE(held.announcements, c.wakes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, HeldBack,
+    ::testing::Values(
+        HeldCase{"wholeReply", false, kReply, true},
+        HeldCase{"wholeReplyFrameComplete", true, kReply, true},
+        HeldCase{"shortIdentityReply", true, IdentityReply({}), true},
+        HeldCase{"extendedProfileReply", true, kProfile, true, 5 + 7},
+        HeldCase{"garbageBeforeThePreambles", true, Cat({{0x00, 0x12}, kReply}), true},
+        HeldCase{"strayBytesAfterTheReply", true, Cat({kReply, {0x12, 0x34}}), true, 5 + 2},
+        HeldCase{"partOfAReply", false, Head(kReply, 12), false},
+        HeldCase{"partOfAReplyFrameComplete", true, Head(kReply, 12), false},
+        HeldCase{"badChecksum", true, Spoilt(kReply), false},
+        HeldCase{"twoPreamblesAreNoReply", true, Tail(kReply, 3), false},
+        HeldCase{"garbageOnly", false, {0x01, 0x86, 0x00}, false}),
+    [](const auto& tc) { return std::string(tc.param.name); });
+
 }  // namespace frame_complete
 
 }  // namespace

@@ -179,6 +179,36 @@ TEST_F(LineArbiterTest, ALoneTankSendsAtOnceAndALeavingTankGivesUpItsTurn) {
   EXPECT_EQ(line->Members(), 2U);
 }
 
+// Alone, a tank's transaction runs without the line's timers; a tank joining while it is on the
+// line, or in the gap after its answer, still waits for both.
+TEST_F(LineArbiterTest, ATankJoiningALoneTanksTransactionWaitsItOut) {
+  Join(1);
+  Send(0, 1);
+  scheduler.advance(500);
+  Join(2);
+  Send(1, 1);
+  scheduler.advance(LineArbiter::kNetworkAnswerMs - 500);
+  EXPECT_EQ(SentTo(), (std::vector<int>{1}));
+  scheduler.advance(1);  // the window is over; then the gap
+  EXPECT_EQ(SentTo(), (std::vector<int>{1, 2}));
+
+  members.clear();
+  line.reset();
+  received.clear();
+  addresses.clear();
+  auto channel = std::make_unique<FakeChannel>(scheduler);
+  fake = channel.get();
+  line = std::make_unique<LineArbiter>(scheduler, std::move(channel));
+  Join(1);
+  Send(0, 1);
+  fake->Deliver(ShortReply(1, 1));
+  Join(2);
+  Send(1, 1);
+  EXPECT_EQ(SentTo(), (std::vector<int>{1}));
+  scheduler.advance(1);
+  EXPECT_EQ(SentTo(), (std::vector<int>{1, 2}));
+}
+
 TDevice_Record Row(int kind, int com, const std::string& ip = {}) {
   TDevice_Record d;
   d.CommType = kind;

@@ -127,6 +127,49 @@ TEST_F(OverPty, HangUpClosesThePortAndSaysWhy) {
   EXPECT_FALSE(reasons[0].empty());
 }
 
+// Asked to wake once the rest of a reply is in, the port stays quiet until that many bytes have
+// come; bytes held back are there for collect(), and a hang-up is still noticed.
+TEST_F(OverPty, WakesOnlyOnceTheBytesAskedForAreIn) {
+  TermiosSerialPort port(pty.slave, scheduler);
+  port.open(SerialSettings{1200});
+  std::vector<std::size_t> wakes;
+  Bytes received;
+  port.onDataAvailable = [&](std::size_t count) {
+    Bytes chunk(count);
+    chunk.resize(port.read(chunk));
+    received.insert(received.end(), chunk.begin(), chunk.end());
+    wakes.push_back(chunk.size());
+  };
+  const auto send = [&](const Bytes& bytes) {
+    ASSERT_EQ(::write(pty.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  };
+
+  port.wakeAfter(6);
+  send({1, 2, 3});
+  scheduler.runFor(100);
+  EXPECT_TRUE(wakes.empty());
+  send({4, 5, 6});
+  runUntil(scheduler, [&] { return !wakes.empty(); });
+  EXPECT_EQ(wakes, (std::vector<std::size_t>{6}));
+
+  port.wakeAfter(10);
+  send({7, 8});
+  scheduler.runFor(50);
+  EXPECT_EQ(wakes.size(), 1u);
+  port.collect();
+  EXPECT_EQ(received, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+
+  port.wakeAfter(1);
+  send({9});
+  runUntil(scheduler, [&] { return received.size() == 9; });
+  EXPECT_EQ(wakes.size(), 3u);
+
+  port.wakeAfter(50);
+  pty.closeMaster();
+  runUntil(scheduler, [&] { return !port.isOpen(); });
+  EXPECT_FALSE(port.isOpen());
+}
+
 // The exclusive flag of a pseudo-terminal outlives our descriptor while its other side stays
 // open: left set, the next open by a normal user fails "busy" (root passes regardless, so the
 // flag itself is read back).

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <string>
@@ -35,13 +36,25 @@ class FakeSerialPort : public SerialPort {
   }
   bool lineError() override { return std::exchange(error, false); }
   bool lineBreak() override { return std::exchange(brk, false); }
+  void wakeAfter(std::size_t count) override {
+    if (holdsBack) least = std::max<std::size_t>(count, 1);
+  }
+  void collect() override {
+    if (holdsBack && least > 1 && !rx.empty()) announce();
+  }
 
-  // One batch of received bytes, announced like the driver does.
+  // One batch of received bytes, announced like the driver does (holding back, fewer than the
+  // bytes asked for are not announced, as a tty with that minimum read).
   void feed(const std::vector<std::uint8_t>& bytes, bool withError = false,
             bool withBreak = false) {
     rx.insert(rx.end(), bytes.begin(), bytes.end());
     error = error || withError || withBreak;
     brk = brk || withBreak;
+    if (!holdsBack || rx.size() >= least) announce();
+  }
+
+  void announce() {
+    ++announcements;
     if (auto h = onDataAvailable) h(rx.size());
   }
 
@@ -51,6 +64,9 @@ class FakeSerialPort : public SerialPort {
     if (auto h = onHangUp) h(reason);
   }
 
+  bool holdsBack = false;  // honours wakeAfter()
+  std::size_t least = 1;
+  int announcements = 0;
   std::string failOpen;  // non-empty: open() throws this text
   bool opened = false;
   int opens = 0;
