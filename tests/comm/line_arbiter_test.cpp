@@ -33,7 +33,14 @@ Bytes ShortReply(std::uint8_t address, std::uint8_t command) {
 
 class LineArbiterTest : public ::testing::Test {
  protected:
-  LineArbiterTest() {
+  LineArbiterTest() { NewLine(); }
+
+  // A line of its own, with no tank on it yet.
+  void NewLine() {
+    members.clear();
+    received.clear();
+    addresses.clear();
+    line.reset();
     auto channel = std::make_unique<FakeChannel>(scheduler);
     fake = channel.get();
     line = std::make_unique<LineArbiter>(scheduler, std::move(channel));
@@ -192,13 +199,7 @@ TEST_F(LineArbiterTest, ATankJoiningALoneTanksTransactionWaitsItOut) {
   scheduler.advance(1);  // the window is over; then the gap
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 2}));
 
-  members.clear();
-  line.reset();
-  received.clear();
-  addresses.clear();
-  auto channel = std::make_unique<FakeChannel>(scheduler);
-  fake = channel.get();
-  line = std::make_unique<LineArbiter>(scheduler, std::move(channel));
+  NewLine();
   Join(1);
   Send(0, 1);
   fake->Deliver(ShortReply(1, 1));
