@@ -32,6 +32,9 @@ class NotifierWatch : public FdWatch {
   void setWriteInterest(bool on) override {
     if (write_) write_->setEnabled(on);
   }
+  void setReadInterest(bool on) override {
+    if (read_) read_->setEnabled(on);
+  }
 
  private:
   std::function<void()> onReadable_;
@@ -61,6 +64,12 @@ class QtFdWatches::Watch : public FdWatch {
     writing_ = on;
     Control(EPOLL_CTL_MOD);
   }
+  // Out of the set's interest, a byte arriving wakes nobody, not even inside the kernel.
+  void setReadInterest(bool on) override {
+    if (!onReadable_ || on == reading_) return;
+    reading_ = on;
+    Control(EPOLL_CTL_MOD);
+  }
   // Level-triggered, as poll(2): a hang-up or an error wakes the reader.
   void Ready(std::uint32_t events) const {
     const bool readable = (events & (EPOLLIN | EPOLLHUP | EPOLLERR)) != 0;
@@ -76,7 +85,7 @@ class QtFdWatches::Watch : public FdWatch {
  private:
   bool Control(int op) {
     epoll_event e{};
-    e.events = (onReadable_ ? EPOLLIN : 0u) | (writing_ ? EPOLLOUT : 0u);
+    e.events = (onReadable_ && reading_ ? EPOLLIN : 0u) | (writing_ ? EPOLLOUT : 0u);
     e.data.fd = fd_;
     return ::epoll_ctl(set_.epoll_, op, fd_, &e) == 0;
   }
@@ -86,6 +95,7 @@ class QtFdWatches::Watch : public FdWatch {
   std::function<void()> onReadable_;
   std::function<void()> onWritable_;
   bool writing_ = false;
+  bool reading_ = true;
 };
 
 QtFdWatches::QtFdWatches() : epoll_(::epoll_create1(EPOLL_CLOEXEC)) {

@@ -44,9 +44,9 @@ class SerialPort {
   virtual bool lineBreak() = 0;
 
   // The caller can do nothing with fewer than `count` further bytes (the rest of a reply whose
-  // length it knows): the port may hold onDataAvailable back until that many are in, so a reply
-  // wakes the program a few times rather than once per character. Only a hint; 1 asks for every
-  // byte. Bytes held back are taken in by collect().
+  // length it knows): the port may hold onDataAvailable back until that many could be in, so a
+  // reply wakes the program a few times rather than once per character. Only a hint; 1 asks for
+  // every byte. Bytes held back are taken in by collect().
   virtual void wakeAfter(std::size_t count) { (void)count; }
   // Takes in what the device holds now, raising onDataAvailable if anything came.
   virtual void collect() {}

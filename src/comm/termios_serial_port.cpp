@@ -48,10 +48,13 @@ int charTimeUs(int baud) {
 }  // namespace
 
 TermiosSerialPort::TermiosSerialPort(std::filesystem::path device, Scheduler& scheduler)
-    : device_(std::move(device)), scheduler_(scheduler) {}
+    : device_(std::move(device)), scheduler_(scheduler), restDue_(scheduler.createTimer()) {
+  restDue_->setOnTimer([this] { collect(); });
+}
 
 TermiosSerialPort::TermiosSerialPort(DeviceLookup lookup, Scheduler& scheduler)
-    : lookup_(std::move(lookup)), scheduler_(scheduler) {
+    : TermiosSerialPort(std::filesystem::path{}, scheduler) {
+  lookup_ = std::move(lookup);
   if (lookup_) device_ = lookup_();
 }
 
@@ -81,6 +84,7 @@ void TermiosSerialPort::open(const SerialSettings& settings) {
   // Like a COM port: one owner at a time (no second channel reading the same modem).
   ::ioctl(fd_, TIOCEXCL);
   configure(settings.baud);
+  charUs_ = charTimeUs(settings.baud);
   ::tcflush(fd_, TCIOFLUSH);
   modemControl(TIOCMBIS, TIOCM_DTR);
   keyer_ = std::make_unique<RtsKeyer>(
@@ -111,20 +115,29 @@ void TermiosSerialPort::configure(int baud) {
   ::cfsetispeed(&tio, speedFor(baud));
   ::cfsetospeed(&tio, speedFor(baud));
   if (::tcsetattr(fd_, TCSANOW, &tio) != 0 && !OnlyParityRefused(fd_, tio)) fail();
-  if (::tcgetattr(fd_, &settings_) != 0) fail();
 }
 
 void TermiosSerialPort::wakeAfter(std::size_t count) {
-  const auto least = static_cast<cc_t>(std::clamp<std::size_t>(count, 1, 255));
-  if (fd_ < 0 || settings_.c_cc[VMIN] == least) return;
-  termios tio = settings_;
-  tio.c_cc[VMIN] = least;
-  // Refused, the port simply goes on waking for every byte.
-  if (::tcsetattr(fd_, TCSANOW, &tio) == 0) settings_ = tio;
+  if (fd_ < 0 || !watch_) return;
+  if (count <= 1) return resumeReading();
+  const auto us = static_cast<std::int64_t>(count) * charUs_;
+  restDue_->setInterval(static_cast<int>((us + 999) / 1000));
+  restDue_->restart();
+  if (!resting_) watch_->setReadInterest(false);
+  resting_ = true;
 }
 
 void TermiosSerialPort::collect() {
-  if (fd_ >= 0 && settings_.c_cc[VMIN] > 1) onReadable();
+  if (!resting_) return;
+  resumeReading();
+  onReadable();
+}
+
+void TermiosSerialPort::resumeReading() {
+  if (restDue_) restDue_->setEnabled(false);
+  if (!resting_) return;
+  resting_ = false;
+  if (watch_) watch_->setReadInterest(true);
 }
 
 void TermiosSerialPort::setupRts() {
@@ -160,6 +173,8 @@ bool TermiosSerialPort::transmitterEmpty() const {
 
 void TermiosSerialPort::close() {
   if (fd_ < 0) return;
+  restDue_->setEnabled(false);
+  resting_ = false;
   watch_.reset();
   if (keyer_ && rtsKeying_ == RtsKeying::Timer) keyer_->drop();
   keyer_.reset();

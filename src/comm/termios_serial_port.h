@@ -1,7 +1,6 @@
 #pragma once
 
 #include <linux/serial.h>
-#include <termios.h>
 
 #include <cstdint>
 #include <deque>
@@ -45,8 +44,9 @@ class TermiosSerialPort : public SerialPort {
   std::size_t read(std::span<std::uint8_t> out) override;
   bool lineError() override;
   bool lineBreak() override;
-  // The driver's minimum read (VMIN): poll(2) on a tty reports input only once that many bytes
-  // (as received, a marked 0xFF counting twice) are in.
+  // The descriptor is not watched while that many bytes are on their way (a tty wakes its
+  // reader at every byte, even one that only finds too few): they are read once the line could
+  // have carried them. A byte still missing then is asked for alone, and wakes at once.
   void wakeAfter(std::size_t count) override;
   void collect() override;
 
@@ -64,6 +64,7 @@ class TermiosSerialPort : public SerialPort {
   bool transmitterEmpty() const;
 
   void onReadable();
+  void resumeReading();
   // Reads and decodes everything the driver holds; the reason once the device has hung up.
   std::optional<std::string> drainInput();
   void hangUp(const std::string& reason);
@@ -80,7 +81,9 @@ class TermiosSerialPort : public SerialPort {
   std::unique_ptr<FdWatch> watch_;
   std::unique_ptr<RtsKeyer> keyer_;
   RtsKeying rtsKeying_ = RtsKeying::None;
-  termios settings_{};  // as the driver took them
+  int charUs_ = 0;
+  std::unique_ptr<Timer> restDue_;
+  bool resting_ = false;  // reading paused until restDue_
   bool restoreRs485_ = false;
   serial_rs485 savedRs485_{};
 

@@ -14,6 +14,7 @@ class FdWatchSet::Watch : public FdWatch {
     if (set_ != nullptr) set_->remove(entry_.get());
   }
   void setWriteInterest(bool on) override { entry_->wantWrite = on; }
+  void setReadInterest(bool on) override { entry_->wantRead = on; }
   void detach() { set_ = nullptr; }
 
  private:
@@ -48,7 +49,7 @@ bool FdWatchSet::poll(int timeoutMs) {
   std::vector<pollfd> fds;
   fds.reserve(entries_.size());
   for (const auto& e : entries_) {
-    short events = e->onReadable ? POLLIN : 0;
+    short events = e->onReadable && e->wantRead ? POLLIN : 0;
     if (e->wantWrite && e->onWritable) events = static_cast<short>(events | POLLOUT);
     fds.push_back(pollfd{e->fd, events, 0});
   }

@@ -29,6 +29,7 @@ class FdWatchSet {
     int fd;
     std::function<void()> onReadable;
     std::function<void()> onWritable;
+    bool wantRead = true;
     bool wantWrite = false;
     bool removed = false;
   };

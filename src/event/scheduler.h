@@ -14,6 +14,9 @@ class FdWatch {
   virtual ~FdWatch() = default;
   // Ask for (or stop asking for) the writable callback, e.g. while output is pending.
   virtual void setWriteInterest(bool on) = 0;
+  // Stop (or resume) asking for the readable callback: bytes wait in the descriptor meanwhile.
+  // A hang-up or an error may still call it.
+  virtual void setReadInterest(bool on) = 0;
 };
 
 // Timers and file-descriptor watches. The core never sleeps or reads the clock itself: it asks

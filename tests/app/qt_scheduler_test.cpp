@@ -112,6 +112,14 @@ TEST(QtScheduler, WatchesReadableDescriptors) {
   ASSERT_EQ(::write(fds[1], "ok", 2), 2);
   Spin([&] { return got == "ok"; });
   EXPECT_EQ(got, "ok");
+  // Out of read interest, bytes wait in the pipe until it comes back.
+  w->setReadInterest(false);
+  ASSERT_EQ(::write(fds[1], "!", 1), 1);
+  Spin([] { return false; }, 30);
+  EXPECT_EQ(got, "ok");
+  w->setReadInterest(true);
+  Spin([&] { return got == "ok!"; });
+  EXPECT_EQ(got, "ok!");
   w.reset();
   ::close(fds[0]);
   ::close(fds[1]);

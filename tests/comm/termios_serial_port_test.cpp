@@ -127,9 +127,10 @@ TEST_F(OverPty, HangUpClosesThePortAndSaysWhy) {
   EXPECT_FALSE(reasons[0].empty());
 }
 
-// Asked to wake once the rest of a reply is in, the port stays quiet until that many bytes have
-// come; bytes held back are there for collect(), and a hang-up is still noticed.
-TEST_F(OverPty, WakesOnlyOnceTheBytesAskedForAreIn) {
+// Asked to wake for the rest of a reply, the port does not watch its descriptor until the line
+// could have carried that many bytes, and then takes them in at once; collect() takes in what
+// waits meanwhile, and a hang-up is still noticed.
+TEST_F(OverPty, ReadsTheRestOfAReplyOnceItIsDue) {
   TermiosSerialPort port(pty.slave, scheduler);
   port.open(SerialSettings{1200});
   std::vector<std::size_t> wakes;
@@ -144,29 +145,27 @@ TEST_F(OverPty, WakesOnlyOnceTheBytesAskedForAreIn) {
     ASSERT_EQ(::write(pty.master, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   };
 
-  port.wakeAfter(6);
+  port.wakeAfter(200);  // due in 200 character times: 1.8 s
   send({1, 2, 3});
   scheduler.runFor(100);
   EXPECT_TRUE(wakes.empty());
-  send({4, 5, 6});
-  runUntil(scheduler, [&] { return !wakes.empty(); });
-  EXPECT_EQ(wakes, (std::vector<std::size_t>{6}));
-
-  port.wakeAfter(10);
-  send({7, 8});
-  scheduler.runFor(50);
-  EXPECT_EQ(wakes.size(), 1u);
   port.collect();
-  EXPECT_EQ(received, (Bytes{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(wakes, (std::vector<std::size_t>{3}));
+
+  port.wakeAfter(6);  // due in 55 ms, by when all six are in
+  send({4, 5, 6, 7, 8, 9});
+  runUntil(scheduler, [&] { return wakes.size() == 2; });
+  EXPECT_EQ(wakes, (std::vector<std::size_t>{3, 6}));
 
   port.wakeAfter(1);
-  send({9});
-  runUntil(scheduler, [&] { return received.size() == 9; });
+  send({10});
+  runUntil(scheduler, [&] { return received.size() == 10; });
   EXPECT_EQ(wakes.size(), 3u);
+  EXPECT_EQ(received, (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
 
-  port.wakeAfter(50);
+  port.wakeAfter(200);
   pty.closeMaster();
-  runUntil(scheduler, [&] { return !port.isOpen(); });
+  scheduler.runFor(200);
   EXPECT_FALSE(port.isOpen());
 }
 

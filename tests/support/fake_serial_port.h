@@ -44,7 +44,7 @@ class FakeSerialPort : public SerialPort {
   }
 
   // One batch of received bytes, announced like the driver does (holding back, fewer than the
-  // bytes asked for are not announced, as a tty with that minimum read).
+  // bytes asked for wait for more or for collect()).
   void feed(const std::vector<std::uint8_t>& bytes, bool withError = false,
             bool withBreak = false) {
     rx.insert(rx.end(), bytes.begin(), bytes.end());
