@@ -9,38 +9,35 @@ constexpr int kMinPreambles = 3;
 // Delimiter, address, command, byte count and checksum.
 constexpr int kShortestFrame = 5;
 
+// The index of the checksum byte of the frame whose delimiter is at k, reading a length byte
+// the buffer does not hold yet as zero (so, from a frame still arriving, the least it can be);
+// `lengthsIn` says whether every length byte was there.
+int FrameEndSoFar(std::span<const std::uint8_t> b, int k, bool& lengthsIn) {
+  const int size = static_cast<int>(b.size());
+  auto at = [&](int i) { return i < size ? static_cast<int>(b[static_cast<std::size_t>(i)]) : 0; };
+  if (at(k) == 0x04 || at(k) == 0x06) {
+    lengthsIn = k + 3 < size;
+    return k + 4 + at(k + 3);
+  }
+  if (k + 7 >= size) {
+    lengthsIn = false;
+    return k + 8;
+  }
+  if (at(k + 6) == 0x86 && at(k + 7) == 0x00) {
+    // Extended form: a 16-bit length after the status bytes.
+    lengthsIn = k + 11 < size;
+    return k + 12 + at(k + 10) + 256 * at(k + 11);
+  }
+  lengthsIn = true;
+  return k + 8 + at(k + 7);
+}
+
 // The index of the frame's checksum byte for the delimiter at k, or -1 when the frame's length
 // bytes, or its end, lie outside the buffer.
 int FrameEnd(std::span<const std::uint8_t> b, int k) {
-  const int size = static_cast<int>(b.size());
-  auto at = [&](int i) { return static_cast<int>(b[static_cast<std::size_t>(i)]); };
-  int end = -1;
-  if (b[static_cast<std::size_t>(k)] == 0x04 || b[static_cast<std::size_t>(k)] == 0x06) {
-    if (k + 3 >= size) return -1;
-    end = k + 4 + at(k + 3);
-  } else {
-    if (k + 7 >= size) return -1;
-    if (at(k + 6) == 0x86 && at(k + 7) == 0x00) {
-      // Extended form: a 16-bit length after the status bytes.
-      if (k + 11 >= size) return -1;
-      end = k + 12 + at(k + 10) + 256 * at(k + 11);
-    } else {
-      end = k + 8 + at(k + 7);
-    }
-  }
-  return end < size ? end : -1;
-}
-
-// The least index the checksum byte of the frame whose delimiter is at k can have, given the
-// bytes received so far (a length byte not yet in counts as zero).
-int LeastFrameEnd(std::span<const std::uint8_t> b, int k) {
-  const int size = static_cast<int>(b.size());
-  auto at = [&](int i) { return static_cast<int>(b[static_cast<std::size_t>(i)]); };
-  if (at(k) == 0x04 || at(k) == 0x06) return k + 3 < size ? k + 4 + at(k + 3) : k + 4;
-  if (k + 7 >= size) return k + 8;
-  if (at(k + 6) == 0x86 && at(k + 7) == 0x00)
-    return k + 11 < size ? k + 12 + at(k + 10) + 256 * at(k + 11) : k + 12;
-  return k + 8 + at(k + 7);
+  bool lengthsIn = false;
+  const int end = FrameEndSoFar(b, k, lengthsIn);
+  return lengthsIn && end < static_cast<int>(b.size()) ? end : -1;
 }
 
 bool IsDelimiter(std::uint8_t b) {
@@ -85,7 +82,8 @@ int ReplyBytesStillToCome(std::span<const std::uint8_t> received) {
     if (b == 0xFF) {
       ++preambles;
     } else if (preambles >= kMinPreambles && IsDelimiter(b)) {
-      return std::max(1, LeastFrameEnd(received, k) + 1 - count);
+      bool lengthsIn = false;
+      return std::max(1, FrameEndSoFar(received, k, lengthsIn) + 1 - count);
     }
   }
   return std::max(0, kMinPreambles - preambles) + kShortestFrame;

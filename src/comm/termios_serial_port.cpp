@@ -134,7 +134,7 @@ void TermiosSerialPort::collect() {
 }
 
 void TermiosSerialPort::resumeReading() {
-  if (restDue_) restDue_->setEnabled(false);
+  restDue_->setEnabled(false);
   if (!resting_) return;
   resting_ = false;
   if (watch_) watch_->setReadInterest(true);
@@ -173,8 +173,7 @@ bool TermiosSerialPort::transmitterEmpty() const {
 
 void TermiosSerialPort::close() {
   if (fd_ < 0) return;
-  restDue_->setEnabled(false);
-  resting_ = false;
+  resumeReading();
   watch_.reset();
   if (keyer_ && rtsKeying_ == RtsKeying::Timer) keyer_->drop();
   keyer_.reset();
