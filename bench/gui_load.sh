@@ -4,15 +4,21 @@
 # Starts the data link, waits WAIT seconds for the start-up reads (default 30), then samples the
 # program with pidstat every 10 s for 60 s and prints the mean CPU share of one core and its
 # resident size (VmRSS at the end, VmHWM the largest). With "fast", every tank polls fast (set in
-# a settings folder of the run's own). Without a display it runs itself under xvfb-run.
-#   bench/gui_load.sh BUILD_DIR [TANKS] [fast]
+# a settings folder of the run's own). With "floor", it measures bench/app/gui_floor instead: a
+# bare window making only the repaints one tank's panel makes at normal pace, the least the
+# toolkit asks for them (TANKS is ignored). Without a display it runs itself under xvfb-run.
+#   bench/gui_load.sh BUILD_DIR [TANKS] [fast|floor]
 # TANKVISTA=path/to/tankvista measures another build of the program against the same sensors.
 set -euo pipefail
-build=$(realpath "${1:?usage: gui_load.sh BUILD_DIR [TANKS] [fast]}")
+build=$(realpath "${1:?usage: gui_load.sh BUILD_DIR [TANKS] [fast|floor]}")
 tanks=${2:-1}
 pace=${3:-normal}
 wait_s=${WAIT:-30}
 program=$(realpath "${TANKVISTA:-$build/src/app/tankvista}")
+if [ "$pace" = floor ]; then
+  program=$build/bench/app/gui_floor
+  tanks=0
+fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${GUI_LOAD_UNDER_XVFB:-}" ]; then
   export GUI_LOAD_UNDER_XVFB=1
@@ -30,7 +36,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$build/tests/app/tankvista-demo-workdir" "$work" "$tanks"
+if [ "$tanks" -gt 0 ]; then "$build/tests/app/tankvista-demo-workdir" "$work" "$tanks"; fi
 for ((k = 0; k < tanks; k++)); do
   model=radar
   [ $((k % 2)) -eq 1 ] && model=ultrasonic
@@ -61,6 +67,10 @@ cpu=$(awk '!/^#/ && !/^Average/ && NF > 8 { s += $8; n++ } END { printf "%.2f", 
   "$work/gui.pidstat")
 rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$gui/status")
 hwm=$(awk '/^VmHWM/ { print $2 }' "/proc/$gui/status")
-echo "tanks: $tanks ($pace polling), program: $program"
-echo "CPU of tankvista (% of one core, mean of six 10 s samples): $cpu"
+if [ "$pace" = floor ]; then
+  echo "no tanks: the repaints of one tank's panel alone, program: $program"
+else
+  echo "tanks: $tanks ($pace polling), program: $program"
+fi
+echo "CPU (% of one core, mean of six 10 s samples): $cpu"
 echo "resident size (kB): $rss now, $hwm at most"
