@@ -13,6 +13,7 @@
 #include <QString>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <initializer_list>
 
 #include "tank/ui/tank_gauge.h"
 #include "widgets/status_lamp.h"
