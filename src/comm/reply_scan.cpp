@@ -44,28 +44,39 @@ bool IsDelimiter(std::uint8_t b) {
   return b == 0x04 || b == 0x06 || b == 0x86;
 }
 
+// The index of the first delimiter with at least three preambles (0xFF) anywhere before it, or
+// -1; `preambles` counts those before it, or all of them when there is none.
+int FindDelimiter(std::span<const std::uint8_t> b, int& preambles) {
+  preambles = 0;
+  for (int k = 0; k < static_cast<int>(b.size()); ++k) {
+    const std::uint8_t c = b[static_cast<std::size_t>(k)];
+    if (c == 0xFF) {
+      ++preambles;
+    } else if (preambles >= kMinPreambles && IsDelimiter(c)) {
+      return k;
+    }
+  }
+  return -1;
+}
+
 }  // namespace
 
 ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount) {
   ReplyScan r;
   const int count = std::min(byteCount, static_cast<int>(buffer.size()));
   int preambles = 0;
-  for (int k = 0; k < count && k <= r.frameEnd; ++k) {
-    const std::uint8_t b = buffer[static_cast<std::size_t>(k)];
-    if (r.found) {
-      r.csum ^= b;
-    } else if (b == 0xFF) {
-      ++preambles;
-    } else if (preambles >= kMinPreambles && IsDelimiter(b)) {
-      r.iAddress = k;
-      const int end = FrameEnd(buffer, k);
-      if (end < 0) return r;  // cannot fit in the buffer: rejected
-      r.frameEnd = end;
-      r.csum = b;
-      r.found = true;
-    }
-  }
-  r.checksumOk = r.found && r.csum == 0;
+  // No delimiter is looked for past where a frame's end is still unknown (999).
+  const int searched = std::clamp(count, 0, ReplyScan{}.frameEnd + 1);
+  const int k = FindDelimiter(buffer.first(static_cast<std::size_t>(searched)), preambles);
+  if (k < 0) return r;
+  r.iAddress = k;
+  const int end = FrameEnd(buffer, k);
+  if (end < 0) return r;  // cannot fit in the buffer: rejected
+  r.frameEnd = end;
+  r.found = true;
+  for (int i = k; i < count && i <= end; ++i)
+    r.csum ^= buffer[static_cast<std::size_t>(i)];
+  r.checksumOk = r.csum == 0;
   return r;
 }
 
@@ -75,18 +86,11 @@ bool IsWholeReply(std::span<const std::uint8_t> buffer, int byteCount) {
 }
 
 int ReplyBytesStillToCome(std::span<const std::uint8_t> received) {
-  const int count = static_cast<int>(received.size());
   int preambles = 0;
-  for (int k = 0; k < count; ++k) {
-    const std::uint8_t b = received[static_cast<std::size_t>(k)];
-    if (b == 0xFF) {
-      ++preambles;
-    } else if (preambles >= kMinPreambles && IsDelimiter(b)) {
-      bool lengthsIn = false;
-      return std::max(1, FrameEndSoFar(received, k, lengthsIn) + 1 - count);
-    }
-  }
-  return std::max(0, kMinPreambles - preambles) + kShortestFrame;
+  const int k = FindDelimiter(received, preambles);
+  if (k < 0) return std::max(0, kMinPreambles - preambles) + kShortestFrame;
+  bool lengthsIn = false;
+  return std::max(1, FrameEndSoFar(received, k, lengthsIn) + 1 - static_cast<int>(received.size()));
 }
 
 }  // namespace tv
