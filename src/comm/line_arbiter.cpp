@@ -176,6 +176,7 @@ void LineArbiter::Send_Now(LineMember& m, int byteCount, const std::string& Prea
                            std::span<const std::uint8_t> Msg) {
   m.Note_Request(Msg.first(std::min<std::size_t>(Msg.size(), byteCount + 1)));
   inFlight_ = &m;
+  ++sends_;
   sentAtMs_ = scheduler_.nowMs();
   windowMs_ = Answer_Window_Ms(Preamble.size() + static_cast<std::size_t>(byteCount) + 1);
   if (Shared()) {
@@ -256,12 +257,13 @@ void LineArbiter::On_Answer(std::span<const std::uint8_t> msg, int byteCount) {
   channel_->Clear_Buffer();
   LineMember* target = Shared() ? Route(answer) : (members_.empty() ? nullptr : members_[0]);
   const bool ends = inFlight_ != nullptr && target == inFlight_;
+  const std::uint64_t answered = sends_;
   if (target != nullptr) {
     target->Deliver(answer);
   } else if (Shared()) {
     channel_->Log("An answer no tank on the line asked for: dropped");
   }
-  if (ends && inFlight_ == target) Transaction_Over();
+  if (ends && inFlight_ == target && sends_ == answered) Transaction_Over();
 }
 
 // The member whose request the answer carries the address of, the one on the line first. An

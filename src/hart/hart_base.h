@@ -446,6 +446,9 @@ class THART_Base {
   THART_Queued_Command_Record FQueued_Command_Record;
   int FSend_Attempts = 0;
   bool FCalibration_Mode = false;
+  // A reply is being handled: the bytes the channel holds are that reply, not an answer still
+  // arriving, so a handler's request goes out at once.
+  bool FIn_Reply = false;
   int FStartUpCommandCount = 0;
 
   std::array<std::uint8_t, kSendBufferSize> Send_Buffer{};

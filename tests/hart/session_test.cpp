@@ -183,6 +183,24 @@ TEST_F(Session, TheFifthBlockedDirectSendClearsTheChannel) {
   EXPECT_EQ(channel.sent.size(), before + 1);
 }
 
+// The bytes the channel holds during a reply's events are that reply, not an answer arriving: a
+// dialog's next step goes out from the reply handler at once. The session still clears them
+// afterwards, and a send blocked by bytes truly arriving is still blocked.
+TEST_F(Session, AReplyHandlerSendsItsNextRequestAtOnce) {
+  Identify();
+  hart.Set_Calibration(true);
+  hart.On_Command_1_Reply = [&] { hart.SendCommand_byValue(2, "", "", 0, 0, 0, 0); };
+  const auto before = channel.sent.size();
+  Reply(1, Cat({{44}, F32(1.0f)}));
+  ASSERT_EQ(channel.sent.size(), before + 1);
+  EXPECT_EQ(channel.lastFrame()[6], 2);
+  EXPECT_EQ(hart.Get_Send_Attempts(), 0);
+  EXPECT_EQ(channel.Get_Byte_Count(), 0);
+  channel.Arrive({0xFF, 0xFF});
+  hart.SendCommand_byValue(2, "", "", 0, 0, 0, 0);
+  EXPECT_EQ(channel.sent.size(), before + 1);
+}
+
 TEST_F(Session, AHandlerMayReplaceTheEventThatIsRunning) {
   int first = 0, second = 0;
   hart.On_Command_1_Reply = [&] {
