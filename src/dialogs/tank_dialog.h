@@ -143,6 +143,10 @@ class TTankDialog : public QDialog {
   // The step timer on again: the step runs (a send goes out again) one interval from now.
   void Keep_Stepping();
   void Send(std::uint8_t command, int AByteOrInt = 0, float AFloatH = 0, float AFloatL = 0);
+  // Command 6 takes the polling address and loop mode from the session's record: they are set for
+  // the request alone and put back at once, so only the sensor's reply changes them there. With
+  // `addressOnly` the one-byte form (address alone) goes out.
+  void Send_Loop_And_Address(int address, std::uint8_t loopMode, bool addressOnly = false);
   void Close() { done(Close_Result()); }
 
   // The compare step: equal shows the success text and goes on to `done` one interval later;
