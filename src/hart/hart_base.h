@@ -577,6 +577,9 @@ class THART_Base {
   std::string LSL_SubValue_Unit;
   int USL_ET = 1;
   int LSL_ET = 0;
+  // The sensor limits came with command 14, in their own unit: a radar's block (command 125)
+  // then no longer stands in for them with its whole feet.
+  bool FLimits_Read = false;
   float URV = 4.0f;
   float LRV = 3000.0f;
   int URV_ET = 1;
