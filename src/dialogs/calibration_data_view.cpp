@@ -6,6 +6,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/flat_top_dialog.h"
 #include "dialogs/number_text.h"
 #include "hart/hart_base.h"
 #include "tank/tank_controller.h"
@@ -187,8 +188,7 @@ void TfrmShowCalibration::Get_Calibration_row(int row) {
         Calibration_Value = QString::number(h.Get_Ultrasonic_Filter());
       } else if (Is_Revision_2()) {
         Calibration_Name = QStringLiteral("Flat Tank Filter");
-        Calibration_Value =
-            (h.get_FlatTopEchoFilter() & 1) != 0 ? QStringLiteral("On") : QStringLiteral("Off");
+        Calibration_Value = TfrmFlatTopEchoFilter::Setting_Text(h.get_FlatTopEchoFilter());
       }
       break;
     case 17:
