@@ -142,11 +142,14 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   frmMain.Set_Command(ToolCommand::EchoProfile,
                       [&profile, run](TTankFrame& f) { return profile.ShowModal(f.HART(), run); });
 
-  // The calibration writer, run by a panel whose radar reports itself uncalibrated.
+  // The calibration writer, run by a panel whose radar reports itself uncalibrated. One tank's
+  // writer runs to its end; another tank waits its turn.
   auto& calibrate = dialogs->Make<TfrmCalibrate>(context.scheduler, context.prompter, &frmMain);
   for (TTankFrame* f : frmMain.TankFrames()) {
-    f->openCalibrationDialog = [&calibrate, run](THART_Base& h, TCommunication_Base& c) {
-      calibrate.ShowModal(h, c, run);
+    f->openCalibrationDialog = [&calibrate, run, f](THART_Base& h, TCommunication_Base& c) {
+      if (calibrate.Busy()) return false;
+      calibrate.ShowModal(h, c, f->Caption(), run);
+      return true;
     };
   }
 

@@ -133,6 +133,8 @@ class TankController : public TankEvents {
   void Show_Newer_Version_Required();
   void On_Calibrate();
   void Check_Calibration();
+  void Read_Tags_For_Calibration();
+  void Open_Calibration();
   void Display_Ultrasonic_Loading();
 
   // Progress and operation.

@@ -50,9 +50,11 @@ struct TankEvents {
   std::function<void()> OnTerminateConnection;
   // An error message with an OK button; "\r" is the line break.
   std::function<void(const std::string& AText)> onNewerVersionRequired;
-  // An uncalibrated radar: runs the calibration dialog modally. Unassigned, the controller
-  // raises onUncalibrated and keeps polling the sensor as it is.
-  std::function<void(THART_Base& AHART, TCommunication_Base& AComm)> openCalibrationDialog;
+  // An uncalibrated radar: runs the calibration dialog modally and returns true, or returns
+  // false while the writer is busy with another tank (the controller asks again a polling tick
+  // later). Unassigned, the controller raises onUncalibrated and keeps polling the sensor as it
+  // is.
+  std::function<bool(THART_Base& AHART, TCommunication_Base& AComm)> openCalibrationDialog;
   std::function<void()> onUncalibrated;
 
   // Every identity reply, after the controller has handled it.

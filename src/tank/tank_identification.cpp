@@ -40,8 +40,10 @@ void TankController::Connect_HART_Events() {
 }
 
 // The model's block reply during start-up loading: a radar's calibration check, an ultrasonic's
-// caption. The check unhooks itself once done, so every start hooks it again.
+// caption. The check unhooks itself once done, so every start hooks it again (and drops a wait
+// for the tags a stopped start left behind).
 void TankController::Connect_Startup_Check() {
+  FHART->On_Command_13_Reply = nullptr;
   if (FSensorType == kUltrasonic) {
     FHART->On_Command_125_Reply = [this] { Display_Ultrasonic_Loading(); };
   } else if (FSensorType == kRadar) {
@@ -138,18 +140,44 @@ void TankController::Check_Calibration() {
     Event_Timer->setEnabled(true);
     return;
   }
-  if (auto open = openCalibrationDialog) {
-    // Modal, and the session the writer's alone: its replies retire nothing from the queue.
-    // Polling stays off afterwards: the sensor takes its new image at its next power-up.
-    FHART->Set_Calibration(true);
-    open(*FHART, *FComm);
-    Raise(onOperation, std::string("Stopped"));
-    Raise(OnTerminateConnection);
+  if (openCalibrationDialog) {
+    Read_Tags_For_Calibration();
+  } else {
+    // Nobody to calibrate it here: say so and poll the sensor as it is.
+    Raise(onUncalibrated);
+  }
+  Event_Timer->setEnabled(true);
+}
+
+// The writer puts the sensor's message, tag, descriptor, date and long tag back into it: they
+// are read first (the start-up list has them further down), long tag, message, then tag with
+// descriptor and date, whose reply opens the writer.
+void TankController::Read_Tags_For_Calibration() {
+  for (int command : {13, 12, 20})
+    FQueue.AddCommandRec(FTankID, command);
+  FHART->On_Command_13_Reply = [this] {
+    FHART->On_Command_13_Reply = nullptr;
+    Event_Timer->setEnabled(false);
+    Set_Timer_Phase(&TankController::Open_Calibration, Settle_Ms());
+    Event_Timer->setEnabled(true);
+  };
+}
+
+// Modal, and the session the writer's alone: its replies retire nothing from the queue. Polling
+// stays off afterwards: the sensor takes its new image at its next power-up. While the writer is
+// busy with another tank this one waits its turn.
+void TankController::Open_Calibration() {
+  Event_Timer->setEnabled(false);
+  FHART->Set_Calibration(true);
+  const auto open = openCalibrationDialog;
+  if (open && !open(*FHART, *FComm)) {
+    Raise(onOperation, std::string("Waiting for another tank's calibration"));
+    Set_Timer_Phase(&TankController::Open_Calibration, kPollingMs);
+    Event_Timer->setEnabled(true);
     return;
   }
-  // Nobody to calibrate it here: say so and poll the sensor as it is.
-  Raise(onUncalibrated);
-  Event_Timer->setEnabled(true);
+  Raise(onOperation, std::string("Stopped"));
+  Raise(OnTerminateConnection);
 }
 
 void TankController::Display_Ultrasonic_Loading() {

@@ -103,9 +103,16 @@ TankEvents TTankFrame::Display_Events() {
     Show_Error(message);
   };
   e.openCalibrationDialog = [this](THART_Base& h, TCommunication_Base& c) {
-    if (const auto open = openCalibrationDialog) open(h, c);
+    const auto open = openCalibrationDialog;
+    return open ? open(h, c) : true;
   };
   return e;
+}
+
+QString TTankFrame::Caption() const {
+  const QString caption = QStringLiteral("Tank ") + QString::number(FTankID);
+  const QString name = FromLatin1(FTank->Get_TankData().Name).trimmed();
+  return name.isEmpty() ? caption : caption + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
 void TTankFrame::Start_Communication() {

@@ -80,8 +80,10 @@ class TTankFrame : public QFrame {
   std::function<void(TTankFrame&)> openUnitsDialog;
   std::function<void(TTankFrame&)> openRangeDialog;
   // The calibration writer, run modally for an uncalibrated radar during start-up loading;
-  // polling stays stopped afterwards.
-  std::function<void(THART_Base& AHART, TCommunication_Base& AComm_Channel)> openCalibrationDialog;
+  // polling stays stopped afterwards. False while the writer is busy with another tank.
+  std::function<bool(THART_Base& AHART, TCommunication_Base& AComm_Channel)> openCalibrationDialog;
+  // "Tank 0" or "Tank 0 (its name)", by its tank id, for messages about the tank.
+  QString Caption() const;
 
   // Controls.
   ClickLabel* edPV = nullptr;
