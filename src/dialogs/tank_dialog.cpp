@@ -144,8 +144,12 @@ void TTankDialog::Hook_Session() {
   }
 }
 
+// While the dialog has the session its requests are the only ones on the tank's line: a reply
+// is taken as soon as it is whole, so the next step goes out without waiting for the quiet gap.
 void TTankDialog::Hook_Channel() {
   if (FComm == nullptr) return;
+  FSaved_FrameComplete = FComm->frameCompleteDelivery();
+  FComm->setFrameCompleteDelivery(true);
   FSaved_Receive = std::exchange(FComm->OnReceive_CalibrationForm, [this] { RX_LED_ON(); });
   FSaved_Send = std::exchange(FComm->OnSend_CalibrationForm, [this] { Send_LED_ON(); });
   FSaved_LED_Off = std::exchange(FComm->OnLED_Off_CalibrationForm, [this] { LEDs_OFF(); });
@@ -159,6 +163,7 @@ void TTankDialog::Unhook() {
     if (FTook_Status) FHART->On_StatusError_Calibration_Form = std::move(FSaved_StatusError);
   }
   if (FComm != nullptr) {
+    FComm->setFrameCompleteDelivery(FSaved_FrameComplete);
     FComm->OnReceive_CalibrationForm = std::move(FSaved_Receive);
     FComm->OnSend_CalibrationForm = std::move(FSaved_Send);
     FComm->OnLED_Off_CalibrationForm = std::move(FSaved_LED_Off);

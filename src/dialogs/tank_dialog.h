@@ -217,6 +217,7 @@ class TTankDialog : public QDialog {
   bool FTook_Status = false;
   TOn_Command_Reply FSaved_StatusError;
   std::function<void()> FSaved_Send, FSaved_Receive, FSaved_LED_Off;
+  bool FSaved_FrameComplete = false;
 };
 
 }  // namespace tv

@@ -50,12 +50,16 @@ void THART_Base::SendCommand_byValue(std::uint8_t ACmd, const std::string& AStr,
                                      const std::string& DescriptorStr, TDateTime ADate,
                                      int AByteOrInt, float AFloatH, float AFloatL) {
   if (!FIn_Reply && FComm_Channel != nullptr && FComm_Channel->Get_Byte_Count() != 0) {
+    // Bytes that have kept the line busy for five sends in a row are no answer any more.
     if (++FSend_Attempts > kMaxBlockedSends) {
       FSend_Attempts = 0;
       FComm_Channel->Clear_Buffer();
     }
     return;
   }
+  // Counted in a row only: a reply still arriving at one step's resend (a long one takes more
+  // than a step) must not count towards throwing away another one later.
+  FSend_Attempts = 0;
   FQueued_Command_Record.Command = ACmd;
   FQueued_Command_Record.Str1 = AStr;
   FQueued_Command_Record.DescriptorStr = DescriptorStr;
