@@ -95,4 +95,17 @@ TankLimitTexts TankLimitsText(const THART_Base& h) {
       {h.Get_LRV_Value(), h.Get_LRV_Value_Unit(), h.Get_LRV_SubValue(), h.Get_LRV_SubValue_Unit()});
 }
 
+std::string ReadingAgeText(std::int64_t ageMs) {
+  const std::int64_t s = ageMs / 1000;
+  std::string age;
+  if (s < 60) {
+    age = std::to_string(s) + " s";
+  } else if (s < 3600) {
+    age = std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s";
+  } else {
+    age = std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
+  }
+  return "Last reading " + age + " ago";
+}
+
 }  // namespace tv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,9 @@ struct StatusTexts {
   bool detailVisible = false;
 };
 StatusTexts HARTStatusTexts(const std::string& status);
+
+// How old the readings shown are: "Last reading 12 s ago", "… 2 min 5 s ago", "… 3 h 4 min ago".
+std::string ReadingAgeText(std::int64_t ageMs);
 
 // The same, read from the session.
 std::optional<std::string> DistanceText(const THART_Base& h);

@@ -32,6 +32,11 @@ class TankController : public TankEvents {
   static constexpr int kSettleMs = 100;
   // Ticks that may find an answer still arriving before its bytes are thrown away.
   static constexpr int kMaxPartialTicks = 4;
+  // Requests in a row without an answer after which a loaded sensor's identity is asked again
+  // (the port may have come back with another sensor on it).
+  static constexpr int kNoResponsesBeforeIdentify = 3;
+  // Readings older than this many polling cycles are shown with their age.
+  static constexpr int kFreshCycles = 2;
   // Fast polling: the line stays free this many character times between transactions (a
   // primary master's gap).
   static constexpr int kInterTransactionChars = 8;
@@ -110,6 +115,9 @@ class TankController : public TankEvents {
   // Polling.
   void Event_TimerTimer();
   void Polling_Turn();
+  void Ask_Identity_After_Silence();
+  void Reading_Shown();
+  void Report_Reading_Age();
   bool On_Shared_Line() const;
   void Set_Timer_Phase(void (TankController::*handler)(), int intervalMs);
 
@@ -127,6 +135,8 @@ class TankController : public TankEvents {
   void Connect_HART_Events();
   void Connect_Startup_Check();
   void On_Command_0();
+  void Check_Identity();
+  void Start_Afresh();
   bool Is_Loaded_Sensor() const;
   void Load_HART_based_on_device();
   void Install_Model(std::unique_ptr<THART_Base> model);
@@ -165,6 +175,7 @@ class TankController : public TankEvents {
   int FHardware_Version = 0;
   int FSoftware_Version = 0;
   int FDevice_Revision = 0;
+  std::string FDevice_Serial;  // the loaded sensor's device ID
   int FSensorType = 0;
   bool FStartup_Mode = false;
   int FStartup_command_Count = 0;
@@ -178,6 +189,13 @@ class TankController : public TankEvents {
   bool FFastPolling = false;
   bool FCommand3_Refused = false;
   std::int64_t FLast_Answer_Ms = 0;
+  int FNo_Responses = 0;
+  // The identity was asked again after a silence: its answer says whether the same sensor is
+  // still there.
+  bool FConfirm_Identity = false;
+  std::int64_t FLast_Reading_Ms = -1;
+  bool FReadings_Stale = false;
+  std::string FReplaced_Text;
 };
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -59,6 +60,12 @@ struct TankEvents {
 
   // Every identity reply, after the controller has handled it.
   std::function<void()> onIdentity;
+  // Another sensor answers where the loaded one did (found when the link came back after a
+  // silence): it is being loaded from scratch. The text says which.
+  std::function<void(const std::string& AText)> onSensorReplaced;
+  // The last readings are older than two polling cycles: their age in ms, at every tick while
+  // no new one comes; 0 once a reading is fresh again.
+  std::function<void(std::int64_t AAgeMs)> onReadingsAge;
   // The session for the identified sensor is chosen (a model, or the generic session kept).
   std::function<void()> onSessionChosen;
   // A reply has been shown: lamp, start-up progress and operation are up to date.

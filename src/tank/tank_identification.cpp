@@ -20,9 +20,18 @@ const std::string kNewerVersionRequired =
 void TankController::Connect_Plain_Events() {
   THART_Base& h = *FHART;
   h.On_Command_0_Reply = [this] { On_Command_0(); };
-  h.On_PV_Update = [this] { Raise(onPVDistance); };
-  h.On_PV_Range_Update = [this] { Raise(onPVPercentOfRange); };
-  h.On_PV_Current_Update = [this] { Raise(onPVCurrent); };
+  h.On_PV_Update = [this] {
+    Reading_Shown();
+    Raise(onPVDistance);
+  };
+  h.On_PV_Range_Update = [this] {
+    Reading_Shown();
+    Raise(onPVPercentOfRange);
+  };
+  h.On_PV_Current_Update = [this] {
+    Reading_Shown();
+    Raise(onPVCurrent);
+  };
   h.On_Command_48_Reply = [this] { Raise(onAdditionalStatus); };
   h.On_Command_3_Reply = [this] { Display_Command3_Readings(); };
   h.On_StatusError_MainForm = [this] { Check_Command3_Refused(); };
@@ -54,6 +63,7 @@ void TankController::Connect_Startup_Check() {
 // Runs inside the session's reply handling: the session may only be replaced later, from the
 // timer.
 void TankController::On_Command_0() {
+  if (FConfirm_Identity) return Check_Identity();
   if (Is_Loaded_Sensor()) {
     // The sensor whose model is in place (its own identity read, or a new start): only the
     // progress moves.
@@ -69,12 +79,49 @@ void TankController::On_Command_0() {
   Raise(onIdentity);
 }
 
+// The identity asked again after a silence: the same sensor is polled on; another one is loaded
+// from scratch, and said so.
+void TankController::Check_Identity() {
+  FConfirm_Identity = false;
+  if (Is_Loaded_Sensor()) {
+    Raise(onIdentity);
+    return;
+  }
+  const THART_Base& h = *FHART;
+  FReplaced_Text = "A different sensor answers now (device type " +
+                   std::to_string(h.Get_DeviceType()) + ", device ID " + h.Get_DeviceID() +
+                   "; it was " + std::to_string(FDevice_ID) + ", " + FDevice_Serial +
+                   "): loading it";
+  Event_Timer->setEnabled(false);
+  Set_Timer_Phase(&TankController::Start_Afresh, Settle_Ms());
+  Event_Timer->setEnabled(true);
+  Raise(onIdentity);
+}
+
+// As at a first start, on a fresh generic session: the loaded model's start-up list and
+// settings are not the new sensor's.
+void TankController::Start_Afresh() {
+  Event_Timer->setEnabled(false);
+  const auto debug = FHART->On_Debug;
+  FHART->Free_Comm_Channel();
+  FHART = std::make_unique<THART_Base>(FComm.get(), FTankID, FQueue);
+  FHART->On_Debug = debug;
+  FHART->Set_SensorPollingAddress(FDevice.PollingAddress);
+  FSensorType = 0;
+  FAllow_Direct_Edit = false;
+  Remove_Edit_Checkmark();
+  Connect_Plain_Events();
+  Start_Communication();
+  Raise(onSensorReplaced, FReplaced_Text);
+}
+
 // A sensor counts as loaded only while a model serves it: the generic session has no start-up
-// list to count, so an unsupported sensor is judged again at every start.
+// list to count, so an unsupported sensor is judged again at every start. Another sensor of the
+// same kind (another device ID) is not the loaded one.
 bool TankController::Is_Loaded_Sensor() const {
   const THART_Base& h = *FHART;
   return FSensorType != 0 && h.Get_StartUpCommandCount() > 0 && h.Get_DeviceType() == FDevice_ID &&
-         h.Get_DeviceRevision() == FDevice_Revision &&
+         h.Get_DeviceID() == FDevice_Serial && h.Get_DeviceRevision() == FDevice_Revision &&
          h.Get_HardwareRevision() == FHardware_Version &&
          h.Get_SoftwareRevision() == FSoftware_Version;
 }
@@ -88,6 +135,7 @@ void TankController::Load_HART_based_on_device() {
     FHardware_Version = FHART->Get_HardwareRevision();
     FSoftware_Version = FHART->Get_SoftwareRevision();
     FDevice_Revision = FHART->Get_DeviceRevision();
+    FDevice_Serial = FHART->Get_DeviceID();
     switch (choice.model) {
       case SensorModel::Radar:
         FSensorType = kRadar;

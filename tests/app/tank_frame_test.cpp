@@ -143,6 +143,38 @@ TEST(TankFrame, WarningAndErrorStatusOfTheSensor) {
   EXPECT_EQ(frame->lblStatus_Long->text().toStdString(), frame->HART().Get_StatusString());
 }
 
+// While no reply comes the last readings turn grey with their age beside them and the sensor
+// state lamps say nothing is known; the next reading brings the normal look back.
+TEST(TankFrame, ReadingsWithoutAReplyTurnGreyWithTheirAge) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  const auto textColour = [](const QLabel* l) { return l->palette().color(QPalette::WindowText); };
+  const QColor normal = textColour(frame->edPV);
+  const QString reading = frame->edPV->text();
+  EXPECT_TRUE(frame->lblReadingAge->text().isEmpty());
+
+  f.sensors[1]->faults().noReply = sim::FaultCount::always();
+  ASSERT_TRUE(f.RunUntil([&] { return !frame->lblReadingAge->text().isEmpty(); }, 10, 100));
+  EXPECT_TRUE(frame->lblReadingAge->text().startsWith("Last reading "))
+      << frame->lblReadingAge->text().toStdString();
+  for (const QLabel* l :
+       std::initializer_list<const QLabel*>{frame->edPV, frame->edCurrent, frame->edRange})
+    EXPECT_NE(textColour(l), normal);
+  EXPECT_EQ(frame->edPV->text(), reading);
+  for (const StatusLamp* lamp :
+       {frame->LED_LOE, frame->LED_Noise, frame->LED_TimeOut, frame->LED_Temperature})
+    EXPECT_TRUE(lamp->isUnknown());
+
+  f.sensors[1]->faults() = {};
+  ASSERT_TRUE(f.RunUntil([&] { return frame->lblReadingAge->text().isEmpty(); }, 10, 100));
+  EXPECT_EQ(textColour(frame->edPV), normal);
+  for (const StatusLamp* lamp :
+       {frame->LED_LOE, frame->LED_Noise, frame->LED_TimeOut, frame->LED_Temperature})
+    EXPECT_FALSE(lamp->isUnknown());
+}
+
 TEST(TankFrame, NewerVersionRequiredForAnUnsupportedRadar) {
   UiFixture f({Radar(2, 1)});
   const auto frame = SinglePanel(f);

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "hart/radar.h"
+#include "hart/ultrasonic.h"
 #include "support/fake_serial_port.h"
 #include "support/frames.h"
 #include "tank_scenario.h"
@@ -74,6 +77,59 @@ TEST(Identification, AnotherMakersSensorStaysOnTheGenericSessionWithoutAWord) {
   ASSERT_GT(request.size(), 12u);
   EXPECT_EQ(request[5], 0x82);  // a long frame to the identified sensor
   EXPECT_EQ(request[11], 1);    // the polling pair, no model start-up
+}
+
+// A loaded sensor silent for a few requests in a row (the port lost and back, the modem
+// re-plugged) is asked who it is: the same sensor is polled on; another one (another kind, or
+// another device ID of the same kind) is loaded from scratch, and said so.
+TEST(Identification, AfterASilenceTheSensorIsAskedWhoItIsAndAnotherIsLoadedAfresh) {
+  const struct {
+    const char* name;
+    std::function<void(sim::DeviceRecord&)> swap;
+    bool replaced;
+    bool ultrasonic;
+  } cases[] = {
+      {"the same radar", [](sim::DeviceRecord&) {}, false, false},
+      {"another radar", [](sim::DeviceRecord& r) { r.deviceId = 0x000777; }, true, false},
+      {"an ultrasonic sensor",
+       [](sim::DeviceRecord& r) { r = sim::makeRecord(sim::Model::Ultrasonic); }, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TankScenario t(RadarSensor());
+    t.StartAndLoad();
+    ASSERT_TRUE(t.tank->Get_Allow_Direct_Edit());
+    t.sensor.faults().noReply = sim::FaultCount::always();
+    t.scheduler.advance(3500);
+    t.sent.clear();
+    t.scheduler.advance(2000);
+    // The fourth unanswered request is the identity's.
+    ASSERT_FALSE(t.sent.empty());
+    EXPECT_EQ(t.sent.back().command, 0);
+    c.swap(t.sensor.record());
+    t.sensor.faults().noReply = {};
+    t.sent.clear();
+    t.scheduler.advance(25000);
+    const std::vector<int> commands = t.Commands();
+    ASSERT_FALSE(commands.empty());
+    EXPECT_EQ(commands.front(), 0);
+    ASSERT_EQ(t.seen.replaced.size(), c.replaced ? 1u : 0u);
+    if (c.replaced) {
+      EXPECT_NE(t.seen.replaced[0].find("A different sensor answers now"), std::string::npos);
+      // Loaded again: the generic session's identity read, the model's, its start-up list.
+      EXPECT_EQ(std::count(commands.begin(), commands.end(), 0), 3);
+      EXPECT_NE(std::find(commands.begin(), commands.end(), 125), commands.end());
+    } else {
+      EXPECT_EQ(std::count(commands.begin(), commands.end(), 0), 1);
+      EXPECT_EQ(std::find(commands.begin(), commands.end(), 125), commands.end());
+    }
+    EXPECT_TRUE(t.tank->Get_Allow_Direct_Edit());
+    EXPECT_EQ(t.SessionAs<THART_Ultrasonic>() != nullptr, c.ultrasonic);
+    if (c.replaced && !c.ultrasonic) {
+      EXPECT_EQ(t.tank->Get_HART().Get_DeviceID(), "000777");
+    }
+    EXPECT_GT(t.seen.pvReadings, 0);
+  }
 }
 
 struct CalibrationCase {

@@ -41,6 +41,8 @@ struct ViewLog {
   std::vector<bool> editRequests;
   std::vector<bool> tankEdits;
   std::vector<std::int64_t> sendTimes;
+  std::vector<std::string> replaced;
+  std::vector<std::int64_t> readingAges;
   // When each reply had been shown, and the queue command it answered.
   std::vector<SentCommand> replies;
   int terminations = 0;

@@ -94,6 +94,8 @@ TankEvents TTankFrame::Display_Events() {
   e.onTankLimits = [this] { Display_Tank_Limits(); };
   e.onAdditionalStatus = [this] { Display_cmd_48_additional_status(); };
   e.onHARTStatus = [this] { Display_HART_Status_Information(); };
+  e.onReadingsAge = [this](std::int64_t ageMs) { Display_Readings_Age(ageMs); };
+  e.onSensorReplaced = [this](const std::string& text) { StatusPanelUpdate(6, text); };
   e.onEditModeRequest = [this](bool checked) { Set_Edit_Mark(checked); };
   e.OnTankEdit = [this](bool editable, int id) { Raise(OnTankEdit, editable, id); };
   e.OnTerminateConnection = [this] { Raise(OnTerminateConnection); };

@@ -89,6 +89,8 @@ class TTankFrame : public QFrame {
   ClickLabel* edPV = nullptr;
   QLabel* edCurrent = nullptr;
   QLabel* edRange = nullptr;
+  // The readings' age once they are older than two polling cycles; empty while they are fresh.
+  QLabel* lblReadingAge = nullptr;
   ClickLabel* lblTankTop = nullptr;
   ClickLabel* lblTankBottom = nullptr;
   TankGauge* FTank_ProgressBar = nullptr;  // the tank picture and its level meter
@@ -144,6 +146,7 @@ class TTankFrame : public QFrame {
   void Display_Tank_Limits();
   void Display_cmd_48_additional_status();
   void Display_HART_Status_Information();
+  void Display_Readings_Age(std::int64_t ageMs);
   void Test_For_LOE();
   void StatusPanelUpdate(int APanel, const std::string& AString);
   void Display_Communication_TX();

@@ -5,8 +5,8 @@
 #include <QPalette>
 
 #include "hart/hart_base.h"
-#include "tank/ui/click_label.h"
 #include "tank/display_text.h"
+#include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
 #include "tank/ui/tank_gauge.h"
 #include "widgets/latin1_text.h"
@@ -36,6 +36,7 @@ void TTankFrame::Initialize_Display() {
   FTank_ProgressBar->setValue(0);
   for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
     lamp->setLit(true);
+  Display_Readings_Age(0);
 }
 
 void TTankFrame::Display_PV_Distance() {
@@ -77,6 +78,19 @@ void TTankFrame::Display_cmd_48_additional_status() {
 // Lit while the sensor sees its echo.
 void TTankFrame::Test_For_LOE() {
   LED_LOE->setLit(!HART().Get_LOE_State());
+}
+
+// Readings older than two polling cycles are greyed with their age beside them, and the sensor
+// state lamps say nothing is known; the next reading brings them back.
+void TTankFrame::Display_Readings_Age(std::int64_t ageMs) {
+  const bool stale = ageMs > 0;
+  const QColor text =
+      palette().color(stale ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
+  for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange})
+    SetTextColour(*l, text);
+  lblReadingAge->setText(stale ? FromLatin1(ReadingAgeText(ageMs)) : QString());
+  for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
+    lamp->setUnknown(stale);
 }
 
 void TTankFrame::Display_HART_Status_Information() {

@@ -140,6 +140,10 @@ QWidget* TTankFrame::Build_Readings_Column() {
     l->setWordWrap(true);
     cardLayout->addWidget(l);
   }
+  // Keeps its line while empty, so a reading going stale moves nothing.
+  lblReadingAge = new QLabel;
+  lblReadingAge->setMinimumHeight(lblReadingAge->fontMetrics().height());
+  cardLayout->addWidget(lblReadingAge);
 
   LED_LOE = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
   LED_Noise = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
