@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -148,10 +149,21 @@ TEST(TankFrame, WarningAndErrorStatusOfTheSensor) {
 TEST(TankFrame, ReadingsWithoutAReplyTurnGreyWithTheirAge) {
   UiFixture f({Radar()});
   const auto frame = SinglePanel(f);
+  frame->show();
   frame->Start_Communication();
   ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
-  const auto textColour = [](const QLabel* l) { return l->palette().color(QPalette::WindowText); };
-  const QColor normal = textColour(frame->edPV);
+  // The darkest grey any pixel of the label is drawn in: its text, as the operator sees it.
+  const auto darkest = [](QLabel* l) {
+    const QImage image = l->grab().toImage();
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+  };
+  const std::initializer_list<QLabel*> readings{frame->edPV, frame->edCurrent, frame->edRange};
+  for (QLabel* l : readings)
+    EXPECT_LT(darkest(l), 40) << l->text().toStdString();
   const QString reading = frame->edPV->text();
   EXPECT_TRUE(frame->lblReadingAge->text().isEmpty());
 
@@ -159,9 +171,8 @@ TEST(TankFrame, ReadingsWithoutAReplyTurnGreyWithTheirAge) {
   ASSERT_TRUE(f.RunUntil([&] { return !frame->lblReadingAge->text().isEmpty(); }, 10, 100));
   EXPECT_TRUE(frame->lblReadingAge->text().startsWith("Last reading "))
       << frame->lblReadingAge->text().toStdString();
-  for (const QLabel* l :
-       std::initializer_list<const QLabel*>{frame->edPV, frame->edCurrent, frame->edRange})
-    EXPECT_NE(textColour(l), normal);
+  for (QLabel* l : readings)
+    EXPECT_GT(darkest(l), 60) << l->text().toStdString();
   EXPECT_EQ(frame->edPV->text(), reading);
   for (const StatusLamp* lamp :
        {frame->LED_LOE, frame->LED_Noise, frame->LED_TimeOut, frame->LED_Temperature})
@@ -169,7 +180,8 @@ TEST(TankFrame, ReadingsWithoutAReplyTurnGreyWithTheirAge) {
 
   f.sensors[1]->faults() = {};
   ASSERT_TRUE(f.RunUntil([&] { return frame->lblReadingAge->text().isEmpty(); }, 10, 100));
-  EXPECT_EQ(textColour(frame->edPV), normal);
+  for (QLabel* l : readings)
+    EXPECT_LT(darkest(l), 40) << l->text().toStdString();
   for (const StatusLamp* lamp :
        {frame->LED_LOE, frame->LED_Noise, frame->LED_TimeOut, frame->LED_Temperature})
     EXPECT_FALSE(lamp->isUnknown());

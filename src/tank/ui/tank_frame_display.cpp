@@ -15,9 +15,11 @@
 namespace tv {
 namespace {
 
+// Both text roles: a label on a card (a base-coloured background) draws with the text role.
 void SetTextColour(QLabel& label, const QColor& colour) {
   QPalette p = label.palette();
   p.setColor(QPalette::WindowText, colour);
+  p.setColor(QPalette::Text, colour);
   label.setPalette(p);
 }
 
@@ -84,8 +86,7 @@ void TTankFrame::Test_For_LOE() {
 // state lamps say nothing is known; the next reading brings them back.
 void TTankFrame::Display_Readings_Age(std::int64_t ageMs) {
   const bool stale = ageMs > 0;
-  const QColor text =
-      palette().color(stale ? QPalette::Disabled : QPalette::Active, QPalette::WindowText);
+  const QColor text = stale ? StatusLamp::Grey().darker(140) : palette().color(QPalette::Text);
   for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange})
     SetTextColour(*l, text);
   lblReadingAge->setText(stale ? FromLatin1(ReadingAgeText(ageMs)) : QString());
