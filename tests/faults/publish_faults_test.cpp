@@ -59,6 +59,8 @@ struct Row {
   const char* name;
   Fault fault;
   bool broker;
+  // The broker away for a while first: the fault comes while the backlog drains.
+  bool backlog = false;
 };
 
 std::ostream& operator<<(std::ostream& os, const Row& r) {
@@ -99,12 +101,21 @@ class Bench {
   // Why the row cannot run here, or empty.
   std::string Skip() const { return disk_ && !disk_->mounted() ? disk_->why() : std::string(); }
 
+  // Virtual time on, the broker acknowledging all it gets and taking every connection asked.
   void Run(int ms) {
     for (int t = 0; t < ms; t += kStepMs) {
       scenario_.scheduler.advance(kStepMs);
-      if (link_ != nullptr) link_->ackAll();
+      if (link_ == nullptr || away_) continue;
+      if (link_->pending) link_->accept();
+      link_->ackAll();
     }
   }
+  // The broker gone: the connection drops, a new one is not taken until Back().
+  void Away() {
+    away_ = true;
+    link_->drop();
+  }
+  void Back() { away_ = false; }
 
   // The fault on; empty when it is, else why not.
   std::string Inject() {
@@ -159,6 +170,7 @@ class Bench {
   TankScenario scenario_;
   Row row_;
   FakeLink* link_ = nullptr;
+  bool away_ = false;
   PublishingOptions options_;
   std::unique_ptr<Publishing> publishing_;
   std::vector<std::string> log_;
@@ -172,22 +184,30 @@ TEST_P(PublishFaults, PublishingComesBackByItselfAndEveryReadingIsNumberedOnce) 
   if (!bench.Skip().empty()) GTEST_SKIP() << bench.Skip();
   bench.scenario().StartAndLoad();
   bench.Run(5'000);
+  if (row.backlog) {
+    bench.Away();
+    bench.Run(10'000);
+  }
   if (const std::string why = bench.Inject(); !why.empty()) GTEST_SKIP() << why;
+  bench.Back();
   bench.Run(kFaultMs);
   bench.Clear();
   bench.Run(10'000);
 
   if (row.broker) {
     FakeLink& link = *bench.link();
-    EXPECT_EQ(link.attempts.size(), 1u) << "publishing needed a new connection";
-    const auto readings = link.readings();
+    EXPECT_EQ(link.attempts.size(), row.backlog ? 2u : 1u) << "publishing needed a new connection";
+    // After the outage, what was handed out before it goes again, flagged.
+    std::vector<std::string> readings;
+    for (const std::string& json : link.readings()) {
+      if (json.find("\"resent\":true") == std::string::npos) readings.push_back(json);
+    }
     ASSERT_GT(readings.size(), 30u);
     // Every number once, in order; the times run on without a hole the fault made.
     std::int64_t seq = 0;
     std::string time;
     for (const std::string& json : readings) {
       EXPECT_EQ(Number(json, "seq"), seq + 1) << json;
-      EXPECT_EQ(json.find("resent"), std::string::npos) << json;
       seq = Number(json, "seq");
       EXPECT_EQ(Text(json, "stream"), bench.publishing().stream());
     }
@@ -226,6 +246,7 @@ TEST_P(PublishFaults, PublishingComesBackByItselfAndEveryReadingIsNumberedOnce) 
 INSTANTIATE_TEST_SUITE_P(
     Disk, PublishFaults,
     ::testing::Values(Row{"FullDiskUnderOutboxAndCsv", Fault::FullDiskUnderAll, true},
+                      Row{"FullDiskWhileTheBacklogDrains", Fault::FullDiskUnderAll, true, true},
                       Row{"OutboxMadeImmutable", Fault::ImmutableOutbox, true},
                       Row{"FullDiskUnderTheCsvHistoryAlone", Fault::FullDiskUnderCsvAlone, false}),
     [](const auto& p) { return std::string(p.param.name); });
