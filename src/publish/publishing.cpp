@@ -73,7 +73,10 @@ void Publishing::setCsvFolder(std::optional<std::filesystem::path> folder) {
 }
 
 void Publishing::stop(int graceMs, std::function<void()> done) {
-  for (const auto& [tankId, state] : std::map<int, TankState>(states_))
+  std::vector<int> tanks;
+  for (const auto& [tankId, state] : states_)
+    tanks.push_back(tankId);
+  for (const int tankId : tanks)
     tankState(tankId, TankState::Offline);
   if (mqtt_) {
     mqtt_->stop(graceMs, std::move(done));
