@@ -170,8 +170,4 @@ std::string TopicPrefixProblem(std::string_view p) {
   return {};
 }
 
-bool IsTopicPrefix(std::string_view p) {
-  return TopicPrefixProblem(p).empty();
-}
-
 }  // namespace tv

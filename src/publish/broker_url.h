@@ -29,6 +29,5 @@ std::string DefaultClientId();
 // no control characters, no wildcard (+ #), no empty level, not a $ topic (brokers keep those
 // for themselves and drop what clients publish there).
 std::string TopicPrefixProblem(std::string_view prefix);
-bool IsTopicPrefix(std::string_view prefix);
 
 }  // namespace tv

@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "event/wall_clock.h"
+#include "publish/outbox_schema.h"
 #include "store/sqlite_handle.h"
 
 namespace tv {
@@ -10,10 +11,6 @@ namespace {
 
 // What the panel shows for a command that went through: stored as nothing.
 constexpr std::string_view kSuccess = "Success";
-
-constexpr const char* kReadingColumns =
-    "id, attempts, tank, seq, time_ms, distance, unit, distance_age_ms, current_ma, percent, "
-    "current_age_ms, alarms, status, response, device, quality, reason";
 
 enum Alarm : int {
   kLossOfEcho = 1,
@@ -81,36 +78,36 @@ Quality QualityOf(long long code) {
   }
 }
 
-// A row of the reading table, in the order of kReadingColumns. A file damaged under us may
-// hold anything: every column is taken as its type gives it, nothing indexes by it.
+// A row of the reading table, all its columns in order. A file damaged under us may hold
+// anything: every column is taken as its type gives it, nothing indexes by it.
 Outbox::Entry ReadRow(const SqliteStatement& q, const std::string& stream) {
   Outbox::Entry e;
-  e.id = q.ColumnInt(0);
-  e.attempts = static_cast<int>(q.ColumnInt(1));
+  e.id = q.ColumnInt(kId);
+  e.attempts = static_cast<int>(q.ColumnInt(kAttempts));
   Reading r;
-  r.tankId = static_cast<int>(q.ColumnInt(2));
+  r.tankId = static_cast<int>(q.ColumnInt(kTank));
   r.stream = stream;
-  r.sequence = q.ColumnInt(3);
-  e.createdMs = q.ColumnInt(4);
+  r.sequence = q.ColumnInt(kSeq);
+  e.createdMs = q.ColumnInt(kTimeMs);
   r.time = FromUnixMs(e.createdMs);
-  r.distance = Value(q, 5);
-  r.unitCode = static_cast<int>(q.ColumnInt(6));
-  r.distanceTime = Time(q, 7, r.time);
-  r.currentMa = Value(q, 8);
-  r.percent = Value(q, 9);
-  r.currentTime = Time(q, 10, r.time);
-  const long long alarms = q.ColumnInt(11);
+  r.distance = Value(q, kDistance);
+  r.unitCode = static_cast<int>(q.ColumnInt(kUnit));
+  r.distanceTime = Time(q, kDistanceAgeMs, r.time);
+  r.currentMa = Value(q, kCurrentMa);
+  r.percent = Value(q, kPercent);
+  r.currentTime = Time(q, kCurrentAgeMs, r.time);
+  const long long alarms = q.ColumnInt(kAlarms);
   r.lossOfEcho = (alarms & kLossOfEcho) != 0;
   r.noise = (alarms & kNoise) != 0;
   r.echoTimeOut = (alarms & kEchoTimeOut) != 0;
   r.temperatureSensorFailed = (alarms & kTemperatureSensorFailed) != 0;
   r.currentFixed = (alarms & kCurrentFixed) != 0;
   r.currentSaturated = (alarms & kCurrentSaturated) != 0;
-  r.status = q.ColumnIsNull(12) ? std::string(kSuccess) : std::string(q.ColumnText(12));
-  r.responseCode = static_cast<int>(q.ColumnInt(13));
-  r.deviceStatus = static_cast<int>(q.ColumnInt(14));
-  r.quality = QualityOf(q.ColumnInt(15));
-  r.qualityReason = q.ColumnIsNull(16) ? std::string() : std::string(q.ColumnText(16));
+  r.status = q.ColumnIsNull(kStatus) ? std::string(kSuccess) : std::string(q.ColumnText(kStatus));
+  r.responseCode = static_cast<int>(q.ColumnInt(kResponse));
+  r.deviceStatus = static_cast<int>(q.ColumnInt(kDevice));
+  r.quality = QualityOf(q.ColumnInt(kQuality));
+  r.qualityReason = q.ColumnIsNull(kReason) ? std::string() : std::string(q.ColumnText(kReason));
   e.reading = std::move(r);
   return e;
 }
@@ -123,14 +120,14 @@ void Outbox::Prepare() {
   auto prepare = [this](std::string_view sql) {
     return std::make_unique<SqliteStatement>(db_->Prepare(sql));
   };
-  insert_ = prepare(
-      "INSERT INTO reading (tank, seq, time_ms, attempts, distance, unit, distance_age_ms, "
-      "current_ma, percent, current_age_ms, alarms, status, response, device, quality, reason) "
-      "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16)");
+  const OutboxTable& reading = ReadingTable();
+  // Every column but the id, bound by its place in the table.
+  insert_ = prepare("INSERT INTO reading (" + ColumnNames(reading, kTank) + ") VALUES (" +
+                    Placeholders(reading, kTank) + ")");
   sequence_ = prepare(
       "INSERT INTO sequence (tank, last) VALUES (?1, ?2) "
       "ON CONFLICT (tank) DO UPDATE SET last = max(last, excluded.last)");
-  after_ = prepare(std::string("SELECT ") + kReadingColumns +
+  after_ = prepare("SELECT " + ColumnNames(reading) +
                    " FROM reading WHERE id > ?1 ORDER BY id LIMIT ?2");
   remove_ = prepare("DELETE FROM reading WHERE id = ?1");
   attempt_ = prepare("UPDATE reading SET attempts = attempts + 1 WHERE id = ?1");
@@ -146,22 +143,23 @@ std::vector<std::int64_t> Outbox::Store(std::span<const Reading> readings, int a
     SqliteTransaction tx(*db_);
     for (const Reading& r : readings) {
       SqliteStatement& s = *insert_;
-      s.BindInt(1, r.tankId);
-      s.BindInt(2, r.sequence);
-      s.BindInt(3, UnixMs(r.time));
-      s.BindInt(4, attempts);
-      BindValue(s, 5, r.distance);
-      s.BindInt(6, r.unitCode);
-      BindAge(s, 7, r, r.distanceTime);
-      BindValue(s, 8, r.currentMa);
-      BindValue(s, 9, r.percent);
-      BindAge(s, 10, r, r.currentTime);
-      s.BindInt(11, Alarms(r));
-      BindText(s, 12, r.status, kSuccess);
-      s.BindInt(13, r.responseCode);
-      s.BindInt(14, r.deviceStatus);
-      s.BindInt(15, static_cast<int>(r.quality));
-      BindText(s, 16, r.qualityReason, {});
+      // Placeholder k binds column k of the table.
+      s.BindInt(kTank, r.tankId);
+      s.BindInt(kSeq, r.sequence);
+      s.BindInt(kTimeMs, UnixMs(r.time));
+      s.BindInt(kAttempts, attempts);
+      BindValue(s, kDistance, r.distance);
+      s.BindInt(kUnit, r.unitCode);
+      BindAge(s, kDistanceAgeMs, r, r.distanceTime);
+      BindValue(s, kCurrentMa, r.currentMa);
+      BindValue(s, kPercent, r.percent);
+      BindAge(s, kCurrentAgeMs, r, r.currentTime);
+      s.BindInt(kAlarms, Alarms(r));
+      BindText(s, kStatus, r.status, kSuccess);
+      s.BindInt(kResponse, r.responseCode);
+      s.BindInt(kDevice, r.deviceStatus);
+      s.BindInt(kQuality, static_cast<int>(r.quality));
+      BindText(s, kReason, r.qualityReason, {});
       s.Run();
       ids.push_back(sqlite3_last_insert_rowid(db_->Handle()));
       sequence_->BindInt(1, r.tankId);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "publish/outbox.h"
+#include "publish/outbox_schema.h"
 #include "store/kept_aside.h"
 #include "store/schema.h"
 #include "store/sqlite_handle.h"
@@ -20,58 +21,8 @@ namespace {
 constexpr int kCheckpointPages = 64;
 constexpr int kLogBytes = 64 * 4096;
 
-struct Table {
-  const char* name;
-  std::vector<ColumnDecl> columns;
-  const char* create;
-};
-
-// The tables of an outbox. `outbox` is the older form's: messages stored ready-made.
-const std::vector<Table>& Tables() {
-  static const std::vector<Table> tables{
-      {"meta",
-       {{"key", "TEXT"}, {"value", "TEXT"}},
-       "CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL)"},
-      {"sequence",
-       {{"tank", "INTEGER"}, {"last", "INTEGER"}},
-       "CREATE TABLE sequence (tank INTEGER PRIMARY KEY, last INTEGER NOT NULL)"},
-      {"reading",
-       {{"id", "INTEGER"},
-        {"tank", "INTEGER"},
-        {"seq", "INTEGER"},
-        {"time_ms", "INTEGER"},
-        {"attempts", "INTEGER"},
-        {"distance", "REAL"},
-        {"unit", "INTEGER"},
-        {"distance_age_ms", "INTEGER"},
-        {"current_ma", "REAL"},
-        {"percent", "REAL"},
-        {"current_age_ms", "INTEGER"},
-        {"alarms", "INTEGER"},
-        {"status", "TEXT"},
-        {"response", "INTEGER"},
-        {"device", "INTEGER"},
-        {"quality", "INTEGER"},
-        {"reason", "TEXT"}},
-       "CREATE TABLE reading (id INTEGER PRIMARY KEY AUTOINCREMENT, tank INTEGER NOT NULL, "
-       "seq INTEGER NOT NULL, time_ms INTEGER NOT NULL, attempts INTEGER NOT NULL, "
-       "distance REAL, unit INTEGER NOT NULL, distance_age_ms INTEGER, current_ma REAL, "
-       "percent REAL, current_age_ms INTEGER, alarms INTEGER NOT NULL, status TEXT, "
-       "response INTEGER NOT NULL, device INTEGER NOT NULL, quality INTEGER NOT NULL, "
-       "reason TEXT)"},
-      {"outbox",
-       {{"id", "INTEGER"},
-        {"topic", "TEXT"},
-        {"payload", "TEXT"},
-        {"attempts", "INTEGER"},
-        {"created_ms", "INTEGER"}},
-       nullptr},
-  };
-  return tables;
-}
-
-const Table* Known(std::string_view name) {
-  for (const Table& t : Tables()) {
+const OutboxTable* Known(std::string_view name) {
+  for (const OutboxTable& t : OutboxTables()) {
     if (name == t.name) return &t;
   }
   return nullptr;
@@ -86,8 +37,8 @@ void CheckTables(SqliteConnection& db) {
   while (tables.Step())
     names.emplace_back(tables.ColumnText(0));
   for (const std::string& name : names) {
-    const Table* t = Known(name);
-    if (t == nullptr || DeclaredColumns(db, name.c_str()) != t->columns)
+    const OutboxTable* t = Known(name);
+    if (t == nullptr || DeclaredColumns(db, name.c_str()) != Declared(*t))
       throw SqliteError(SQLITE_FORMAT, "it holds a table " + name + " that is not an outbox's");
   }
 }
@@ -147,8 +98,8 @@ void Outbox::Open() {
   db_->Execute("PRAGMA wal_autocheckpoint=" + std::to_string(kCheckpointPages));
   db_->Execute("PRAGMA journal_size_limit=" + std::to_string(kLogBytes));
   SqliteTransaction tx(*db_);
-  for (const Table& t : Tables()) {
-    if (t.create != nullptr && !HasTable(*db_, t.name)) db_->Execute(t.create);
+  for (const OutboxTable& t : OutboxTables()) {
+    if (t.made && !HasTable(*db_, t.name)) db_->Execute(CreateSql(t));
   }
   legacy_ = HasTable(*db_, "outbox");
   stream_ = db_->QueryText("SELECT value FROM meta WHERE key = 'stream'");

@@ -103,7 +103,6 @@ TEST(BrokerUrl, TopicPrefixesAreCheckedFullyAndTheBrokenRuleIsNamed) {
     const std::string problem = TopicPrefixProblem(c.prefix);
     EXPECT_TRUE(problem.starts_with(c.problem)) << c.prefix << ": " << problem;
     EXPECT_EQ(problem.empty(), std::string_view(c.problem).empty()) << c.prefix;
-    EXPECT_EQ(IsTopicPrefix(c.prefix), problem.empty()) << c.prefix;
   }
   // Characters, not bytes: 200 two-byte letters are taken.
   std::string wide;

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "event/wall_clock.h"
+#include "publish/outbox_schema.h"
 #include "publish/reading_format.h"
 #include "publish_test_support.h"
 #include "store/sqlite_handle.h"
@@ -41,6 +42,22 @@ std::vector<std::string> Names(const fs::path& folder) {
   }
   std::sort(names.begin(), names.end());
   return names;
+}
+
+// The statements bind and read a reading's columns by their places in the table.
+TEST(Outbox, TheReadingsColumnsAreNamedInTheTablesOrder) {
+  const auto& columns = ReadingTable().columns;
+  ASSERT_EQ(columns.size(), static_cast<std::size_t>(kReason) + 1);
+  const std::pair<ReadingColumn, std::string_view> named[] = {{kId, "id"},
+                                                              {kAttempts, "attempts"},
+                                                              {kDistance, "distance"},
+                                                              {kUnit, "unit"},
+                                                              {kCurrentAgeMs, "current_age_ms"},
+                                                              {kStatus, "status"},
+                                                              {kQuality, "quality"},
+                                                              {kReason, "reason"}};
+  for (const auto& [at, name] : named)
+    EXPECT_EQ(columns[at].name, name);
 }
 
 TEST(Outbox, EachTanksNumbersAndTheStreamGoOnAcrossARestart) {
