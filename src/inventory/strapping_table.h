@@ -5,15 +5,9 @@
 #include <string_view>
 #include <vector>
 
-namespace tv {
+#include "store/records.h"
 
-// One point of a tank's strapping table: the content at a level, in the tank's length and volume
-// units.
-struct StrappingPoint {
-  double Level = 0;
-  double Volume = 0;
-  bool operator==(const StrappingPoint&) const = default;
-};
+namespace tv {
 
 using StrappingTable = std::vector<StrappingPoint>;
 
