@@ -63,6 +63,14 @@ const InventoryUnit* FindInventoryUnit(Quantity kind, std::string_view name) {
   return nullptr;
 }
 
+std::vector<const InventoryUnit*> InventoryUnits(Quantity kind) {
+  std::vector<const InventoryUnit*> units;
+  for (const auto& unit : kUnits) {
+    if (unit.Kind == kind) units.push_back(&unit);
+  }
+  return units;
+}
+
 std::string_view InventoryUnitNames(Quantity kind) {
   switch (kind) {
     case Quantity::Length:

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string_view>
+#include <vector>
 
 namespace tv {
 
@@ -22,6 +23,8 @@ const InventoryUnit* FindInventoryUnit(int code);
 const InventoryUnit* FindInventoryUnit(Quantity kind, std::string_view name);
 // The unit with that code if it is of that kind.
 const InventoryUnit* FindInventoryUnit(Quantity kind, int code);
+// Every unit of a kind, in the table's order.
+std::vector<const InventoryUnit*> InventoryUnits(Quantity kind);
 // The names the command line takes for a kind, "ft, m, in, cm, mm".
 std::string_view InventoryUnitNames(Quantity kind);
 

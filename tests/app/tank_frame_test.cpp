@@ -10,13 +10,17 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
+#include <cmath>
 #include <set>
 #include <vector>
 
+#include "app/tank_settings_opener.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "dialogs/find_sensors_dialog.h"
 #include "dialogs/poll_address_dialog.h"
+#include "dialogs/tank_settings_dialog.h"
 #include "hart/hart_base.h"
 #include "sim/faults.h"
 #include "tank/display_text.h"
@@ -456,6 +460,68 @@ TEST(TankFrame, DoubleClicksOpenTheirDialogsOnlyOnceLoadedAndPaused) {
   EXPECT_TRUE(paused);
   EXPECT_TRUE(frame->Controller().Get_Event_Timer().Enabled());
   EXPECT_FALSE(frame->HART().Get_Calibration());
+}
+
+}  // namespace
+}  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// A tank with its shape set shows its level, volume and alarm under the distance, the gauge
+// follows the level against the tank's height, and new settings take effect at once.
+TEST(TankFrame, ATankWithItsShapeShowsItsContentsAndAlarms) {
+  UiFixture f({Radar()});
+  TTank_Record tank;
+  tank.TankShape = 1;
+  tank.Height = 30;
+  tank.Units = 44;
+  tank.Diameter = 10;
+  tank.Volume_Units = 40;
+  tank.ShowLevel = tank.ShowVolume = true;
+  tank.Level_Alarm_On = true;
+  tank.Alarm_Max_Level = 5;
+  ASSERT_TRUE(f.store->Save_TankChanges(1, tank));
+  const auto frame = SinglePanel(f);
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  f.scheduler.advance(3000);
+
+  const float distance = frame->HART().Get_PV();  // feet
+  const double level = 30 - distance;
+  const QString line = frame->lblInventory->text();
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("^Tank level: ([0-9.]+) ft   Volume: ([0-9.\u2009]+) gal$"))
+          .match(line);
+  ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+  EXPECT_NEAR(m.captured(1).toDouble(), level, 0.005);
+  // A 10 ft cylinder: 25 pi cubic feet of 7.48052 gallons each per foot.
+  EXPECT_NEAR(m.captured(2).remove(QChar(0x2009)).toDouble(), level * 25 * M_PI * 7.480519, 2);
+  EXPECT_TRUE(line.endsWith(" gal")) << line.toStdString();
+  EXPECT_FALSE(frame->lblInventory->isHidden());
+  EXPECT_EQ(frame->lblTankAlarm->text(), "High level alarm");
+  EXPECT_FALSE(frame->lblTankAlarm->isHidden());
+  EXPECT_EQ(frame->FTank_ProgressBar->value(), static_cast<int>(std::lround(level / 30 * 100)));
+
+  // The alarm limit raised above the level through the panel's Tank Settings.
+  frame->openTankSettings = [&](TTankFrame& panel) {
+    OpenTankSettings(panel, f.Context(), nullptr);
+  };
+  f.driver = [](QDialog& dialog) {
+    auto& d = dynamic_cast<TTankSettingsDialog&>(dialog);
+    d.edHighLevel->setText(QStringLiteral("29,5"));
+    d.cbShowVolume->setChecked(false);
+    d.cmdSaveClick();
+    return d.result();
+  };
+  frame->actTankSettings->trigger();
+  EXPECT_EQ(f.modalTitles.back(), QStringLiteral("Tank Settings") + kForTank0);
+  f.scheduler.advance(2000);
+  EXPECT_FALSE(frame->lblInventory->text().contains("Volume"));
+  EXPECT_TRUE(frame->lblTankAlarm->isHidden());
+  ASSERT_TRUE(f.store->Get_DeviceID(1));
+  EXPECT_EQ(f.store->Get_Tank().Alarm_Max_Level, 29.5f);
+  EXPECT_FALSE(f.store->Get_Tank().ShowVolume);
 }
 
 }  // namespace
