@@ -29,7 +29,7 @@ void TTankFrame::Initialize_Display() {
   edPV->setText(QStringLiteral("Distance to target: No Echo"));
   edCurrent->setText(QStringLiteral("Current: No Echo"));
   edRange->setText(QStringLiteral("Level: No Echo"));
-  lblOperation->setText(QStringLiteral("."));
+  lblOperation->clear();
   lblTankTop->setText(QStringLiteral("20mA Distance"));
   lblTankBottom->setText(QStringLiteral("4 mA Distance"));
   lblStatus_Success->clear();
