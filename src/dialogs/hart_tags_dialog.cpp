@@ -12,7 +12,8 @@
 #include <QValidator>
 
 #include "dialogs/leave_watch.h"
-#include "dialogs/sensor_text.h"
+#include "dialogs/sensor_text_fit.h"
+#include "tank/display_text.h"
 #include "widgets/latin1_text.h"
 #include "widgets/number_field.h"
 
@@ -60,13 +61,7 @@ QLabel* Hint_Label(const QLineEdit* edit) {
 
 // A text of the sensor without the blanks (and the zero bytes of a long tag) around it.
 QString Stripped(const std::string& text) {
-  QString s = FromLatin1(text);
-  qsizetype from = 0, to = s.size();
-  while (from < to && s[from].unicode() <= ' ')
-    ++from;
-  while (to > from && s[to - 1].unicode() <= ' ')
-    --to;
-  return s.mid(from, to - from);
+  return FromLatin1(SensorText(text));
 }
 
 QDate To_QDate(TDateTime date) {

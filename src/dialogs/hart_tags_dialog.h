@@ -3,7 +3,7 @@
 #include <array>
 #include <optional>
 
-#include "dialogs/sensor_text.h"
+#include "dialogs/sensor_text_fit.h"
 #include "dialogs/tank_dialog.h"
 
 class QDateEdit;

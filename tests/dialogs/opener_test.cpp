@@ -29,6 +29,9 @@
 namespace tv::test {
 namespace {
 
+// Every dialog's title names the tank it is for.
+const QString kForTank0 = QStringLiteral(" \u2014 Tank 0");
+
 struct Program {
   explicit Program(const sim::SensorConfig& sensor = Radar())
       : Program(std::vector<sim::SensorConfig>{sensor}) {}
@@ -85,7 +88,7 @@ TEST_P(Opener, OpensTheDialogForThePausedTankAndResumesIt) {
     return d.result();
   };
   GetParam().open(p);
-  EXPECT_EQ(seen.title, GetParam().title);
+  EXPECT_EQ(seen.title, GetParam().title + kForTank0);
   EXPECT_TRUE(seen.bound);
   EXPECT_TRUE(seen.paused);
   EXPECT_TRUE(seen.shown);
@@ -227,7 +230,7 @@ TEST(OpenerEchoProfile, TheToolbarOpensTheViewerMaximizedOnThePausedTanksSession
     return d.result();
   };
   action->trigger();
-  EXPECT_EQ(seen.title, "Echo Profile");
+  EXPECT_EQ(seen.title, "Echo Profile" + kForTank0);
   EXPECT_TRUE(seen.bound);
   EXPECT_TRUE(seen.paused);
   EXPECT_TRUE(seen.shown);
@@ -239,8 +242,8 @@ TEST(OpenerEchoProfile, TheToolbarOpensTheViewerMaximizedOnThePausedTanksSession
 
 // ---- Calibration: the writer at start-up and the calibration data view ------------------------
 
-const QString kWriterTitle = QStringLiteral("WRITING HART CALIBRATION DATA");
-const QString kViewTitle = QStringLiteral("Calibration Data");
+const QString kWriterTitle = QStringLiteral("WRITING HART CALIBRATION DATA") + kForTank0;
+const QString kViewTitle = QStringLiteral("Calibration Data") + kForTank0;
 
 sim::SensorConfig Uncalibrated_Radar(int softwareRevision = 2) {
   sim::SensorConfig c = Radar(softwareRevision);
@@ -424,7 +427,7 @@ TEST_P(CalibrationViewLauncher, EachRowOpensItsDialogForThePausedTank) {
       });
   std::vector<std::tuple<int, QString, bool>> expected;
   for (const auto& [r, title] : GetParam().rows)
-    expected.emplace_back(r, title, true);
+    expected.emplace_back(r, title + kForTank0, true);
   EXPECT_EQ(opened, expected);
   EXPECT_TRUE(run.pausedInView);
   // Closed with Close: the tank polls again.

@@ -1,4 +1,4 @@
-#include "dialogs/sensor_text.h"
+#include "dialogs/sensor_text_fit.h"
 
 namespace tv {
 namespace {
