@@ -55,7 +55,10 @@ QLabel* Hint_Label(const QLineEdit* edit) {
   QFont small = l->font();
   small.setPointSizeF(small.pointSizeF() * 0.85);
   l->setFont(small);
-  l->setEnabled(false);
+  // Grey but legible: a disabled label's text is too faint to read the character set.
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, QColor(90, 96, 104));
+  l->setPalette(p);
   return l;
 }
 
