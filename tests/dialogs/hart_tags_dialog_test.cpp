@@ -139,8 +139,12 @@ TEST(HartTagsDialog, WhatTheSensorCannotHoldIsChangedOnLeavingAndSaid) {
 
 // Save with the cursor still in the tag takes it as leaving would: the operator is told what the
 // sensor gets, and Save again writes that.
+// The click on Save takes the focus from the tag first; that does not write the changed text
+// either.
 TEST(HartTagsDialog, SaveSaysWhatChangedInATextBeforeWritingIt) {
   Tags t;
+  t.Activate();
+  t.d.edTag->setFocus(Qt::OtherFocusReason);
   Type(t.d.edTag, QString::fromUtf8("Tank\u00FC~{1"));
   QTest::mouseClick(t.d.cmdSave, Qt::LeftButton);
   t.s.Advance(3000);
