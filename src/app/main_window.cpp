@@ -156,7 +156,7 @@ void TfrmMain::Build_Menus() {
   const Entry entries[] = {
       {ToolCommand::Blanking, "mnu_FullTankBlanking", "20 mA Blanking"},
       {ToolCommand::Antenna, "mnu_AntennaExtension", "Antenna Extension"},
-      {ToolCommand::Button, "mnu_EnableDisableButton", "Button (Enable/Disable )"},
+      {ToolCommand::Button, "mnu_EnableDisableButton", "Button (Enable/Disable)"},
       {ToolCommand::FixedCurrent, "mnu_FixCurrent", "Fixed Current Mode"},
       {ToolCommand::LowDielectric, "mnu_LowDielectric", "Low Dielectric"},
       {ToolCommand::ResetMaxTemperature, "mnu_ResetMaxTemperature", "Reset Max. Temperature"},

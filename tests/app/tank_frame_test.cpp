@@ -27,6 +27,7 @@
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_gauge.h"
 #include "ui_fixture.h"
+#include "widgets/number_field.h"
 #include "widgets/status_lamp.h"
 
 namespace tv::test {
@@ -54,7 +55,7 @@ TEST(TankFrame, CreationShowsThePortAndWaitsForStart) {
   EXPECT_EQ(frame->pnlStatus1->text(), "COM1");
   EXPECT_EQ(frame->pnlStatus3->text(), "Polling Address: 0");
   EXPECT_EQ(frame->pnlStatus4->text(), "COM1 open");
-  EXPECT_EQ(frame->lblOperation->text(), ".");
+  EXPECT_EQ(frame->lblOperation->text(), "");
   EXPECT_TRUE(frame->LED_LOE->isLit());
   int requests = 0;
   f.sensors[1]->onTrace = [&](const sim::Request&, const sim::wire::Bytes*) { ++requests; };
@@ -88,7 +89,7 @@ TEST(TankFrame, RadarLoadsWithProgressThenShowsReadingsAndEntersEditMode) {
   EXPECT_TRUE(frame->lblProgress->isHidden());
   EXPECT_EQ(frame->lblSensor_Type->text(),
             QString::fromStdString(frame->HART().Sensor_Description()));
-  EXPECT_TRUE(frame->lblSensor_Type->text().startsWith("26 Ghz Radar"));
+  EXPECT_TRUE(frame->lblSensor_Type->text().startsWith("26 GHz Radar"));
   EXPECT_TRUE(frame->cbEditTankSettings->isChecked());
   EXPECT_FALSE(frame->cbEditTankSettings->isEnabled());
   EXPECT_EQ(edits, (std::vector<std::pair<bool, int>>{{true, 0}}));
@@ -114,6 +115,22 @@ TEST(TankFrame, RadarLoadsWithProgressThenShowsReadingsAndEntersEditMode) {
   frame->Stop_Communication();
   EXPECT_EQ(frame->lblOperation->text(), "Stopped");
   EXPECT_FALSE(Loaded(*frame));
+}
+
+// A level beyond the range (here the 4 mA point written nearer than the 20 mA point) shows the
+// same percent on the label and on the gauge; the gauge used to stand full beside "Level: 246 %".
+TEST(TankFrame, ALevelBeyondTheRangeShowsTheSamePercentOnLabelAndGauge) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  f.sensors[1]->record().lrvInches = 3.671;
+  f.scheduler.advance(3000);
+  const QString label = frame->edRange->text();
+  ASSERT_TRUE(label.startsWith("Level: ")) << label.toStdString();
+  const int percent = label.mid(7).chopped(2).toInt();
+  EXPECT_GT(percent, 100) << label.toStdString();
+  EXPECT_EQ(frame->FTank_ProgressBar->value(), percent);
 }
 
 TEST(TankFrame, UltrasonicLoadsInNinePercentSteps) {

@@ -275,11 +275,10 @@ INSTANTIATE_TEST_SUITE_P(
     Units, EchoProfileDistance,
     ::testing::Values(
         DistanceCase{"Feet", Cat({{44}, F32(12.5f)}), "Distance to target: 12 Feet   6 Inches"},
-        DistanceCase{"Meters", Cat({{45}, F32(3.25f)}),
-                     "Distance to target: 3 Meters   25 Centimeters"},
+        // Metric distances are one number in the sensor's unit.
+        DistanceCase{"Meters", Cat({{45}, F32(3.25f)}), "Distance to target: 3.25 m"},
         DistanceCase{"Inches", Cat({{47}, F32(150.25f)}), "Distance to target: 150.25 Inches"},
-        DistanceCase{"Centimeters", Cat({{48}, F32(381.5f)}),
-                     "Distance to target: 381.5 Centimeters"},
+        DistanceCase{"Centimeters", Cat({{48}, F32(381.5f)}), "Distance to target: 381.5 cm"},
         DistanceCase{"OtherUnit", Cat({{32}, F32(21.0f)}), "0 inches"},
         DistanceCase{"NoValue", Bytes{44, 0x7F, 0xA0, 0x00, 0x00}, " ???"}),
     [](const auto& p) { return std::string(p.param.name); });

@@ -234,7 +234,7 @@ QWidget* TTankFrame::Build_Readings_Column() {
   lblStatus_Long->setWordWrap(true);
   lblStatus_Long->setVisible(false);
   lblOperation_ = new QLabel(QStringLiteral("Operation:"));
-  lblOperation = new QLabel(QStringLiteral("."));
+  lblOperation = new QLabel;
   auto* statusBox = new QGroupBox(QStringLiteral("Communication"));
   auto* status = new QGridLayout(statusBox);
   status->setHorizontalSpacing(8);
