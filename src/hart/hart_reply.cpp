@@ -1,6 +1,6 @@
+#include "comm/reply_scan.h"
 #include "hart/encodings.h"
 #include "hart/hart_base.h"
-#include "comm/reply_scan.h"
 
 namespace tv {
 namespace {
@@ -14,6 +14,8 @@ constexpr int kProfileCommand = 134;
 constexpr int kShortByteCount = 3;
 constexpr int kShortStatus1 = 4;
 constexpr std::uint8_t kCommErrorBit = 0x80;
+constexpr std::uint8_t kBurstModeBit = 0x40;
+constexpr std::uint8_t kPollingAddressBits = 0x3F;
 
 // Byte at iAddress + offset; 0 outside the buffer.
 std::uint8_t At(Msg_t Msg, int iAddress, int offset) {
@@ -69,10 +71,13 @@ bool THART_Base::Check_Reply_Address(Msg_t Msg) {
   return true;
 }
 
+// A device in burst mode sets bit 6 of the first address byte in every reply; bit 7 is the
+// master the reply is for, and must be ours.
 bool THART_Base::Long_Address_Matches(Msg_t Msg) const {
   if (Long_Address_str.size() != 5) return false;
   for (int i = 0; i < 5; ++i) {
-    if (At(Msg, iAddress, 1 + i) !=
+    const std::uint8_t mask = i == 0 ? static_cast<std::uint8_t>(~kBurstModeBit) : 0xFF;
+    if ((At(Msg, iAddress, 1 + i) & mask) !=
         static_cast<std::uint8_t>(Long_Address_str[static_cast<std::size_t>(i)]))
       return false;
   }
@@ -86,7 +91,8 @@ void THART_Base::Read_Device_Identity(Msg_t Msg) {
   Long_Address_str.assign(Long_Address_array.begin() + 1, Long_Address_array.end());
   Long_Address_Set = true;
 
-  POLLING_ADD = b(1) & 0x7F;
+  // Bit 7 names the master, bit 6 a device in burst mode: the address is the low six bits.
+  POLLING_ADD = b(1) & kPollingAddressBits;
   FDeviceType = b(7) * 256 + b(8);
   TX_PREAMBLES = b(9);
   FURevision = b(10);
