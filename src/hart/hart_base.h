@@ -606,6 +606,8 @@ class THART_Base {
   std::uint8_t LOE_Time_Max = 0;
   std::array<std::uint8_t, 9> cmd48_bytes{};
   bool FAdditional_Status = false;
+  // "More status available" as the last decoded reply had it.
+  bool FMore_Status_Raised = false;
   bool FLOE_State = false;
   bool FEchoTimeOut = false;
   bool FNoise = false;
