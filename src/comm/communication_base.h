@@ -91,10 +91,18 @@ class TCommunication_Base {
   // Every request written to the line, preambles included: where a frame log sees the master
   // speak. One handler; a log chains on it (event/event_chain.h).
   std::function<void(std::span<const std::uint8_t> bytes)> onFrameSent;
+  // Everything that came off the line as one answer, after the receive handler has had it
+  // (taken or refused), and bytes thrown away for a line error: where a frame log sees the
+  // devices speak. One handler; a log chains on it.
+  std::function<void(std::span<const std::uint8_t> bytes)> onFrameReceived;
 
  protected:
   void Start_Log();
   void Status(int panel, const std::string& text);
+  // The collected answer to the receive handler, then to a frame log.
+  void Hand_On_Answer();
+  // Bytes that reach no receive handler, for a frame log.
+  void Overheard(std::span<const std::uint8_t> bytes);
   void LED_Off_TimerTimer();
 
   Scheduler& scheduler_;

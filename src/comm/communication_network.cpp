@@ -101,6 +101,8 @@ void TCommunication_Network::Send(int byteCount, const std::string& Preamble,
   const auto count = static_cast<std::size_t>(std::clamp<long long>(
       static_cast<long long>(byteCount) + 1, 0, static_cast<long long>(Msg.size())));
   lastPdu_ = Request(hartip::id::kTokenPassingPdu, Msg.first(count));
+  // What crossed the network: the frame, without preambles.
+  if (auto h = onFrameSent) h(Msg.first(count));
 }
 
 void TCommunication_Network::On_Data() {
@@ -222,7 +224,7 @@ void TCommunication_Network::Deliver(std::span<const std::uint8_t> frame) {
 }
 
 void TCommunication_Network::Receive() {
-  if (auto h = OnReceiveData) h(std::span<const std::uint8_t>(In_Buffer), FByte_Count);
+  Hand_On_Answer();
   TCommunication_Base::Receive();
 }
 

@@ -110,7 +110,7 @@ void TCommunication_Serial::PortTriggerAvail(std::size_t Count) {
   }
   // Also after the bytes: a break or a dropped character is a line error without a byte.
   if (FComPort->lineError()) FCommError = true;
-  if (FFrameComplete) Time_Answer();
+  Time_Answer();
   FTimer->setEnabled(true);
   Wake_For_The_Rest();
 }
@@ -124,12 +124,17 @@ void TCommunication_Serial::Wake_For_The_Rest() {
   FComPort->wakeAfter(static_cast<std::size_t>(rest));
 }
 
-// A whole reply with a good checksum as the last bytes in needs no more than a short quiet to
-// show that nothing follows; garbage, a part of a frame, a bad checksum, bytes after the
-// checksum or a line error wait for the full quiet gap, as without frame-complete delivery.
+// With frame-complete delivery a whole reply with a good checksum as the last bytes in needs no
+// more than a short quiet to show that nothing follows; garbage, a part of a frame, a bad
+// checksum, bytes after the checksum or a line error wait for the full quiet gap. Whole burst
+// frames alone are no answer at any pace: they go on after the short quiet, so a device in burst
+// mode keeps the line no longer than its frames take.
 void TCommunication_Serial::Time_Answer() {
-  FAnswerWhole = !FCommError && IsWholeReply(In_Buffer, FByte_Count);
-  FTimer->setInterval(FAnswerWhole ? CharacterTimesMs(kFrameEndChars, FBaud) : kQuietMs);
+  const bool clean = !FCommError;
+  FAnswerWhole = FFrameComplete && clean && IsWholeReply(In_Buffer, FByte_Count);
+  const bool burstsOnly = clean && HoldsOnlyBursts(In_Buffer, FByte_Count);
+  FTimer->setInterval(FAnswerWhole || burstsOnly ? CharacterTimesMs(kFrameEndChars, FBaud)
+                                                 : kQuietMs);
 }
 
 void TCommunication_Serial::setFrameCompleteDelivery(bool on) {
@@ -173,6 +178,7 @@ void TCommunication_Serial::OnSerialTimer() {
   if (FCommError) {
     FCommError = false;
     if (Logging) Log("Line Error -- Clearing serial Buffer");
+    Overheard(std::span(In_Buffer).first(static_cast<std::size_t>(FByte_Count)));
     Clear_Buffer();
     if (FComPort->lineBreak()) {
       Status(5, "Modem Connection Error");
@@ -184,7 +190,7 @@ void TCommunication_Serial::OnSerialTimer() {
 }
 
 void TCommunication_Serial::Receive() {
-  if (auto h = OnReceiveData) h(std::span<const std::uint8_t>(In_Buffer), FByte_Count);
+  Hand_On_Answer();
   TCommunication_Base::Receive();
 }
 

@@ -1,6 +1,7 @@
 #include "comm/line_arbiter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "comm/comm_type.h"
 #include "comm/communication_serial.h"
@@ -45,6 +46,12 @@ LineArbiter::LineArbiter(Scheduler& scheduler, std::unique_ptr<TCommunication_Ba
     LineMember* m = Shared() ? inFlight_ : (members_.empty() ? nullptr : members_[0]);
     if (m != nullptr) m->Sent(bytes);
   };
+  // Answers reach the members' logs through their own delivery; what the line threw away (a
+  // line error) only here.
+  channel_->onFrameReceived = [this](std::span<const std::uint8_t> bytes) {
+    if (std::exchange(answerHandled_, false)) return;
+    Overheard_By_All(bytes);
+  };
   watch_->setOnTimer([this] { Watch(); });
   gapTimer_->setOnTimer([this] {
     gapTimer_->setEnabled(false);
@@ -60,6 +67,7 @@ LineArbiter::~LineArbiter() {
   channel_->OnStatusUpdate = nullptr;
   channel_->OnNoAnswer = nullptr;
   channel_->onFrameSent = nullptr;
+  channel_->onFrameReceived = nullptr;
 }
 
 std::unique_ptr<LineMember> LineArbiter::Join(const TDevice_Record& ADevice) {
@@ -254,14 +262,27 @@ void LineArbiter::On_Answer(std::span<const std::uint8_t> msg, int byteCount) {
   const std::vector<std::uint8_t> answer(msg.begin(), msg.begin() + static_cast<std::ptrdiff_t>(n));
   // The session clears its own copy; the line's is cleared here, as the session would.
   channel_->Clear_Buffer();
+  answerHandled_ = true;
+  // A device in burst mode speaks unasked: no answer, and the transaction on the line goes on.
+  if (HoldsOnlyBursts(answer, static_cast<int>(answer.size()))) {
+    Overheard_By_All(answer);
+    return;
+  }
   LineMember* target = Shared() ? Route(answer) : (members_.empty() ? nullptr : members_[0]);
   const bool ends = inFlight_ != nullptr && target == inFlight_;
   if (target != nullptr) {
     target->Deliver(answer);
   } else if (Shared()) {
     channel_->Log("An answer no tank on the line asked for: dropped");
+    Overheard_By_All(answer);
   }
   if (ends && inFlight_ == target) Transaction_Over();
+}
+
+void LineArbiter::Overheard_By_All(std::span<const std::uint8_t> bytes) {
+  const std::vector<LineMember*> members = members_;
+  for (LineMember* m : members)
+    m->Overhear(bytes);
 }
 
 // The member whose request the answer carries the address of, the one on the line first. An

@@ -70,6 +70,8 @@ class LineArbiter {
     std::function<void()> action;
   };
   void On_Answer(std::span<const std::uint8_t> msg, int byteCount);
+  // Bytes that are no tank's answer, for every tank's frame log.
+  void Overheard_By_All(std::span<const std::uint8_t> bytes);
   void On_Status(int panel, const std::string& text);
   LineMember* Route(std::span<const std::uint8_t> answer) const;
   void Send_Now(LineMember& m, int byteCount, const std::string& Preamble,
@@ -99,6 +101,8 @@ class LineArbiter {
   // The status texts the line has given, by panel, for a member that joins later.
   std::vector<std::pair<int, std::string>> statuses_;
   bool opened_ = false;
+  // The channel's answer just went through On_Answer (its frame log hears it from there).
+  bool answerHandled_ = false;
 };
 
 }  // namespace tv

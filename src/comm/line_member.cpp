@@ -37,7 +37,7 @@ void LineMember::Deliver(std::span<const std::uint8_t> answer) {
 }
 
 void LineMember::Receive() {
-  if (auto h = OnReceiveData) h(std::span<const std::uint8_t>(In_Buffer), FByte_Count);
+  Hand_On_Answer();
   TCommunication_Base::Receive();
 }
 

@@ -58,6 +58,8 @@ class LineMember : public TCommunication_Base {
   // An answer for this tank: collected, then handed on as the line would.
   void Deliver(std::span<const std::uint8_t> answer);
   void Show_Status(int panel, const std::string& text) { Status(panel, text); }
+  // Bytes on the line that are no answer for this tank: for its frame log only.
+  void Overhear(std::span<const std::uint8_t> bytes) { Overheard(bytes); }
   // This tank's request has just gone onto the line, preambles included.
   void Sent(std::span<const std::uint8_t> bytes) {
     if (auto h = onFrameSent) h(bytes);

@@ -15,7 +15,8 @@ struct ReplyScan {
 };
 
 // Scans the first byteCount bytes of buffer for a reply: preambles of 0xFF (at least three, with
-// anything before them), a delimiter 0x04, 0x06 or 0x86, and the frame its length bytes give. A
+// anything before them), a delimiter 0x04, 0x06 or 0x86, and the frame its length bytes give.
+// Whole burst frames (0x01, 0x81) that a device in burst mode sent before it are passed over. A
 // frame cut short is checked over the bytes received; one whose end lies outside the buffer is
 // rejected, and nothing outside the buffer is ever read.
 ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount);
@@ -23,6 +24,10 @@ ReplyScan ScanReply(std::span<const std::uint8_t> buffer, int byteCount);
 // The first byteCount bytes end with the checksum byte of the reply the scan finds there, and
 // its checksum holds: the reply is whole, and nothing has come after it.
 bool IsWholeReply(std::span<const std::uint8_t> buffer, int byteCount);
+
+// The first byteCount bytes are one or more whole burst frames and nothing else: no answer, but
+// nothing is still arriving either.
+bool HoldsOnlyBursts(std::span<const std::uint8_t> buffer, int byteCount);
 
 // At least how many more bytes must arrive before the bytes received so far can end with a whole
 // reply as ScanReply reads it; 1 once they do, or never can (every further byte then counts).
