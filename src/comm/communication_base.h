@@ -53,6 +53,9 @@ class TCommunication_Base {
   // With frame-complete delivery: the answer being collected, or the one just delivered, is a
   // whole reply (and so went on without waiting for the quiet gap).
   virtual bool lastAnswerWhole() const { return false; }
+  // What is being collected is no answer to a request: a device's burst frames, or, while no
+  // answer is due, the preambles of one. A request waits for it instead of talking over it.
+  virtual bool unaskedArriving() { return false; }
 
   // A tank's channel on a shared line keeps the other tanks off the line while a dialog or a
   // scan of the tank has it, and lets them back (holds nest); other channels have no one to keep
@@ -86,6 +89,8 @@ class TCommunication_Base {
   // The request just sent will get no answer: the server refused it or it could not be sent
   // (raised by the network channel; a serial line only ever stays silent).
   std::function<void()> OnNoAnswer;
+  // The line can carry requests now: a HART-IP session has opened (a serial port can at once).
+  std::function<void()> OnLineReady;
   // Port state texts for the owner's status panels (1 port, 2 settings, 4 state, 5 error, 6 ok).
   std::function<void(int APanel, const std::string& AString)> OnStatusUpdate;
   // Every request written to the line, preambles included: where a frame log sees the master

@@ -36,6 +36,7 @@ class TCommunication_Serial : public TCommunication_Base {
   void setFrameCompleteDelivery(bool on) override;
   bool frameCompleteDelivery() const override { return FFrameComplete; }
   bool lastAnswerWhole() const override { return FAnswerWhole; }
+  bool unaskedArriving() override;
 
   // "COM" and the port number, as the status panel shows it.
   std::string portName() const { return "COM" + std::to_string(FComNo); }
@@ -58,6 +59,7 @@ class TCommunication_Serial : public TCommunication_Base {
   void LogBytes(std::span<const std::uint8_t> bytes);
   void StoreByte(std::uint8_t b);
   void Time_Answer();
+  void Hand_On_Reply_Before_Burst(int replyEnd);
   void Wake_For_The_Rest();
 
   std::unique_ptr<SerialPort> FComPort;
@@ -69,6 +71,8 @@ class TCommunication_Serial : public TCommunication_Base {
   bool FPortLost = false;
   bool FFrameComplete = false;
   bool FAnswerWhole = false;
+  // A request has gone out and no answer to it has been handed on yet.
+  bool FAnswerDue = false;
   std::string FLastReopenError;
 };
 

@@ -39,8 +39,16 @@ LineArbiter::LineArbiter(Scheduler& scheduler, std::unique_ptr<TCommunication_Ba
     return true;
   };
   channel_->OnStatusUpdate = [this](int panel, const std::string& text) { On_Status(panel, text); };
+  channel_->OnLineReady = [this] {
+    const std::vector<LineMember*> members = members_;
+    for (LineMember* m : members)
+      if (auto h = m->OnLineReady) h();
+  };
   channel_->OnNoAnswer = [this] {
-    if (inFlight_ != nullptr) Transaction_Over();
+    if (inFlight_ == nullptr) return;
+    LineMember* m = inFlight_;
+    Transaction_Over();
+    if (auto h = m->OnNoAnswer) h();
   };
   channel_->onFrameSent = [this](std::span<const std::uint8_t> bytes) {
     LineMember* m = Shared() ? inFlight_ : (members_.empty() ? nullptr : members_[0]);
@@ -66,6 +74,7 @@ LineArbiter::~LineArbiter() {
   channel_->OnReceiveData = nullptr;
   channel_->OnStatusUpdate = nullptr;
   channel_->OnNoAnswer = nullptr;
+  channel_->OnLineReady = nullptr;
   channel_->onFrameSent = nullptr;
   channel_->onFrameReceived = nullptr;
 }
@@ -127,29 +136,6 @@ void LineArbiter::Frame_Complete_Changed() {
   if (on != channel_->frameCompleteDelivery()) channel_->setFrameCompleteDelivery(on);
 }
 
-int LineArbiter::Gap_Ms() const {
-  switch (channel_->Get_CommType()) {
-    case ctSerial_1200Baud:
-      return CharacterTimesMs(kGapChars, 1200);
-    case ctSerial_19200Baud:
-      return CharacterTimesMs(kGapChars, 19200);
-    default:
-      return 1;
-  }
-}
-
-int LineArbiter::Answer_Window_Ms(std::size_t requestBytes) const {
-  const int baud = channel_->Get_CommType() == ctSerial_19200Baud ? 19200 : 1200;
-  switch (channel_->Get_CommType()) {
-    case ctSerial_1200Baud:
-    case ctSerial_19200Baud:
-      return CharacterTimesMs(static_cast<int>(requestBytes), baud) +
-             CharacterTimesMs(kAnswerStartChars, 1200);
-    default:
-      return kNetworkAnswerMs;
-  }
-}
-
 bool LineArbiter::Line_Free() const {
   return inFlight_ == nullptr && !gap_ && channel_->Get_Byte_Count() == 0;
 }
@@ -185,7 +171,8 @@ void LineArbiter::Send_Now(LineMember& m, int byteCount, const std::string& Prea
   m.Note_Request(Msg.first(std::min<std::size_t>(Msg.size(), byteCount + 1)));
   inFlight_ = &m;
   sentAtMs_ = scheduler_.nowMs();
-  windowMs_ = Answer_Window_Ms(Preamble.size() + static_cast<std::size_t>(byteCount) + 1);
+  windowMs_ = AnswerWindowMs(channel_->Get_CommType(),
+                             Preamble.size() + static_cast<std::size_t>(byteCount) + 1);
   if (Shared()) {
     watch_->setInterval(windowMs_);
     watch_->restart();
@@ -302,10 +289,10 @@ LineMember* LineArbiter::Route(std::span<const std::uint8_t> answer) const {
 void LineArbiter::Transaction_Over() {
   inFlight_ = nullptr;
   watch_->setEnabled(false);
-  gapEndsAtMs_ = scheduler_.nowMs() + Gap_Ms();
+  gapEndsAtMs_ = scheduler_.nowMs() + GapMs(channel_->Get_CommType());
   if (!Shared()) return;
   gap_ = true;
-  gapTimer_->setInterval(Gap_Ms());
+  gapTimer_->setInterval(GapMs(channel_->Get_CommType()));
   gapTimer_->restart();
 }
 

@@ -25,13 +25,6 @@ class LineMember;
 // tank whose dialog is open owns the line, the others waiting until it lets go.
 class LineArbiter {
  public:
-  // Waits before the next transaction, after an answer or a time-out (a primary master's gap).
-  static constexpr int kGapChars = 8;
-  // How long a serial line may stay silent after a request before it counts as unanswered (a
-  // primary master's time-out, in character times at 1200 baud).
-  static constexpr int kAnswerStartChars = 33;
-  // A HART-IP server has this long to answer.
-  static constexpr int kNetworkAnswerMs = 2'000;
   // An answer still arriving this long after its request is thrown away.
   static constexpr int kLongestAnswerMs = 5'000;
 
@@ -82,8 +75,6 @@ class LineArbiter {
   void Next();
   bool Line_Free() const;
   void Queue(LineMember& m, std::function<void()> action);
-  int Gap_Ms() const;
-  int Answer_Window_Ms(std::size_t requestBytes) const;
 
   Scheduler& scheduler_;
   std::unique_ptr<TCommunication_Base> channel_;

@@ -71,6 +71,10 @@ bool LineMember::lastAnswerWhole() const {
   return line_.Channel().lastAnswerWhole();
 }
 
+bool LineMember::unaskedArriving() {
+  return line_.Collecting_For(*this) > 0 && line_.Channel().unaskedArriving();
+}
+
 void LineMember::Request_Turn(std::function<void()> grant) {
   line_.Request_Turn(*this, std::move(grant));
 }

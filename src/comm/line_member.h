@@ -38,6 +38,7 @@ class LineMember : public TCommunication_Base {
   void setFrameCompleteDelivery(bool on) override;
   bool frameCompleteDelivery() const override { return frameComplete_; }
   bool lastAnswerWhole() const override;
+  bool unaskedArriving() override;
 
   // The line's turn-taking, for the tank's polling tick: `grant` runs when it is this tank's
   // turn (at once when the line is free, or not shared).

@@ -131,6 +131,27 @@ bool HoldsOnlyBursts(std::span<const std::uint8_t> buffer, int byteCount) {
   return f.reply < 0 && f.burstArriving < 0 && f.lastBurstEnd >= 0 && f.lastBurstEnd == count - 1;
 }
 
+bool OnlyBurstsSoFar(std::span<const std::uint8_t> received) {
+  const Frames f = FindFrames(received, false);
+  const int last = static_cast<int>(received.size()) - 1;
+  return f.reply < 0 && (f.burstArriving >= 0 || (f.lastBurstEnd >= 0 && f.lastBurstEnd == last));
+}
+
+bool PreamblesSoFar(std::span<const std::uint8_t> received) {
+  const Frames f = FindFrames(received, false);
+  if (f.reply >= 0 || f.burstArriving >= 0) return false;
+  const auto from = received.begin() + (f.lastBurstEnd + 1);
+  return from != received.end() &&
+         std::all_of(from, received.end(), [](std::uint8_t b) { return b == 0xFF; });
+}
+
+int ReplyEndBeforeBurst(std::span<const std::uint8_t> received) {
+  const ReplyScan r = ScanReply(received, static_cast<int>(received.size()));
+  if (!r.checksumOk || r.frameEnd + 1 >= static_cast<int>(received.size())) return -1;
+  const auto after = received.subspan(static_cast<std::size_t>(r.frameEnd + 1));
+  return OnlyBurstsSoFar(after) ? r.frameEnd : -1;
+}
+
 int ReplyBytesStillToCome(std::span<const std::uint8_t> received) {
   const Frames f = FindFrames(received, false);
   const int size = static_cast<int>(received.size());

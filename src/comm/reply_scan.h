@@ -29,6 +29,19 @@ bool IsWholeReply(std::span<const std::uint8_t> buffer, int byteCount);
 // nothing is still arriving either.
 bool HoldsOnlyBursts(std::span<const std::uint8_t> buffer, int byteCount);
 
+// The bytes received so far are burst frames, whole or still arriving, and nothing else: a
+// device in burst mode is talking, and no answer has begun.
+bool OnlyBurstsSoFar(std::span<const std::uint8_t> received);
+
+// After any whole burst frames, the bytes received so far are preambles (0xFF) and nothing else
+// yet: the start of a frame whose delimiter is still to come.
+bool PreamblesSoFar(std::span<const std::uint8_t> received);
+
+// The bytes received so far hold a whole reply with a good checksum and, after it, the start of a
+// burst frame (its preambles and delimiter): the index of the reply's checksum byte, or -1. The
+// device has finished its answer and gone on bursting.
+int ReplyEndBeforeBurst(std::span<const std::uint8_t> received);
+
 // At least how many more bytes must arrive before the bytes received so far can end with a whole
 // reply as ScanReply reads it; 1 once they do, or never can (every further byte then counts).
 int ReplyBytesStillToCome(std::span<const std::uint8_t> received);
