@@ -16,6 +16,8 @@ constexpr int kShortStatus1 = 4;
 constexpr std::uint8_t kCommErrorBit = 0x80;
 constexpr std::uint8_t kBurstModeBit = 0x40;
 constexpr std::uint8_t kPollingAddressBits = 0x3F;
+// The byte count of an identity that carries the maker's 16-bit code (bytes 17 and 18).
+constexpr int kStatusAndRevision7Identity = 2 + 19;
 
 // Byte at iAddress + offset; 0 outside the buffer.
 std::uint8_t At(Msg_t Msg, int iAddress, int offset) {
@@ -99,10 +101,15 @@ void THART_Base::Read_Device_Identity(Msg_t Msg) {
   FDeviceRevision = b(11);
   FSoftwareRevision = b(12);
   FHardwareRevision = b(13) >> 3;
-  FManufacture = b(23) * 256 + b(24);
+  // A device of HART revision 5 or 6 answers 12 data bytes and names its maker in the first
+  // byte of the device type; from revision 7 on, the maker has its own 16-bit code.
+  FManufacture = At(Msg, iAddress, kShortByteCount) >= kStatusAndRevision7Identity
+                     ? b(23) * 256 + b(24)
+                     : b(7);
 
   FDeviceType_Str = HexText(std::array{b(7), b(8)});
-  FManufacture_Str = HexText(std::array{b(23), b(24)});
+  FManufacture_Str = HexText(std::array{static_cast<std::uint8_t>(FManufacture >> 8),
+                                        static_cast<std::uint8_t>(FManufacture & 0xFF)});
   DEVID = HexText(std::array{b(15), b(16), b(17)});
   FURevision_Str = std::to_string(FURevision);
   FDeviceRevision_Str = std::to_string(FDeviceRevision);

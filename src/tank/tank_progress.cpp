@@ -13,6 +13,7 @@ const std::string kLoadedCaption = "Probe Data Loaded ";
 }  // namespace
 
 void TankController::Display_Communication_RX() {
+  Burst_Over();
   if (FFastPolling) Next_Request_After_Gap();
   Raise(onReceiveLamp);
   On_ShowOperation();

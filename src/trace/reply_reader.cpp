@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "comm/reply_scan.h"
+#include "hart/generic_device.h"
 #include "hart/hart_base.h"
 #include "hart/radar.h"
 #include "hart/response_status.h"
@@ -116,16 +117,20 @@ std::unique_ptr<ScratchSession> MakeScratch(SensorModel model, TCommandQueue& qu
       return std::make_unique<Scratch<THART_Radar_Alpha>>(queue);
     case SensorModel::Ultrasonic:
       return std::make_unique<Scratch<THART_Ultrasonic>>(queue);
+    case SensorModel::OtherManufacturer:
+      return std::make_unique<Scratch<THART_Generic>>(queue);
     default:
       return std::make_unique<Scratch<THART_Base>>(queue);
   }
 }
 
-// The models the tank gives a session; any other choice stays on the generic session.
+// The models the tank gives a session; the maker's devices it has no model for stay on the
+// plain session.
 SensorModel SessionModel(SensorModel chosen) {
-  return chosen == SensorModel::Radar || chosen == SensorModel::Ultrasonic
+  return chosen == SensorModel::Radar || chosen == SensorModel::Ultrasonic ||
+                 chosen == SensorModel::OtherManufacturer
              ? chosen
-             : SensorModel::OtherManufacturer;
+             : SensorModel::Unsupported;
 }
 
 }  // namespace

@@ -131,6 +131,39 @@ TEST(ReplyScan, OnlyWholeBurstFramesAreNoAnswerStillArriving) {
   }
 }
 
+// What a request must not talk over: burst frames so far, whole or arriving, or the preambles
+// of the next frame; and where a device that bursts right after its reply ended that reply.
+TEST(ReplyScan, BurstTrafficSoFarAndTheReplyBeforeIt) {
+  const Bytes burst = Burst();
+  const Bytes reply = Reply1(5);
+  const int replyEnd = static_cast<int>(reply.size()) - 1;
+  Bytes burstBegun(burst.begin(), burst.begin() + 7);
+  struct Case {
+    const char* what;
+    Bytes received;
+    bool bursts;
+    bool preambles;
+    int replyEnd;
+  };
+  const Case cases[] = {
+      {"a burst frame arriving", burstBegun, true, false, -1},
+      {"a whole burst frame", burst, true, false, -1},
+      {"preambles", Bytes(4, 0xFF), false, true, -1},
+      {"a burst frame, then preambles", Cat({burst, Bytes(3, 0xFF)}), false, true, -1},
+      {"a reply arriving", Cat({Bytes(5, 0xFF), {0x86, 0xA1}}), false, false, -1},
+      {"noise", Bytes{0x12, 0x34}, false, false, -1},
+      {"a whole reply", reply, false, false, -1},
+      {"a reply, then a burst frame arriving", Cat({reply, burstBegun}), false, false, replyEnd},
+      {"a reply, then preambles", Cat({reply, Bytes(5, 0xFF)}), false, false, -1},
+      {"a reply, then noise", Cat({reply, {0x12}}), false, false, -1},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(OnlyBurstsSoFar(c.received), c.bursts) << c.what;
+    EXPECT_EQ(PreamblesSoFar(c.received), c.preambles) << c.what;
+    EXPECT_EQ(ReplyEndBeforeBurst(c.received), c.replyEnd) << c.what;
+  }
+}
+
 TEST(ReplyScan, ACutShortFramePassesOnlyWhenTheBytesReceivedXorToZero) {
   // Delimiter, address, command 1, byte count 9 (claims more than arrives), status, then bytes
   // chosen so that what arrived XORs to zero.

@@ -5,8 +5,9 @@
 #include <QPalette>
 
 #include "hart/hart_base.h"
-#include "tank/ui/click_label.h"
 #include "tank/display_text.h"
+#include "tank/other_makers_text.h"
+#include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
 #include "tank/ui/tank_gauge.h"
 #include "widgets/latin1_text.h"
@@ -27,6 +28,8 @@ void TTankFrame::Initialize_Display() {
   edPV->setText(QStringLiteral("Distance to target: No Echo"));
   edCurrent->setText(QStringLiteral("Current: No Echo"));
   edRange->setText(QStringLiteral("Level: No Echo"));
+  lblDeviceStatus->clear();
+  lblVariables->clear();
   lblOperation->setText(QStringLiteral("."));
   lblTankTop->setText(QStringLiteral("20mA Distance"));
   lblTankBottom->setText(QStringLiteral("4 mA Distance"));
@@ -40,6 +43,12 @@ void TTankFrame::Initialize_Display() {
 
 void TTankFrame::Display_PV_Distance() {
   const THART_Base& h = HART();
+  if (controller_->Is_Other_Makers_Device()) {
+    edPV->setText(FromLatin1(OtherMakersPVText(h)));
+    Fit_Reading(*edPV);
+    lblVariables->setText(FromLatin1(MoreVariablesText(h)));
+    return;
+  }
   if (const auto text = DistanceText(h)) {
     edPV->setText(FromLatin1(*text));
     Fit_Reading(*edPV);
@@ -56,13 +65,16 @@ void TTankFrame::Display_PV_Current() {
 
 void TTankFrame::Display_PV_PercentOfRange() {
   const THART_Base& h = HART();
-  edRange->setText(FromLatin1(LevelText(h)));
+  const bool other = controller_->Is_Other_Makers_Device();
+  edRange->setText(FromLatin1(other ? PercentOfRangeText(h) : LevelText(h)));
   Fit_Reading(*edRange);
   FTank_ProgressBar->setValue(LevelBar(h));
 }
 
 void TTankFrame::Display_Tank_Limits() {
-  const TankLimitTexts limits = TankLimitsText(HART());
+  const THART_Base& h = HART();
+  const TankLimitTexts limits =
+      controller_->Is_Other_Makers_Device() ? OtherMakersRangeText(h) : TankLimitsText(h);
   lblTankTop->setText(FromLatin1(limits.top));
   lblTankBottom->setText(FromLatin1(limits.bottom));
 }
@@ -80,6 +92,8 @@ void TTankFrame::Test_For_LOE() {
 }
 
 void TTankFrame::Display_HART_Status_Information() {
+  if (controller_->Is_Other_Makers_Device())
+    lblDeviceStatus->setText(FromLatin1(DeviceStatusText(HART())));
   const StatusTexts texts = HARTStatusTexts(HART().Get_StatusString());
   lblStatus_Success->setText(FromLatin1(texts.outcome));
   lblStatus_Long->setText(FromLatin1(texts.detail));
@@ -121,6 +135,17 @@ void TTankFrame::Display_Communication_TX() {
 
 void TTankFrame::Display_Communication_RX() {
   LED_Receive_Indicator->setLit(true);
+}
+
+void TTankFrame::Show_Device_Kind() {
+  const bool other = controller_->Is_Other_Makers_Device();
+  boxSensorState->setVisible(!other);
+  boxDeviceStatus->setVisible(other);
+  const QString units = other ? QString() : QStringLiteral("Double-click to change the units");
+  const QString range = other ? QString() : QStringLiteral("Double-click to change the range");
+  edPV->setToolTip(units);
+  lblTankTop->setToolTip(range);
+  lblTankBottom->setToolTip(range);
 }
 
 void TTankFrame::Display_Communication_Idle() {

@@ -146,6 +146,7 @@ QWidget* TTankFrame::Build_Readings_Column() {
   LED_TimeOut = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
   LED_Temperature = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
   auto* lampBox = new QGroupBox(QStringLiteral("Sensor State"));
+  boxSensorState = lampBox;
   auto* lamps = new QGridLayout(lampBox);
   lamps->setHorizontalSpacing(16);
   lamps->setVerticalSpacing(6);
@@ -164,6 +165,17 @@ QWidget* TTankFrame::Build_Readings_Column() {
       1, 1);
   for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
     lamp->setLit(true);
+
+  lblDeviceStatus = new QLabel;
+  lblVariables = new QLabel;
+  auto* deviceBox = new QGroupBox(QStringLiteral("Device Status"));
+  auto* device = new QVBoxLayout(deviceBox);
+  for (QLabel* l : {lblDeviceStatus, lblVariables}) {
+    l->setWordWrap(true);
+    device->addWidget(l);
+  }
+  boxDeviceStatus = deviceBox;
+  boxDeviceStatus->setVisible(false);
 
   lblFlatTopFilter = Label(QStringLiteral("Flat Top Filter - ON"), Scaled(font(), 0, true));
   lblFlatTopFilter->setVisible(false);
@@ -204,6 +216,7 @@ QWidget* TTankFrame::Build_Readings_Column() {
   layout->addWidget(card);
   layout->addSpacing(4);
   layout->addWidget(lampBox);
+  layout->addWidget(deviceBox);
   layout->addWidget(lblFlatTopFilter);
   layout->addWidget(statusBox);
   layout->addStretch(1);
