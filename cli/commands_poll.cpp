@@ -95,6 +95,7 @@ class SensorPoll {
     t.onSensorType = [this](const std::string& text) {
       if (!text.empty()) Note(text);
     };
+    t.onSensorReplaced = [this](const std::string& text) { Note(text); };
     t.onNewerVersionRequired = [this](const std::string& text) {
       Note(OneLine(text) + " Polling it with the generic HART commands.");
     };

@@ -87,6 +87,7 @@ TankLog::TankLog(TankController& tank, ServiceLog& log) : impl_(std::make_shared
   ChainHandler(tank.onNewerVersionRequired, impl_, [](Impl& l, const std::string& text) {
     l.Say("error: " + OneLine(text) + " Polling it with the generic HART commands.");
   });
+  ChainHandler(tank.onSensorReplaced, impl_, [](Impl& l, const std::string& text) { l.Say(text); });
   ChainHandler(tank.onUncalibrated, impl_, [](Impl& l) {
     l.Say("error: the radar reports itself uncalibrated; polling it as it is");
   });

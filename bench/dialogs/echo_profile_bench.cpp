@@ -12,6 +12,7 @@
 #include "dialogs/echo_profile_dialog.h"
 #include "event/manual_scheduler.h"
 #include "hart/ultrasonic.h"
+#include "qt_offscreen.h"
 #include "sim/echo_profile.h"
 #include "support/fake_channel.h"
 #include "support/frames.h"
@@ -19,15 +20,6 @@
 
 namespace tv::test {
 namespace {
-
-void Start_Qt() {
-  if (QApplication::instance() != nullptr) return;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "echo_profile_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-}
 
 std::uint8_t FrequencyFor(int samples) {
   switch (samples) {

@@ -11,18 +11,13 @@ namespace tv {
 
 PortFactory termiosPortFactory(PortFolders folders) {
   return [folders = std::move(folders)](int comNumber, Scheduler& scheduler) {
-    return std::make_unique<TermiosSerialPort>(
-        TermiosSerialPort::DeviceLookup(
-            [folders, comNumber] { return resolveComPort(comNumber, folders); }),
-        scheduler);
+    return std::make_unique<TermiosSerialPort>(comPortLookup(comNumber, folders), scheduler);
   };
 }
 
 PortFactory portNamePortFactory(std::string name, PortFolders folders) {
   return [name = std::move(name), folders = std::move(folders)](int, Scheduler& scheduler) {
-    return std::make_unique<TermiosSerialPort>(
-        TermiosSerialPort::DeviceLookup([name, folders] { return resolvePortName(name, folders); }),
-        scheduler);
+    return std::make_unique<TermiosSerialPort>(portNameLookup(name, folders), scheduler);
   };
 }
 

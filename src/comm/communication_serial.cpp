@@ -59,7 +59,9 @@ void TCommunication_Serial::Send(int byteCount, const std::string& Preamble,
                                  std::span<const std::uint8_t> Msg) {
   TCommunication_Base::Send(byteCount, Preamble, Msg);
   if (FPortLost && !Reopen_Lost_Port()) return;
+  if (FUnheard >= kUnheardAfterReopen) Reopen_Unheard_Port();
   if (!FComPort->isOpen()) return;
+  if (FUnheard >= 0) ++FUnheard;
   if (Logging) Log("Sending Comm Driver Send()");
   // byteCount is the index of the last byte; a count beyond the message sends what is there.
   const auto count = static_cast<std::size_t>(std::clamp<long long>(
@@ -95,13 +97,31 @@ bool TCommunication_Serial::Reopen_Lost_Port() {
     return false;
   }
   FPortLost = false;
+  FUnheard = 0;
+  FUnheardLogged = false;
   Log(portName() + " open again");
   Status(6, portName() + " open");
   return true;
 }
 
+// Again every few requests while nothing is heard, said in the log once per loss; the status
+// stays, as nothing is known to be wrong with the port.
+void TCommunication_Serial::Reopen_Unheard_Port() {
+  if (!FUnheardLogged)
+    Log(portName() + ": nothing heard since it was opened again; opening it again now and then");
+  FUnheardLogged = true;
+  FUnheard = 0;
+  FComPort->close();
+  try {
+    FComPort->open(SerialSettings{FBaud});
+  } catch (const std::exception& e) {
+    Port_Lost(e.what());
+  }
+}
+
 void TCommunication_Serial::PortTriggerAvail(std::size_t Count) {
   FTimer->setEnabled(false);
+  FUnheard = -1;
   std::array<std::uint8_t, 256> chunk{};
   while (Count > 0) {
     const std::size_t n = FComPort->read(std::span(chunk).first(std::min(Count, chunk.size())));

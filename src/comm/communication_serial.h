@@ -17,6 +17,9 @@ namespace tv {
 class TCommunication_Serial : public TCommunication_Base {
  public:
   static constexpr int kQuietMs = 380;
+  // Requests sent over a port opened again after a loss without a single byte back: then it is
+  // opened once more (it may have opened a device that is not the modem any more).
+  static constexpr int kUnheardAfterReopen = 3;
   // With frame-complete delivery: the quiet after a whole reply that ends the answer.
   static constexpr int kFrameEndChars = 2;
 
@@ -56,6 +59,8 @@ class TCommunication_Serial : public TCommunication_Base {
  private:
   // A lost port opened again; false while it still cannot be opened.
   bool Reopen_Lost_Port();
+  // Opened again after a loss and never heard since: the port is closed and opened once more.
+  void Reopen_Unheard_Port();
   void LogBytes(std::span<const std::uint8_t> bytes);
   void StoreByte(std::uint8_t b);
   void Time_Answer();
@@ -74,6 +79,10 @@ class TCommunication_Serial : public TCommunication_Base {
   // A request has gone out and no answer to it has been handed on yet.
   bool FAnswerDue = false;
   std::string FLastReopenError;
+  // Requests sent since the port was opened again after a loss with nothing heard; -1 once a
+  // byte came (or before any loss).
+  int FUnheard = -1;
+  bool FUnheardLogged = false;
 };
 
 }  // namespace tv

@@ -170,6 +170,7 @@ void LineArbiter::Send_Now(LineMember& m, int byteCount, const std::string& Prea
                            std::span<const std::uint8_t> Msg) {
   m.Note_Request(Msg.first(std::min<std::size_t>(Msg.size(), byteCount + 1)));
   inFlight_ = &m;
+  ++sends_;
   sentAtMs_ = scheduler_.nowMs();
   windowMs_ = AnswerWindowMs(channel_->Get_CommType(),
                              Preamble.size() + static_cast<std::size_t>(byteCount) + 1);
@@ -257,13 +258,14 @@ void LineArbiter::On_Answer(std::span<const std::uint8_t> msg, int byteCount) {
   }
   LineMember* target = Shared() ? Route(answer) : (members_.empty() ? nullptr : members_[0]);
   const bool ends = inFlight_ != nullptr && target == inFlight_;
+  const std::uint64_t answered = sends_;
   if (target != nullptr) {
     target->Deliver(answer);
   } else if (Shared()) {
     channel_->Log("An answer no tank on the line asked for: dropped");
     Overheard_By_All(answer);
   }
-  if (ends && inFlight_ == target) Transaction_Over();
+  if (ends && inFlight_ == target && sends_ == answered) Transaction_Over();
 }
 
 void LineArbiter::Overheard_By_All(std::span<const std::uint8_t> bytes) {

@@ -83,6 +83,9 @@ class LineArbiter {
   LineMember* owner_ = nullptr;
   int holds_ = 0;  // the owner's
   LineMember* inFlight_ = nullptr;
+  // Counts the requests put on the line: an answer ends only the transaction it answers, not
+  // one its session started while taking it.
+  std::uint64_t sends_ = 0;
   std::int64_t sentAtMs_ = 0;
   int windowMs_ = 0;
   std::int64_t gapEndsAtMs_ = 0;

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <charconv>
+#include <memory>
 
 namespace tv {
 
@@ -31,6 +32,23 @@ fs::path resolveComPort(int comNumber, const PortFolders& folders) {
   return mapped;
 }
 
+std::function<fs::path()> comPortLookup(int comNumber, PortFolders folders) {
+  auto mapped = std::make_shared<bool>(false);
+  return [comNumber, folders = std::move(folders), mapped] {
+    const fs::path link = folders.portsDir / ("COM" + std::to_string(comNumber));
+    if (*mapped || entryExists(link)) {
+      *mapped = true;
+      return link;
+    }
+    return resolveComPort(comNumber, folders);
+  };
+}
+
+std::function<fs::path()> portNameLookup(std::string name, PortFolders folders) {
+  if (const auto n = parseComName(name)) return comPortLookup(*n, std::move(folders));
+  return [device = fs::path(name)] { return device; };
+}
+
 std::optional<int> parseComName(std::string_view name) {
   if (name.size() < 4) return std::nullopt;
   for (std::size_t i = 0; i < 3; ++i) {
@@ -44,11 +62,6 @@ std::optional<int> parseComName(std::string_view name) {
   const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
   if (ec != std::errc{} || end != digits.data() + digits.size()) return std::nullopt;
   return n;
-}
-
-fs::path resolvePortName(std::string_view name, const PortFolders& folders) {
-  if (const auto n = parseComName(name)) return resolveComPort(*n, folders);
-  return fs::path(name);
 }
 
 bool isDeviceAvailable(const fs::path& device) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,8 +27,12 @@ std::filesystem::path resolveComPort(int comNumber, const PortFolders& folders =
 // The number n of a port name "COMn" (any case), or nothing for another text.
 std::optional<int> parseComName(std::string_view name);
 
-// A port name as the operator types it: "COMn" is resolved, anything else is a device path.
-std::filesystem::path resolvePortName(std::string_view name, const PortFolders& folders = {});
+// The device of one port for the life of a channel, looked up at every open. Once a ports/COMn
+// link has named it, that link alone names it, also while the link is gone (a modem unplugged,
+// a simulator restarting): the numbered device under the device root is some other line.
+std::function<std::filesystem::path()> comPortLookup(int comNumber, PortFolders folders);
+// The same for a port name as the operator types it ("COMn" or a device path).
+std::function<std::filesystem::path()> portNameLookup(std::string name, PortFolders folders);
 
 // Whether a device is present: it opens (and is closed again untouched, no setting changed), or
 // it is there but held by another program or closed to us.

@@ -62,9 +62,16 @@ void Tfrm20mA_Calibration::Perform_Step() {
 }
 
 void Tfrm20mA_Calibration::Show_Question() {
-  lblDisplay->setText(Question() + Distance_Text());
   Show_Status(QStringLiteral("Sensor Data Received"));
   state = kWaiting;
+  // A sensor that reports no distance has none to offer: only No remains.
+  if (FHART->is_PV_NaN()) {
+    lblDisplay->setText(QStringLiteral("The sensor reports no distance to set the %1 point to.")
+                            .arg(Form_20mA ? QStringLiteral("20mA") : QStringLiteral("4mA")));
+    cmdSave->setEnabled(false);
+    return;
+  }
+  lblDisplay->setText(Question() + Distance_Text());
   // When the span is too small the operator is told at once, and only No remains.
   cmdSave->setEnabled(Check_Span());
 }
@@ -109,7 +116,7 @@ bool Tfrm20mA_Calibration::Check_Span() {
 }
 
 void Tfrm20mA_Calibration::cmdSaveClick() {
-  if (!Is_Bound()) return;
+  if (!Is_Bound() || FHART->is_PV_NaN()) return;
   StatusError = false;
   QueryTimer->setEnabled(false);
   Start_Step(kWrite);

@@ -6,12 +6,20 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "dialogs/flat_top_dialog.h"
 #include "dialogs/number_text.h"
 #include "hart/hart_base.h"
 #include "tank/tank_controller.h"
 #include "widgets/latin1_text.h"
+#include "widgets/tank_title.h"
 
 namespace tv {
+namespace {
+
+const QString kCaption = QStringLiteral("Calibration Data");
+
+}  // namespace
+
 namespace {
 
 constexpr int kUltrasonicDeviceType = 0xE281;
@@ -28,7 +36,7 @@ TfrmShowCalibration::TfrmShowCalibration(QWidget* parent)
     : QDialog(parent),
       ListView(new QTreeWidget),
       cmdClose(new QPushButton(QStringLiteral("Close"))) {
-  setWindowTitle(QStringLiteral("Calibration Data"));
+  setWindowTitle(kCaption);
   setModal(true);
   ListView->setColumnCount(2);
   ListView->setHeaderLabels({QStringLiteral("Name "), QStringLiteral("Value")});
@@ -52,7 +60,9 @@ TfrmShowCalibration::TfrmShowCalibration(QWidget* parent)
   connect(ListView, &QTreeWidget::itemDoubleClicked, this, [this] { ListViewDblClick(); });
 }
 
-int TfrmShowCalibration::ShowModal(TankController& ATankFrame, const Runner& run) {
+int TfrmShowCalibration::ShowModal(TankController& ATankFrame, const QString& tank,
+                                   const Runner& run) {
+  setWindowTitle(WithTank(kCaption, tank));
   Show_Celcius = true;
   FTankFrame = &ATankFrame;
   FHART = &ATankFrame.Get_HART();
@@ -187,8 +197,7 @@ void TfrmShowCalibration::Get_Calibration_row(int row) {
         Calibration_Value = QString::number(h.Get_Ultrasonic_Filter());
       } else if (Is_Revision_2()) {
         Calibration_Name = QStringLiteral("Flat Tank Filter");
-        Calibration_Value =
-            (h.get_FlatTopEchoFilter() & 1) != 0 ? QStringLiteral("On") : QStringLiteral("Off");
+        Calibration_Value = TfrmFlatTopEchoFilter::Setting_Text(h.get_FlatTopEchoFilter());
       }
       break;
     case 17:

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStringList>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -13,8 +14,10 @@ namespace {
 constexpr int kPipeEchoTimes = 17;
 constexpr int kLastBlock = TfrmCalibrate::kBlocks - 1;
 constexpr int kLastWriteWithWait = 27;  // states 1..27: odd ones write, even ones move the meter
+constexpr int kFlagWrite = 36;
 constexpr int kComplete = 37;
 constexpr int kMessage = 38;  // then the dialog closes
+constexpr int kRetry = 40;    // blocks the sensor has not confirmed, sent again
 
 struct Block {
   int step;  // the Cmd_150 step; unused for the pipe echo times
@@ -71,14 +74,18 @@ TfrmCalibrate::TfrmCalibrate(Scheduler& scheduler, Prompter& prompter, QWidget* 
   progressBar->setMinimumWidth(360);
   Body()->addWidget(Label1);
   Body()->addWidget(progressBar);
+  // It opens by itself: an Enter meant for something else must not cancel it.
   cmdSave->hide();
-  cmdCancel->setDefault(true);
 }
 
 int TfrmCalibrate::ShowModal(THART_Base& AHART, TCommunication_Base& AComm_Channel,
-                             const Runner& run) {
+                             const QString& tank, const Runner& run) {
+  Name_Tank(tank);
   Bind(AHART, AComm_Channel);
-  return run ? run(*this) : exec();
+  FRunning = true;
+  const int result = run ? run(*this) : exec();
+  FRunning = false;
+  return result;
 }
 
 std::vector<TTankDialog::ReplyHook> TfrmCalibrate::Reply_Hooks() {
@@ -95,6 +102,7 @@ void TfrmCalibrate::Reset_Fields() {
   FSent_Block = -1;
   FConfirmed.reset();
   FWaited_At_End = false;
+  FRetries.fill(0);
   FNo_Pipe_Echo_Times = FHART->Get_SensorTechnology() == 1 && FHART->Get_SoftwareRevision() == 1;
 }
 
@@ -102,12 +110,15 @@ void TfrmCalibrate::Reset_Fields() {
 // sent.
 void TfrmCalibrate::cmd_150_Response() {
   if (FSent_Block >= 0) FConfirmed.set(static_cast<std::size_t>(FSent_Block));
-  if (WaitingReply) ++state;
+  if (WaitingReply && state != kRetry) ++state;
   if (tossResults) return;
   QueryTimerTimer();
 }
 
 void TfrmCalibrate::Perform_Step() {
+  // The flag only over a whole image: blocks not confirmed yet are sent again first.
+  if (state == kFlagWrite && !Before_Flag_Confirmed()) state = kRetry;
+  if (state == kRetry) return Retry_Step();
   if (const int block = Block_Of_State(state); block >= 0) {
     Write_Block(block);
     if (state == 1) FTimerState = 2;
@@ -148,8 +159,8 @@ void TfrmCalibrate::Show_Meter() {
 }
 
 // The last block sets the calibration flag. Its reply may already be in (it is what brought the
-// machine here when the sensor takes no pipe echo times); otherwise it is waited for once, and
-// the sequence ends either way, saying what the sensor did not confirm.
+// machine here when the sensor takes no pipe echo times); otherwise it is waited for once, then
+// sent again like any block the sensor did not confirm.
 bool TfrmCalibrate::Complete() {
   WriteValues = QStringLiteral("Calibration Complete");
   progressBar->setValue(100);
@@ -158,11 +169,58 @@ bool TfrmCalibrate::Complete() {
     FWaited_At_End = true;
     return false;
   }
+  if (!FConfirmed.test(kLastBlock)) {
+    state = kRetry;
+    Retry_Step();
+    return true;
+  }
   Show_Status(WriteValues);
   repaint();
   state = kMessage;
   Finish();
   Close();
+  return true;
+}
+
+void TfrmCalibrate::Retry_Step() {
+  const int block = Next_Retry();
+  if (block < 0) {
+    if (Unconfirmed_Blocks() == 0) {
+      progressBar->setValue(100);
+      Show_Status(QStringLiteral("Calibration Complete"));
+    }
+    Finish();
+    return Close();
+  }
+  Write_Block(block);
+  ++FRetries[static_cast<std::size_t>(block)];
+  Show_Status(WriteValues);
+  QueryTimer->setInterval(kReplyWaitMs);
+  Keep_Stepping();
+}
+
+// The first block before the flag still unconfirmed with sends left; the flag once every one
+// before it is confirmed; -1 when nothing is left to send.
+int TfrmCalibrate::Next_Retry() const {
+  const auto left = [this](int b) {
+    return !FConfirmed.test(static_cast<std::size_t>(b)) &&
+           FRetries[static_cast<std::size_t>(b)] < kRetries;
+  };
+  for (int b = 0; b < kLastBlock; ++b) {
+    if (Takes_Block(b) && left(b)) return b;
+  }
+  if (Before_Flag_Confirmed() && left(kLastBlock)) return kLastBlock;
+  return -1;
+}
+
+bool TfrmCalibrate::Takes_Block(int block) const {
+  return block != kPipeEchoTimes || !FNo_Pipe_Echo_Times;
+}
+
+bool TfrmCalibrate::Before_Flag_Confirmed() const {
+  for (int b = 0; b < kLastBlock; ++b) {
+    if (Takes_Block(b) && !FConfirmed.test(static_cast<std::size_t>(b))) return false;
+  }
   return true;
 }
 
@@ -185,25 +243,52 @@ void TfrmCalibrate::Reply_Phase() {
   }
 }
 
+// What the sensor now holds: the whole image and its flag; an image without its flag (it keeps
+// reporting itself uncalibrated, and is written again at the next start); or an image whose flag
+// it did not confirm.
 void TfrmCalibrate::Finish() {
-  const int missing = Unconfirmed_Blocks();
-  if (missing == 0) {
+  if (!Before_Flag_Confirmed()) {
+    const int missing = Unconfirmed_Blocks() - (FConfirmed.test(kLastBlock) ? 0 : 1);
+    Error_Box(For_Tank(
+        QStringLiteral(
+            "The sensor did not confirm %1 %2 of its calibration: %3.\r"
+            "The calibration flag was not written: the sensor still reports itself "
+            "uncalibrated.\r"
+            "Check the connection, power-cycle the sensor and start the data link again to write "
+            "its calibration anew.")
+            .arg(missing)
+            .arg(missing == 1 ? QStringLiteral("block") : QStringLiteral("blocks"))
+            .arg(Unconfirmed_Names())));
+  } else if (!FConfirmed.test(kLastBlock)) {
+    Warning_Box(For_Tank(QStringLiteral(
+        "Sensor calibration values written, but the sensor did not confirm its calibration flag.\r"
+        "Power-cycle the sensor and start the data link again: if it still reports itself "
+        "uncalibrated, its calibration is written again.")));
+  } else {
     Information_Box(
-        QStringLiteral("Sensor calibration values written.\r"
-                       "Sensor must be powered off and on before continuing."));
-    return;
+        For_Tank(QStringLiteral("Sensor calibration values written.\r"
+                                "Sensor must be powered off and on before continuing.")));
   }
-  Error_Box(QStringLiteral("Calibration was not confirmed by the sensor for %1 %2; power-cycle "
-                           "the sensor and start the data link again to retry.")
-                .arg(missing)
-                .arg(missing == 1 ? QStringLiteral("block") : QStringLiteral("blocks")));
+}
+
+// The blocks not confirmed, by what they hold ("Tag; LSL, URV, LRV").
+QString TfrmCalibrate::Unconfirmed_Names() const {
+  QStringList names;
+  for (int b = 0; b < kLastBlock; ++b) {
+    if (Takes_Block(b) && !FConfirmed.test(static_cast<std::size_t>(b)))
+      names << QString::fromLatin1(kBlockTable[b].text).remove(QStringLiteral("Writing "));
+  }
+  return names.join(QStringLiteral("; "));
+}
+
+QString TfrmCalibrate::For_Tank(const QString& text) const {
+  return Tank_Caption().isEmpty() ? text : Tank_Caption() + QStringLiteral(": ") + text;
 }
 
 int TfrmCalibrate::Unconfirmed_Blocks() const {
   int missing = 0;
   for (int b = 0; b < kBlocks; ++b) {
-    if (b == kPipeEchoTimes && FNo_Pipe_Echo_Times) continue;
-    if (!FConfirmed.test(static_cast<std::size_t>(b))) ++missing;
+    if (Takes_Block(b) && !FConfirmed.test(static_cast<std::size_t>(b))) ++missing;
   }
   return missing;
 }

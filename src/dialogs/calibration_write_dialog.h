@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bitset>
 
 #include "dialogs/tank_dialog.h"
@@ -18,8 +19,10 @@ namespace tv {
 // Its step machine is its own (states 1 to 39): a write state sends a block and waits up to 2 s
 // for the reply; the reply moves the meter, shows "Sensor Write Verfied" for 300 ms and goes on
 // to the next block. A block left unanswered for 2 s is sent once more and counted as written,
-// so the sequence goes on; the closing message then says how many blocks the sensor did not
-// confirm. The session's status is left to the tank panel.
+// so the sequence goes on. Before the calibration flag every block the sensor has not confirmed
+// is sent again (state 40, up to three times each, 2 s apart); the flag goes out only once all
+// are confirmed, and the closing message says what the sensor did not confirm. The session's
+// status is left to the tank panel.
 class TfrmCalibrate : public TTankDialog {
   Q_OBJECT
 
@@ -29,11 +32,17 @@ class TfrmCalibrate : public TTankDialog {
   static constexpr int kWrittenMs = 300;
   // The blocks written, in order: Cmd_150 steps 1 to 17, Cmd_152, Cmd_150 step 18.
   static constexpr int kBlocks = 19;
+  // Sends of an unconfirmed block before the flag, after the sequence.
+  static constexpr int kRetries = 3;
 
   TfrmCalibrate(Scheduler& scheduler, Prompter& prompter, QWidget* parent = nullptr);
 
-  // Runs the writer for the session on its channel; returns 0 once it has closed.
-  int ShowModal(THART_Base& AHART, TCommunication_Base& AComm_Channel, const Runner& run = {});
+  // Runs the writer for the session on its channel; returns 0 once it has closed. `tank` names
+  // the tank in the closing message.
+  int ShowModal(THART_Base& AHART, TCommunication_Base& AComm_Channel, const QString& tank = {},
+                const Runner& run = {});
+  // Writing for a tank now (another tank must wait for it).
+  bool Busy() const { return Is_Bound() || FRunning; }
 
   // There is nothing to save: the writer runs by itself until it ends or is cancelled.
   void cmdSaveClick() override {}
@@ -61,7 +70,14 @@ class TfrmCalibrate : public TTankDialog {
   // "Calibration Complete": true when the sequence ends now.
   bool Complete();
   void Reply_Phase();
+  // Sends the next block the sensor has not confirmed yet, or ends the writer.
+  void Retry_Step();
+  int Next_Retry() const;
+  bool Takes_Block(int block) const;
+  bool Before_Flag_Confirmed() const;
   void Finish();
+  QString Unconfirmed_Names() const;
+  QString For_Tank(const QString& text) const;
 
   int FTimerState = 2;
   int Step = 1;
@@ -71,6 +87,9 @@ class TfrmCalibrate : public TTankDialog {
   std::bitset<kBlocks> FConfirmed;
   // "Calibration Complete" has waited once for the last reply.
   bool FWaited_At_End = false;
+  // Sends of each block since the sequence ended.
+  std::array<int, kBlocks> FRetries{};
+  bool FRunning = false;
   // A radar of software revision 1 takes no pipe echo-time block.
   bool FNo_Pipe_Echo_Times = false;
 };

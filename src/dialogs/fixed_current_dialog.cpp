@@ -118,6 +118,7 @@ void TfrmFixed_Current::Open_Or_Query() {
     Select_Mode(kSignaling);
     rgFixedCurrentMode->setEnabled(true);
     cmdSave->setEnabled(true);
+    Show_Status(QStringLiteral(" Sensor Data Received"));
     state = kShow;
     return;
   }
@@ -153,9 +154,7 @@ void TfrmFixed_Current::Show_Fixed_State() {
 void TfrmFixed_Current::Write_Mode() {
   switch (FMode) {
     case kSignaling:
-      // Command 6 takes the loop mode from the session.
-      FHART->Set_Loop_Current(kLoopSignaling);
-      Send(6);
+      Send_Loop_And_Address(FHART->Get_PollingAddress(), kLoopSignaling);
       Show_Status(QStringLiteral(" Enabling Loop Current"));
       break;
     case kUntilReboot:

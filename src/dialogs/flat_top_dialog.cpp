@@ -30,10 +30,8 @@ const QColor kLightYellow(255, 255, 225);
 TfrmFlatTopEchoFilter::TfrmFlatTopEchoFilter(Scheduler& scheduler, Prompter& prompter,
                                              QWidget* parent)
     : TTankDialog(scheduler, prompter, parent),
-      rgFilterSelection(
-          new TRadioGroup(QStringLiteral(" Flat Tank Filter "),
-                          {QStringLiteral("Off"), QStringLiteral("On - Narrow Filter"),
-                           QStringLiteral("On - Wide Filter")})),
+      rgFilterSelection(new TRadioGroup(QStringLiteral(" Flat Tank Filter "),
+                                        {Setting_Text(0), Setting_Text(1), Setting_Text(kWide)})),
       Memo1(NoteBox(kNote, kLightYellow)) {
   setWindowTitle(QStringLiteral(" Flat Tank Top Secondary Echo Filter "));
   rgFilterSelection->Set_ItemIndex(0);
@@ -41,6 +39,17 @@ TfrmFlatTopEchoFilter::TfrmFlatTopEchoFilter(Scheduler& scheduler, Prompter& pro
   Body()->addWidget(Memo1);
   Body()->addWidget(rgFilterSelection);
   cmdSave->setDefault(true);
+}
+
+QString TfrmFlatTopEchoFilter::Setting_Text(int setting) {
+  switch (setting & 3) {
+    case 0:
+      return QStringLiteral("Off");
+    case 1:
+      return QStringLiteral("On - Narrow Filter");
+    default:
+      return QStringLiteral("On - Wide Filter");
+  }
 }
 
 std::vector<TTankDialog::ReplyHook> TfrmFlatTopEchoFilter::Reply_Hooks() {

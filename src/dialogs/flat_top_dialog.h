@@ -20,6 +20,9 @@ class TfrmFlatTopEchoFilter : public TTankDialog {
 
   TfrmFlatTopEchoFilter(Scheduler& scheduler, Prompter& prompter, QWidget* parent = nullptr);
 
+  // The item naming a setting the sensor reports: 0 off, 1 narrow, 2 or 3 wide.
+  static QString Setting_Text(int setting);
+
   void cmdSaveClick() override;
   void rgFilterSelectionClick();
   int Get_FilterSetting() const { return FilterSetting; }

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/leave_watch.h"
+#include "tank/display_text.h"
 #include "widgets/latin1_text.h"
 
 namespace tv {
@@ -70,13 +71,7 @@ QLineEdit* Number_Edit() {
 
 // A text of the sensor without the blanks (and the zero bytes of a long tag) around it.
 QString Stripped(const std::string& text) {
-  QString s = FromLatin1(text);
-  qsizetype from = 0, to = s.size();
-  while (from < to && s[from].unicode() <= ' ')
-    ++from;
-  while (to > from && s[to - 1].unicode() <= ' ')
-    --to;
-  return s.mid(from, to - from);
+  return FromLatin1(SensorText(text));
 }
 
 QDate To_QDate(TDateTime date) {
@@ -114,6 +109,8 @@ TfrmHART_Tags::TfrmHART_Tags(Scheduler& scheduler, Prompter& prompter, QWidget* 
       edPreamble(Number_Edit()) {
   setWindowTitle(QStringLiteral(" HART Programmable Settings"));
   DateTimePicker->setDisplayFormat(locale().dateFormat(QLocale::LongFormat));
+  // The sensor keeps the year as years since 1900 in one byte.
+  DateTimePicker->setDateRange(QDate(1900, 1, 1), QDate(2155, 12, 31));
   DateTimePicker->setCalendarPopup(true);
   for (QRadioButton* b : {rbLoopEnabled, rbLoopDisabled})
     b->setAutoFillBackground(true);
@@ -276,25 +273,22 @@ void TfrmHART_Tags::Write_Next() {
   Keep_Stepping();
 }
 
-// Command 6 takes the address and loop mode from the session. Every reply since Save has set the
-// session's loop mode from its fixed-current bit, so the chosen values go back in first. A sensor
-// of software revision 1 is also sent the address alone, right after.
+// The address and loop mode as Save took them; the session keeps the sensor's own until the
+// sensor confirms. A sensor of software revision 1 is also sent the address alone, right after.
 void TfrmHART_Tags::Write_Loop_And_Address() {
-  FHART->Set_Loop_Current(FLoop_Mode);
-  FHART->Set_PollingAddress(FPolling_Address);
   const int revision = FromLatin1(FHART->Get_SoftwareRevision_Str()).toInt();
   if (revision >= kBothBytesRevision) {
     Show_Status(QStringLiteral("Writing Loop Current, Polling Address"));
-    Send_Text(6, {});
+    Send_Loop_And_Address(FPolling_Address, FLoop_Mode);
     return;
   }
   if (BLoopCurrent) {
     Show_Status(QStringLiteral("Writing Loop Current, Polling Address"));
-    Send_Text(6, {});
+    Send_Loop_And_Address(FPolling_Address, FLoop_Mode);
   }
   if (bPollAddress) {
     Show_Status(QStringLiteral("Polling Address"));
-    Send_Text(6, QStringLiteral("Polling Address ONLY"));
+    Send_Loop_And_Address(FPolling_Address, FLoop_Mode, true);
   }
 }
 
@@ -330,17 +324,17 @@ void TfrmHART_Tags::cmdSaveClick() {
   }
   if (bMessage) edMessage->setText(edMessage->text().leftJustified(kMessageLength, ' '));
   if (bLongTag) edLongTag->setText(edLongTag->text().leftJustified(kLongTagLength, ' '));
+  // What command 6 writes; the session is left as the sensor has it.
+  FLoop_Mode = FHART->Get_Loop_Current();
+  FPolling_Address = FHART->Get_PollingAddress();
   if (BLoopCurrent) {
-    FHART->Set_Loop_Current(rbLoopEnabled->isChecked() ? 1 : 0);
+    FLoop_Mode = rbLoopEnabled->isChecked() ? 1 : 0;
     cmd6_change = true;
   }
   if (bPollAddress) {
-    FHART->Set_PollingAddress(edPollingAddress->text().toInt());
+    FPolling_Address = edPollingAddress->text().toInt();
     cmd6_change = true;
   }
-  FLoop_Mode = FHART->Get_Loop_Current();
-  FPolling_Address = FHART->Get_PollingAddress();
-  if (bPreambles) FHART->Set_Preamble(static_cast<std::uint8_t>(edPreamble->text().toInt()));
   cmdSave->setEnabled(false);
   if (!Any_Change()) return Close();
   FWriting = true;
@@ -396,6 +390,8 @@ void TfrmHART_Tags::edPreambleExit() {
 
 void TfrmHART_Tags::Number_Exit(QLineEdit* edit, int low, int high, int sensorValue,
                                 const QString& message, bool& flag) {
+  // Emptied is no value: the sensor's comes back.
+  if (edit->text().isEmpty()) edit->setText(QString::number(sensorValue));
   bool ok = false;
   const int value = edit->text().toInt(&ok);
   if (!ok || value < low || value > high) {

@@ -19,6 +19,9 @@ namespace {
 constexpr int kRadar = 1;
 constexpr int kLowCurrentRevision = 2;
 
+const QString kWritingCurrent = QStringLiteral("Writing Loss of Echo Current");
+const QString kWritingTime = QStringLiteral("Writing Loss of Time");
+
 bool No_Alarm(std::uint8_t code) {
   return code == TfrmLOE_Alarm::kLOE_NoAlarm || code == TfrmLOE_Alarm::kLOE_NoAlarmToo;
 }
@@ -72,7 +75,7 @@ TfrmLOE_Alarm::TfrmLOE_Alarm(Scheduler& scheduler, Prompter& prompter, QWidget* 
   On_Leaving(edLOE_Time, cmdCancel, [this] { edLOE_TimeExit(); });
 }
 
-int TfrmLOE_Alarm::Minutes(std::uint8_t LOE_Time) {
+std::optional<int> TfrmLOE_Alarm::Reported_Minutes(std::uint8_t LOE_Time) {
   switch (LOE_Time) {
     case 0:
     case 1:
@@ -88,8 +91,12 @@ int TfrmLOE_Alarm::Minutes(std::uint8_t LOE_Time) {
     case 251:
       return 3;
     default:
-      return 0;
+      return std::nullopt;
   }
+}
+
+int TfrmLOE_Alarm::Minutes(std::uint8_t LOE_Time) {
+  return Reported_Minutes(LOE_Time).value_or(0);
 }
 
 std::vector<TTankDialog::ReplyHook> TfrmLOE_Alarm::Reply_Hooks() {
@@ -160,10 +167,10 @@ void TfrmLOE_Alarm::Show_Alarm() {
 // it.
 void TfrmLOE_Alarm::Write_Alarm() {
   if (RadioGroupChange) {
-    Show_Status(QStringLiteral("Writing Loss of Echo Current"));
+    Show_Status(kWritingCurrent);
     Send(127, FLOE_mA);
   } else if (TimeChange) {
-    Show_Status(QStringLiteral("Writing Loss of Time"));
+    Show_Status(kWritingTime);
     Send(129, FLOE_minutes);
   } else {
     return;
@@ -171,24 +178,31 @@ void TfrmLOE_Alarm::Write_Alarm() {
   Keep_Stepping();
 }
 
+// A reply that differs leaves the write to go out again; the status line keeps saying what is
+// being written rather than the reply's "Success".
 void TfrmLOE_Alarm::cmd_127_Response() {
-  if (state != kWrite || !RadioGroupChange || !Same_Current(FHART->Get_LOE_mA(), FLOE_mA)) return;
+  if (state != kWrite || !RadioGroupChange) return;
+  if (!Same_Current(FHART->Get_LOE_mA(), FLOE_mA)) return Show_Status(kWritingCurrent);
   RadioGroupChange = false;
   Take_Reply(kWrite, TimeChange ? kWrite : kUpdated);
 }
 
 // A radar reports the minutes written in its own counts: the reply is read through the minutes
-// table, or a radar would be written again for ever.
+// table, or a radar would be written again for ever. A code the table does not list stands for
+// no minutes at all, not for 0.
 void TfrmLOE_Alarm::cmd_129_Response() {
-  if (TimeChange && Minutes(FHART->Get_LOE_Time()) == FLOE_minutes) Take_Reply(kWrite, kUpdated);
+  if (state != kWrite || !TimeChange) return;
+  if (Reported_Minutes(FHART->Get_LOE_Time()) != FLOE_minutes) return Show_Status(kWritingTime);
+  Take_Reply(kWrite, kUpdated);
 }
 
 void TfrmLOE_Alarm::cmdSaveClick() {
   if (!Is_Bound()) return;
   StatusError = false;
   if (!RadioGroupChange && !TimeChange) return Close();
-  // Enter saves without leaving the edit, so the time is checked here as well.
-  if (TimeChange && !Time_In_Range()) return;
+  // Enter saves without leaving the edit, so the time is checked here as well, and an alarm
+  // current without a time gets the question leaving the edit would have asked.
+  if (TimeChange && (!Time_In_Range() || !No_Time_Confirmed())) return;
   FLOE_minutes = static_cast<std::uint8_t>(Edit_Minutes());
   FLOE_Time = FLOE_minutes;
   FLOE_mA = Checked_Code(FLOE_mA);
@@ -224,14 +238,21 @@ void TfrmLOE_Alarm::Current_Clicked() {
 void TfrmLOE_Alarm::edLOE_TimeExit() {
   if (state == kShow) return;
   TimeChange = true;
-  if (!Time_In_Range() || Edit_Minutes() != 0) return;
+  if (Time_In_Range()) No_Time_Confirmed();
+}
+
+// A time of 0 (or none) with an alarm current: the operator chooses No Alarm, or goes back to
+// the time. False while the time still has to be given.
+bool TfrmLOE_Alarm::No_Time_Confirmed() {
+  if (Edit_Minutes() != 0 || rbNoAlarm->isChecked()) return true;
   if (Confirm_Box(QStringLiteral("A loss of echo time of 0 is the same as selecting No Alarm.\r"
                                  "Would you like to change loss of echo current to No Alarm?"))) {
     Check(rbNoAlarm);
     rbNoAlarmClick();
-  } else {
-    Refocus_Time();
+    return true;
   }
+  Refocus_Time();
+  return false;
 }
 
 bool TfrmLOE_Alarm::Time_In_Range() {

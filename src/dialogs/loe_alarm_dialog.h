@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 #include "dialogs/tank_dialog.h"
 
@@ -27,7 +28,9 @@ class TfrmLOE_Alarm : public TTankDialog {
   TfrmLOE_Alarm(Scheduler& scheduler, Prompter& prompter, QWidget* parent = nullptr);
 
   // The minutes a reported loss-of-echo time stands for: 0 to 4 as they are, the radar's 80, 160
-  // and 240 (or 251) as 1, 2 and 3, anything else as 0.
+  // and 240 (or 251) as 1, 2 and 3; none for any other code.
+  static std::optional<int> Reported_Minutes(std::uint8_t LOE_Time);
+  // What the dialog shows for a reported time: those minutes, 0 for any other code.
   static int Minutes(std::uint8_t LOE_Time);
 
   void cmdSaveClick() override;
@@ -64,6 +67,7 @@ class TfrmLOE_Alarm : public TTankDialog {
   int Edit_Minutes() const;
   // False (and the operator told) when the edit holds more minutes than the sensor allows.
   bool Time_In_Range();
+  bool No_Time_Confirmed();
   void Refocus_Time();
   QString Range_Text() const;
 

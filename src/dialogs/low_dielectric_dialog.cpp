@@ -12,6 +12,7 @@ namespace {
 constexpr int kOff = 0;
 constexpr int kOn = 240;
 constexpr int kNotRead = 99;
+constexpr int kFlatTopRevision = 2;
 const QString kFromDevice = QStringLiteral("Waiting for reply from device.");
 const QString kFromSensor = QStringLiteral("Waiting for reply from Sensor.");
 
@@ -64,6 +65,8 @@ void TfrmLowDielectric::Perform_Step() {
     case kCompare:
       return Compare_Filter();
     case kFlatTop:
+      // A radar before software revision 2 has no flat-top filter to read.
+      if (FHART->Get_SoftwareRevision() < kFlatTopRevision) return Close();
       // The failure, if any, stays marked while the filter is read.
       lblStatus->setText(QStringLiteral("Getting Flat Tank Filter Settings"));
       Send(147, 0);

@@ -7,6 +7,7 @@
 
 #include "dialogs/pipe_picture.h"
 #include "dialogs/radio_group.h"
+#include "hart/radar_segments.h"
 
 namespace tv {
 namespace {
@@ -127,15 +128,18 @@ void TfrmPipe::Show_Pipe() {
   if (CurrentPipeStaus == 0 || CurrentPipeStaus == 1) rgPipeStatus->Set_ItemIndex(CurrentPipeStaus);
 }
 
+TfrmPipe::RangeEchoTimes TfrmPipe::Echo_Times_For(int urvEchoTime, int lrvEchoTime, bool inPipe) {
+  const auto rescale = inPipe ? PipeEchoTime : OpenAirEchoTime;
+  return {static_cast<float>(rescale(urvEchoTime)), static_cast<float>(rescale(lrvEchoTime))};
+}
+
 // In the pipe the echo of the same distance comes later by the pipe factor: the range echo times
 // go with the path chosen.
 void TfrmPipe::Write_Pipe() {
   Requested_PipeStatus = rgPipeStatus->ItemIndex();
-  const auto urv = static_cast<float>(FHART->Get_FullTank_ET());
-  const auto lrv = static_cast<float>(FHART->Get_EmptyTank_ET());
-  const bool inPipe = Requested_PipeStatus == 1;
-  Send(132, Requested_PipeStatus, inPipe ? urv / kPipeFactor : urv * kPipeFactor,
-       inPipe ? lrv / kPipeFactor : lrv * kPipeFactor);
+  const RangeEchoTimes sent = Echo_Times_For(FHART->Get_FullTank_ET(), FHART->Get_EmptyTank_ET(),
+                                             Requested_PipeStatus == 1);
+  Send(132, Requested_PipeStatus, sent.urv, sent.lrv);
   Update_Status_One_Dot(QStringLiteral("Updating Sensor"), kFromDevice);
   Keep_Stepping();
 }

@@ -16,8 +16,15 @@ class TfrmPipe : public TTankDialog {
   Q_OBJECT
 
  public:
-  static constexpr float kPipeFactor = 0.9363f;
   static constexpr int kMaxResets = 10;
+
+  // The range echo times a switch to the new path sends: each rounded once, as the session
+  // rounds those it expects the sensor to repeat.
+  struct RangeEchoTimes {
+    float urv;
+    float lrv;
+  };
+  static RangeEchoTimes Echo_Times_For(int urvEchoTime, int lrvEchoTime, bool inPipe);
 
   TfrmPipe(Scheduler& scheduler, Prompter& prompter, QWidget* parent = nullptr);
 

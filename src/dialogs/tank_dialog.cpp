@@ -12,6 +12,7 @@
 #include "widgets/latin1_text.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
+#include "widgets/tank_title.h"
 
 namespace tv {
 namespace {
@@ -112,6 +113,7 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TCommunication_Base* AComm,
   Show_Status(Opening_Status());
   cmdSave->setEnabled(false);
   Clear_Inputs();
+  Title_For_Tank();
   // 4: the session's status.
   FTook_Status = Takes_Status();
   if (FTook_Status) {
@@ -134,6 +136,19 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TCommunication_Base* AComm,
   Reset_Fields();
 }
 
+void TTankDialog::Name_Tank(const QString& caption) {
+  FTank_Caption = caption;
+}
+
+// After Clear_Inputs, which may set the caption itself (the 20 mA / 4 mA dialog).
+void TTankDialog::Title_For_Tank() {
+  QString title = windowTitle();
+  if (!FTitle_Suffix.isEmpty() && title.endsWith(FTitle_Suffix)) title.chop(FTitle_Suffix.size());
+  const QString titled = WithTank(title, FTank_Caption);
+  FTitle_Suffix = titled.mid(title.size());
+  setWindowTitle(titled);
+}
+
 void TTankDialog::Hook_Session() {
   for (ReplyHook& hook : Reply_Hooks()) {
     auto handler = [this, h = std::move(hook.handler)] {
@@ -144,8 +159,12 @@ void TTankDialog::Hook_Session() {
   }
 }
 
+// While the dialog has the session its requests are the only ones on the tank's line: a reply
+// is taken as soon as it is whole, so the next step goes out without waiting for the quiet gap.
 void TTankDialog::Hook_Channel() {
   if (FComm == nullptr) return;
+  FSaved_FrameComplete = FComm->frameCompleteDelivery();
+  FComm->setFrameCompleteDelivery(true);
   FSaved_Receive = std::exchange(FComm->OnReceive_CalibrationForm, [this] { RX_LED_ON(); });
   FSaved_Send = std::exchange(FComm->OnSend_CalibrationForm, [this] { Send_LED_ON(); });
   FSaved_LED_Off = std::exchange(FComm->OnLED_Off_CalibrationForm, [this] { LEDs_OFF(); });
@@ -159,6 +178,7 @@ void TTankDialog::Unhook() {
     if (FTook_Status) FHART->On_StatusError_Calibration_Form = std::move(FSaved_StatusError);
   }
   if (FComm != nullptr) {
+    FComm->setFrameCompleteDelivery(FSaved_FrameComplete);
     FComm->OnReceive_CalibrationForm = std::move(FSaved_Receive);
     FComm->OnSend_CalibrationForm = std::move(FSaved_Send);
     FComm->OnLED_Off_CalibrationForm = std::move(FSaved_LED_Off);
@@ -254,6 +274,18 @@ void TTankDialog::Keep_Stepping() {
 void TTankDialog::Send(std::uint8_t command, int AByteOrInt, float AFloatH, float AFloatL) {
   const TDateTime now = FHART->Get_Queue().clock()();
   FHART->SendCommand_byValue(command, {}, {}, now, AByteOrInt, AFloatH, AFloatL);
+}
+
+void TTankDialog::Send_Loop_And_Address(int address, std::uint8_t loopMode, bool addressOnly) {
+  const int keptAddress = FHART->Get_PollingAddress();
+  const std::uint8_t keptLoop = FHART->Get_Loop_Current();
+  FHART->Set_PollingAddress(address);
+  FHART->Set_Loop_Current(loopMode);
+  const TDateTime now = FHART->Get_Queue().clock()();
+  // A text asks for the one-byte form.
+  FHART->SendCommand_byValue(6, addressOnly ? "Polling Address ONLY" : "", {}, now, 0, 0, 0);
+  FHART->Set_PollingAddress(keptAddress);
+  FHART->Set_Loop_Current(keptLoop);
 }
 
 void TTankDialog::Set_Status_Look(StatusLook look) {

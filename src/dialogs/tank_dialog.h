@@ -69,6 +69,10 @@ class TTankDialog : public QDialog {
   using Runner = std::function<int(QDialog&)>;
   int ShowModal(TankController& ATankFrame, const Runner& run = {});
   int ShowModal(THART_Base& AHART, const Runner& run = {});
+  // The tank the next showing is for, named in the title after the dialog's own caption
+  // ("Damping — Tank 1 (Day tank)"); empty: the caption alone.
+  void Name_Tank(const QString& caption);
+  const QString& Tank_Caption() const { return FTank_Caption; }
 
   // One step of the state machine: the step timer's handler, also run at once by the reply
   // handlers and by Save.
@@ -143,6 +147,10 @@ class TTankDialog : public QDialog {
   // The step timer on again: the step runs (a send goes out again) one interval from now.
   void Keep_Stepping();
   void Send(std::uint8_t command, int AByteOrInt = 0, float AFloatH = 0, float AFloatL = 0);
+  // Command 6 takes the polling address and loop mode from the session's record: they are set for
+  // the request alone and put back at once, so only the sensor's reply changes them there. With
+  // `addressOnly` the one-byte form (address alone) goes out.
+  void Send_Loop_And_Address(int address, std::uint8_t loopMode, bool addressOnly = false);
   void Close() { done(Close_Result()); }
 
   // The compare step: equal shows the success text and goes on to `done` one interval later;
@@ -213,6 +221,11 @@ class TTankDialog : public QDialog {
   bool FTook_Status = false;
   TOn_Command_Reply FSaved_StatusError;
   std::function<void()> FSaved_Send, FSaved_Receive, FSaved_LED_Off;
+  bool FSaved_FrameComplete = false;
+  QString FTank_Caption;
+  // The title's tank part as last added, taken off again before the next is added.
+  QString FTitle_Suffix;
+  void Title_For_Tank();
 };
 
 }  // namespace tv

@@ -460,6 +460,9 @@ class THART_Base {
   THART_Queued_Command_Record FQueued_Command_Record;
   int FSend_Attempts = 0;
   bool FCalibration_Mode = false;
+  // A reply is being handled: the bytes the channel holds are that reply, not an answer still
+  // arriving, so a handler's request goes out at once.
+  bool FIn_Reply = false;
   int FStartUpCommandCount = 0;
 
   std::array<std::uint8_t, kSendBufferSize> Send_Buffer{};
@@ -588,6 +591,9 @@ class THART_Base {
   std::string LSL_SubValue_Unit;
   int USL_ET = 1;
   int LSL_ET = 0;
+  // The sensor limits came with command 14, in their own unit: a radar's block (command 125)
+  // then no longer stands in for them with its whole feet.
+  bool FLimits_Read = false;
   float URV = 4.0f;
   float LRV = 3000.0f;
   int URV_ET = 1;

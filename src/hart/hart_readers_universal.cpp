@@ -133,6 +133,7 @@ void THART_Base::ReadCommand14(Msg_t Msg) {
   Read_Float(Msg, 4, USL);
   Read_Float(Msg, 8, LSL);
   Read_Float(Msg, 12, MIN_SPAN);
+  FLimits_Read = true;
   Split_Limits();
   Raise(On_Command_14_Reply);
 }

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <utility>
 
 #include "comm/communication_base.h"
 #include "hart/hart_base.h"
@@ -48,13 +49,17 @@ void THART_Base::Send_Next_Queued_Command() {
 void THART_Base::SendCommand_byValue(std::uint8_t ACmd, const std::string& AStr,
                                      const std::string& DescriptorStr, TDateTime ADate,
                                      int AByteOrInt, float AFloatH, float AFloatL) {
-  if (FComm_Channel != nullptr && FComm_Channel->Get_Byte_Count() != 0) {
+  if (!FIn_Reply && FComm_Channel != nullptr && FComm_Channel->Get_Byte_Count() != 0) {
+    // Bytes that have kept the line busy for five sends in a row are no answer any more.
     if (++FSend_Attempts > kMaxBlockedSends) {
       FSend_Attempts = 0;
       FComm_Channel->Clear_Buffer();
     }
     return;
   }
+  // Counted in a row only: a reply still arriving at one step's resend (a long one takes more
+  // than a step) must not count towards throwing away another one later.
+  FSend_Attempts = 0;
   FQueued_Command_Record.Command = ACmd;
   FQueued_Command_Record.Str1 = AStr;
   FQueued_Command_Record.DescriptorStr = DescriptorStr;
@@ -76,7 +81,9 @@ bool THART_Base::ProcessDeviceReply(Msg_t Msg, int byteCount) {
       FQueue.Command_Reply(FTankID, Cmd);
     }
     Raise(On_Debug, Msg, byteCount, Cmd);
+    const bool outer = std::exchange(FIn_Reply, true);
     Dispatch(Msg);
+    FIn_Reply = outer;
   }
   if (FComm_Channel != nullptr) FComm_Channel->Clear_Buffer();
   if (FAdditional_Status) {

@@ -1,3 +1,5 @@
+#include <string>
+
 #include "hart/hart_base.h"
 #include "hart/response_status.h"
 
@@ -20,7 +22,7 @@ void THART_Base::Decode_Response_Status() {
       FStatusError = true;
       FBusy = code == 32;
       FDelayResponce = code >= 33 && code <= 36;
-      Status = ResponseCodeText(Cmd, code).value_or("");
+      Status = ResponseCodeText(Cmd, code).value_or("Error, Response Code " + std::to_string(code));
     }
     FCurrent_Saturated = (Device_Status2 & 0x04) != 0;
     FFixed_Current_ON = (Device_Status2 & 0x08) != 0;

@@ -123,9 +123,13 @@ void THART_Radar_Alpha::ReadCommand125(Msg_t Msg) {
   ET17 = Word_LSB_First(Msg, 6);
   Derive_Segments();
   USL_ET = Word_LSB_First(Msg, 8);
-  USL = std::nearbyint(EchoTimeToFeet(USL_ET));
-  USL_Value = USL;
-  USL_Value_Unit = "Feet";
+  USL_ET_Feet = std::nearbyint(EchoTimeToFeet(USL_ET));
+  // Until command 14 gives the limit in its unit; a later block (a read-back) leaves it.
+  if (!FLimits_Read) {
+    USL = USL_ET_Feet;
+    USL_Value = USL;
+    USL_Value_Unit = "Feet";
+  }
   Read_Calibration_Flags(Msg);
   const int dacSpan = std::abs(DAC_20ma - DAC_4ma);
   // Equal DAC points (an unwritten block) give no current per count rather than a division by 0.

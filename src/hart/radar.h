@@ -79,6 +79,8 @@ class THART_Radar_Alpha : public THART_Radar_Base {
   void Read_Firmware(Msg_t Msg);
   bool Echo_Matches(Msg_t Msg) const;
 
+  // The upper sensor limit as the calibration block holds it: whole feet from its echo time.
+  float USL_ET_Feet = 4.0f;
   float I_FACTOR = 1.0f;
   float I_PERCENT = 1.0f;
   int CurrentEchoTime = 1;

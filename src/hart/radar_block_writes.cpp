@@ -56,9 +56,10 @@ void THART_Radar_Alpha::Cmd_150(int step) {
       break;
     }
     case 5:
+      // The block keeps the limit in feet (unit code 44), whatever unit command 14 reports.
       address = 52;
       b.push_back(44);
-      AppendFloats(b, {USL});
+      AppendFloats(b, {USL_ET_Feet});
       break;
     case 6:
       address = 57;

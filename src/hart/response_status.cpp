@@ -33,6 +33,12 @@ constexpr const char* kTooLow = "Error, Applied Process Too Low";
 constexpr const char* kSpanTooSmall = "Warning, Span Too Small (Device Accuracy May Be Impaired)";
 constexpr const char* kInvalidSpan = "Error, Invalid Span";
 
+// Response codes every HART command gives the same meaning.
+constexpr CodeText kSingleDefinitionCodes[] = {
+    {2, kInvalidSelection}, {3, kTooLarge},     {4, kTooSmall}, {5, kTooFewDataBytes},
+    {6, kDeviceSpecific},   {7, kWriteProtect}, {16, kAccess},  {32, kBusy},
+};
+
 const std::vector<Group>& Groups() {
   static const std::vector<Group> groups = {
       {{0, 11, 21}, {}},
@@ -164,6 +170,10 @@ std::optional<std::string> ResponseCodeText(int command, int code) {
       if (c.code == code) return std::string(c.text);
     }
     return "Undefined";
+  }
+  // A command without texts of its own: the codes that mean the same for every command.
+  for (const auto& c : kSingleDefinitionCodes) {
+    if (c.code == code) return std::string(c.text);
   }
   return std::nullopt;
 }

@@ -51,6 +51,13 @@ std::string LevelText(bool nan, float percent) {
   return "Level: " + FormatNumber(percent, 0) + " %";
 }
 
+std::string SensorText(const std::string& bytes) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  const auto from = std::find_if_not(bytes.begin(), bytes.end(), blank);
+  const auto to = std::find_if_not(bytes.rbegin(), std::make_reverse_iterator(from), blank).base();
+  return std::string(from, to);
+}
+
 int LevelBar(bool nan, float percent) {
   if (nan || !std::isfinite(percent)) return 0;
   // The meter shows 0..100; a level beyond the range stays at its end.
@@ -93,6 +100,19 @@ TankLimitTexts TankLimitsText(const THART_Base& h) {
       {h.Get_URV_Value(), h.Get_URV_Value_Unit(), h.Get_URV_SubValue(), h.Get_URV_SubValue_Unit()},
       h.Get_LRV(),
       {h.Get_LRV_Value(), h.Get_LRV_Value_Unit(), h.Get_LRV_SubValue(), h.Get_LRV_SubValue_Unit()});
+}
+
+std::string ReadingAgeText(std::int64_t ageMs) {
+  const std::int64_t s = ageMs / 1000;
+  std::string age;
+  if (s < 60) {
+    age = std::to_string(s) + " s";
+  } else if (s < 3600) {
+    age = std::to_string(s / 60) + " min " + std::to_string(s % 60) + " s";
+  } else {
+    age = std::to_string(s / 3600) + " h " + std::to_string(s % 3600 / 60) + " min";
+  }
+  return "Last reading " + age + " ago";
 }
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,6 +27,10 @@ std::string LevelText(bool nan, float percent);
 // The tank bar: the percent rounded halves to even within 0..100, 0 without a reading.
 int LevelBar(bool nan, float percent);
 
+// A text of the sensor (tag, descriptor, message, long tag) without the blanks, zero bytes and
+// other control bytes around it, as the panel and the dialogs show it.
+std::string SensorText(const std::string& bytes);
+
 struct TankLimitTexts {
   std::string top;
   std::string bottom;
@@ -41,6 +46,9 @@ struct StatusTexts {
   bool detailVisible = false;
 };
 StatusTexts HARTStatusTexts(const std::string& status);
+
+// How old the readings shown are: "Last reading 12 s ago", "… 2 min 5 s ago", "… 3 h 4 min ago".
+std::string ReadingAgeText(std::int64_t ageMs);
 
 // The same, read from the session.
 std::optional<std::string> DistanceText(const THART_Base& h);

@@ -147,6 +147,12 @@ void TankController::Set_Polling_Address(int AAddress) {
 void TankController::Start_Communication() {
   FStartup_Mode = false;
   FStartup_command_Count = 0;
+  FNo_Responses = 0;
+  FAnswered = true;
+  FIdentified = false;
+  FConfirm_Identity = false;
+  FLast_Reading_Ms = -1;
+  FReadings_Stale = false;
   Raise(onInitializeDisplay);
   // Another sensor may be on the line now: fast polling tries command 3 again.
   FCommand3_Refused = false;

@@ -32,6 +32,11 @@ class TankController : public TankEvents {
   static constexpr int kSettleMs = 100;
   // Ticks that may find an answer still arriving before its bytes are thrown away.
   static constexpr int kMaxPartialTicks = 4;
+  // Requests in a row without an answer after which a loaded sensor's identity is asked again
+  // (the port may have come back with another sensor on it).
+  static constexpr int kNoResponsesBeforeIdentify = 3;
+  // Readings older than this many polling cycles are shown with their age.
+  static constexpr int kFreshCycles = 2;
   // Fast polling: the line stays free this many character times between transactions (a
   // primary master's gap).
   static constexpr int kInterTransactionChars = 8;
@@ -115,6 +120,11 @@ class TankController : public TankEvents {
   void Polling_Turn();
   void Burst_Over();
   void Line_Ready();
+  void Ask_Identity_After_Silence();
+  void No_Response();
+  void Reply_Taken();
+  void Reading_Shown();
+  void Report_Reading_Age();
   bool On_Shared_Line() const;
   void Set_Timer_Phase(void (TankController::*handler)(), int intervalMs);
 
@@ -134,12 +144,16 @@ class TankController : public TankEvents {
   void Connect_HART_Events();
   void Connect_Startup_Check();
   void On_Command_0();
+  void Check_Identity();
+  void Start_Afresh();
   bool Is_Loaded_Sensor() const;
   void Load_HART_based_on_device();
   void Install_Model(std::unique_ptr<THART_Base> model);
   void Show_Newer_Version_Required();
   void On_Calibrate();
   void Check_Calibration();
+  void Read_Tags_For_Calibration();
+  void Open_Calibration();
   void Display_Ultrasonic_Loading();
 
   // Progress and operation.
@@ -171,6 +185,7 @@ class TankController : public TankEvents {
   int FHardware_Version = 0;
   int FSoftware_Version = 0;
   int FDevice_Revision = 0;
+  std::string FDevice_Serial;  // the loaded sensor's device ID
   int FSensorType = 0;
   bool FStartup_Mode = false;
   int FStartup_command_Count = 0;
@@ -186,6 +201,18 @@ class TankController : public TankEvents {
   // The polling turn waits for a burst frame to end.
   bool FBurst_Wait = false;
   std::int64_t FLast_Answer_Ms = 0;
+  int FNo_Responses = 0;
+  // A reply has been taken since the last request went out (a second identity read after the
+  // model took over is no missed answer).
+  bool FAnswered = true;
+  // A sensor has answered the identity request since the start.
+  bool FIdentified = false;
+  // The identity was asked again after a silence: its answer says whether the same sensor is
+  // still there.
+  bool FConfirm_Identity = false;
+  std::int64_t FLast_Reading_Ms = -1;
+  bool FReadings_Stale = false;
+  std::string FReplaced_Text;
 };
 
 }  // namespace tv

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -50,13 +51,24 @@ struct TankEvents {
   std::function<void()> OnTerminateConnection;
   // An error message with an OK button; "\r" is the line break.
   std::function<void(const std::string& AText)> onNewerVersionRequired;
-  // An uncalibrated radar: runs the calibration dialog modally. Unassigned, the controller
-  // raises onUncalibrated and keeps polling the sensor as it is.
-  std::function<void(THART_Base& AHART, TCommunication_Base& AComm)> openCalibrationDialog;
+  // An uncalibrated radar: runs the calibration dialog modally and returns true, or returns
+  // false while the writer is busy with another tank (the controller asks again a polling tick
+  // later). Unassigned, the controller raises onUncalibrated and keeps polling the sensor as it
+  // is.
+  std::function<bool(THART_Base& AHART, TCommunication_Base& AComm)> openCalibrationDialog;
   std::function<void()> onUncalibrated;
 
   // Every identity reply, after the controller has handled it.
   std::function<void()> onIdentity;
+  // No sensor has answered the identity request at this polling address for a few requests in
+  // a row since the start (a wrong address, or nothing on the line).
+  std::function<void(int AAddress)> onNoSensor;
+  // Another sensor answers where the loaded one did (found when the link came back after a
+  // silence): it is being loaded from scratch. The text says which.
+  std::function<void(const std::string& AText)> onSensorReplaced;
+  // The last readings are older than two polling cycles: their age in ms, at every tick while
+  // no new one comes; 0 once a reading is fresh again.
+  std::function<void(std::int64_t AAgeMs)> onReadingsAge;
   // The session for the identified sensor is chosen (a model, or the generic session kept).
   std::function<void()> onSessionChosen;
   // A reply has been shown: lamp, start-up progress and operation are up to date.

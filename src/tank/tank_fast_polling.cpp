@@ -85,6 +85,7 @@ void TankController::Check_Command3_Refused() {
 void TankController::Display_Command3_Readings() {
   THART_Base& h = *FHART;
   if (!h.is_PV_NaN()) h.Split_PV();
+  Reading_Shown();
   Raise(onPVDistance);
   Raise(onPVCurrent);
 }

@@ -20,12 +20,24 @@ const std::string kNewerVersionRequired =
 void TankController::Connect_Plain_Events() {
   THART_Base& h = *FHART;
   h.On_Command_0_Reply = [this] { On_Command_0(); };
-  h.On_PV_Update = [this] { Raise(onPVDistance); };
-  h.On_PV_Range_Update = [this] { Raise(onPVPercentOfRange); };
-  h.On_PV_Current_Update = [this] { Raise(onPVCurrent); };
+  h.On_PV_Update = [this] {
+    Reading_Shown();
+    Raise(onPVDistance);
+  };
+  h.On_PV_Range_Update = [this] {
+    Reading_Shown();
+    Raise(onPVPercentOfRange);
+  };
+  h.On_PV_Current_Update = [this] {
+    Reading_Shown();
+    Raise(onPVCurrent);
+  };
   h.On_Command_48_Reply = [this] { Raise(onAdditionalStatus); };
   h.On_Command_3_Reply = [this] { Display_Command3_Readings(); };
-  h.On_StatusError_MainForm = [this] { Check_Command3_Refused(); };
+  h.On_StatusError_MainForm = [this] {
+    Reply_Taken();
+    Check_Command3_Refused();
+  };
 }
 
 void TankController::Connect_HART_Events() {
@@ -33,6 +45,7 @@ void TankController::Connect_HART_Events() {
   THART_Base& h = *FHART;
   h.On_Command_15_Update = [this] { Raise(onTankLimits); };
   h.On_StatusError_MainForm = [this] {
+    Reply_Taken();
     Check_Command3_Refused();
     Raise(onHARTStatus);
   };
@@ -40,8 +53,10 @@ void TankController::Connect_HART_Events() {
 }
 
 // The model's block reply during start-up loading: a radar's calibration check, an ultrasonic's
-// caption. The check unhooks itself once done, so every start hooks it again.
+// caption. The check unhooks itself once done, so every start hooks it again (and drops a wait
+// for the tags a stopped start left behind).
 void TankController::Connect_Startup_Check() {
+  FHART->On_Command_13_Reply = nullptr;
   if (FSensorType == kUltrasonic) {
     FHART->On_Command_125_Reply = [this] { Display_Ultrasonic_Loading(); };
   } else if (FSensorType == kRadar) {
@@ -52,6 +67,9 @@ void TankController::Connect_Startup_Check() {
 // Runs inside the session's reply handling: the session may only be replaced later, from the
 // timer.
 void TankController::On_Command_0() {
+  FIdentified = true;
+  Reply_Taken();
+  if (FConfirm_Identity) return Check_Identity();
   if (Is_Loaded_Sensor()) {
     // The sensor whose model is in place (its own identity read, or a new start): only the
     // progress moves.
@@ -67,12 +85,49 @@ void TankController::On_Command_0() {
   Raise(onIdentity);
 }
 
+// The identity asked again after a silence: the same sensor is polled on; another one is loaded
+// from scratch, and said so.
+void TankController::Check_Identity() {
+  FConfirm_Identity = false;
+  if (Is_Loaded_Sensor()) {
+    Raise(onIdentity);
+    return;
+  }
+  const THART_Base& h = *FHART;
+  FReplaced_Text = "A different sensor answers now (device type " +
+                   std::to_string(h.Get_DeviceType()) + ", device ID " + h.Get_DeviceID() +
+                   "; it was " + std::to_string(FDevice_ID) + ", " + FDevice_Serial +
+                   "): loading it";
+  Event_Timer->setEnabled(false);
+  Set_Timer_Phase(&TankController::Start_Afresh, Settle_Ms());
+  Event_Timer->setEnabled(true);
+  Raise(onIdentity);
+}
+
+// As at a first start, on a fresh generic session: the loaded model's start-up list and
+// settings are not the new sensor's.
+void TankController::Start_Afresh() {
+  Event_Timer->setEnabled(false);
+  const auto debug = FHART->On_Debug;
+  FHART->Free_Comm_Channel();
+  FHART = std::make_unique<THART_Base>(FComm.get(), FTankID, FQueue);
+  FHART->On_Debug = debug;
+  FHART->Set_SensorPollingAddress(FDevice.PollingAddress);
+  FSensorType = 0;
+  FAllow_Direct_Edit = false;
+  Remove_Edit_Checkmark();
+  Connect_Plain_Events();
+  Start_Communication();
+  Raise(onSensorReplaced, FReplaced_Text);
+}
+
 // A sensor counts as loaded only while a model serves it: the generic session has no start-up
-// list to count, so an unsupported sensor is judged again at every start.
+// list to count, so an unsupported sensor is judged again at every start. Another sensor of the
+// same kind (another device ID) is not the loaded one.
 bool TankController::Is_Loaded_Sensor() const {
   const THART_Base& h = *FHART;
   return FSensorType != 0 && h.Get_StartUpCommandCount() > 0 && h.Get_DeviceType() == FDevice_ID &&
-         h.Get_DeviceRevision() == FDevice_Revision &&
+         h.Get_DeviceID() == FDevice_Serial && h.Get_DeviceRevision() == FDevice_Revision &&
          h.Get_HardwareRevision() == FHardware_Version &&
          h.Get_SoftwareRevision() == FSoftware_Version;
 }
@@ -85,6 +140,7 @@ void TankController::Load_HART_based_on_device() {
   FHardware_Version = FHART->Get_HardwareRevision();
   FSoftware_Version = FHART->Get_SoftwareRevision();
   FDevice_Revision = FHART->Get_DeviceRevision();
+  FDevice_Serial = FHART->Get_DeviceID();
   switch (choice.model) {
     case SensorModel::Radar:
       FSensorType = kRadar;
@@ -142,18 +198,44 @@ void TankController::Check_Calibration() {
     Event_Timer->setEnabled(true);
     return;
   }
-  if (auto open = openCalibrationDialog) {
-    // Modal, and the session the writer's alone: its replies retire nothing from the queue.
-    // Polling stays off afterwards: the sensor takes its new image at its next power-up.
-    FHART->Set_Calibration(true);
-    open(*FHART, *FComm);
-    Raise(onOperation, std::string("Stopped"));
-    Raise(OnTerminateConnection);
+  if (openCalibrationDialog) {
+    Read_Tags_For_Calibration();
+  } else {
+    // Nobody to calibrate it here: say so and poll the sensor as it is.
+    Raise(onUncalibrated);
+  }
+  Event_Timer->setEnabled(true);
+}
+
+// The writer puts the sensor's message, tag, descriptor, date and long tag back into it: they
+// are read first (the start-up list has them further down), long tag, message, then tag with
+// descriptor and date, whose reply opens the writer.
+void TankController::Read_Tags_For_Calibration() {
+  for (int command : {13, 12, 20})
+    FQueue.AddCommandRec(FTankID, command);
+  FHART->On_Command_13_Reply = [this] {
+    FHART->On_Command_13_Reply = nullptr;
+    Event_Timer->setEnabled(false);
+    Set_Timer_Phase(&TankController::Open_Calibration, Settle_Ms());
+    Event_Timer->setEnabled(true);
+  };
+}
+
+// Modal, and the session the writer's alone: its replies retire nothing from the queue. Polling
+// stays off afterwards: the sensor takes its new image at its next power-up. While the writer is
+// busy with another tank this one waits its turn.
+void TankController::Open_Calibration() {
+  Event_Timer->setEnabled(false);
+  FHART->Set_Calibration(true);
+  const auto open = openCalibrationDialog;
+  if (open && !open(*FHART, *FComm)) {
+    Raise(onOperation, std::string("Waiting for another tank's calibration"));
+    Set_Timer_Phase(&TankController::Open_Calibration, kPollingMs);
+    Event_Timer->setEnabled(true);
     return;
   }
-  // Nobody to calibrate it here: say so and poll the sensor as it is.
-  Raise(onUncalibrated);
-  Event_Timer->setEnabled(true);
+  Raise(onOperation, std::string("Stopped"));
+  Raise(OnTerminateConnection);
 }
 
 void TankController::Display_Ultrasonic_Loading() {

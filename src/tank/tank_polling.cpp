@@ -65,12 +65,53 @@ void TankController::Polling_Turn() {
     }
   } else {
     FHART->Set_Calibration(false);
+    Ask_Identity_After_Silence();
+    const bool unanswered = !FAnswered;
+    FAnswered = false;
     FHART->Send_Next_Queued_Command();
-    if (FHART->LastCommand_repeated()) Raise(onLastStatus, kNoResponse);
+    if (FHART->LastCommand_repeated() && unanswered) No_Response();
   }
+  Report_Reading_Age();
   // Fast, the next request waits for the answer and the gap after it; the tick is its time-out.
   Event_Timer->setInterval(kPollingMs);
   Event_Timer->setEnabled(true);
+}
+
+// A loaded sensor silent for a few requests in a row (a port lost and back, a modem re-plugged)
+// is asked who it is before polling goes on: another sensor may answer there now. Pushed before a
+// request goes out, never while one is on the line (its answer retires the newest entry).
+void TankController::Ask_Identity_After_Silence() {
+  if (FNo_Responses < kNoResponsesBeforeIdentify || !FAllow_Direct_Edit || FConfirm_Identity)
+    return;
+  FConfirm_Identity = true;
+  FQueue.AddCommandRec(FTankID, 0);
+}
+
+void TankController::No_Response() {
+  Raise(onLastStatus, kNoResponse);
+  ++FNo_Responses;
+  if (!FIdentified && FNo_Responses == kNoResponsesBeforeIdentify)
+    Raise(onNoSensor, FHART->Get_SensorPollingAddress());
+}
+
+// Every reply the session took (its response status decoded).
+void TankController::Reply_Taken() {
+  FAnswered = true;
+}
+
+void TankController::Reading_Shown() {
+  FLast_Reading_Ms = scheduler_.nowMs();
+  if (!FReadings_Stale) return;
+  FReadings_Stale = false;
+  Raise(onReadingsAge, std::int64_t{0});
+}
+
+void TankController::Report_Reading_Age() {
+  if (FLast_Reading_Ms < 0 || !FAllow_Direct_Edit) return;
+  const std::int64_t age = scheduler_.nowMs() - FLast_Reading_Ms;
+  if (age <= kFreshCycles * kPollingMs) return;
+  FReadings_Stale = true;
+  Raise(onReadingsAge, age);
 }
 
 }  // namespace tv

@@ -188,7 +188,6 @@ DecodedFrame ReplyReader::Read(std::span<const std::uint8_t> bytes) {
     if (model_ != before) scratch_->Take(bytes, scan.iAddress);
   } else if (out.command != kProfileCommand) {
     out.status = scratch_->session().Get_StatusString();
-    if (out.status.empty()) out.status = "response code " + std::to_string(summary);
     const std::uint8_t device = At(bytes, d + 9);
     if (device != 0 && !(summary & kCommErrorBit))
       out.status += "; device status " + SpacedHex(std::span(&device, 1));

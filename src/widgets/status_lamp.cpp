@@ -16,6 +16,12 @@ void StatusLamp::setLit(bool lit) {
   update();
 }
 
+void StatusLamp::setUnknown(bool unknown) {
+  if (unknown == unknown_) return;
+  unknown_ = unknown;
+  update();
+}
+
 void StatusLamp::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(0, 0, Glyph());
@@ -24,12 +30,13 @@ void StatusLamp::paintEvent(QPaintEvent*) {
 // Drawn once for each state (and screen): a lamp that blinks with every request and reply only
 // copies it.
 const QPixmap& StatusLamp::Glyph() {
-  QPixmap& glyph = glyphs_[lit_ ? 1 : 0];
+  const int state = unknown_ ? 2 : (lit_ ? 1 : 0);
+  QPixmap& glyph = glyphs_[state];
   const qreal ratio = devicePixelRatioF();
   if (!glyph.isNull() && glyph.devicePixelRatio() == ratio &&
       glyph.deviceIndependentSize() == QSizeF(size()))
     return glyph;
-  const QColor base = lit_ ? lit_color_ : unlit_color_;
+  const QColor base = unknown_ ? Grey() : (lit_ ? lit_color_ : unlit_color_);
   glyph = QPixmap(size() * ratio);
   glyph.setDevicePixelRatio(ratio);
   glyph.fill(Qt::transparent);
@@ -37,7 +44,7 @@ const QPixmap& StatusLamp::Glyph() {
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF r = QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5);
   QRadialGradient g(r.center() - QPointF(r.width() / 5, r.height() / 5), r.width() * 0.75);
-  g.setColorAt(0, base.lighter(lit_ ? 160 : 125));
+  g.setColorAt(0, base.lighter(state == 1 ? 160 : 125));
   g.setColorAt(1, base);
   p.setBrush(g);
   p.setPen(QPen(base.darker(160), 1));

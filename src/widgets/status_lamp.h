@@ -14,6 +14,9 @@ class StatusLamp : public QWidget {
 
   void setLit(bool lit);
   bool isLit() const { return lit_; }
+  // Nothing known of the state it shows (no reply for a while): grey, whatever it was.
+  void setUnknown(bool unknown);
+  bool isUnknown() const { return unknown_; }
   QSize sizeHint() const override { return {16, 16}; }
 
   static QColor Green() { return {40, 190, 70}; }
@@ -29,7 +32,8 @@ class StatusLamp : public QWidget {
   QColor lit_color_;
   QColor unlit_color_;
   bool lit_ = false;
-  QPixmap glyphs_[2];  // out, lit
+  bool unknown_ = false;
+  QPixmap glyphs_[3];  // out, lit, unknown
 };
 
 }  // namespace tv

@@ -84,5 +84,16 @@ TEST(DisplayText, ResponseStatus) {
   }
 }
 
+TEST(DisplayText, ReadingAge) {
+  const std::pair<std::int64_t, const char*> cases[] = {
+      {2999, "Last reading 2 s ago"},
+      {59999, "Last reading 59 s ago"},
+      {125000, "Last reading 2 min 5 s ago"},
+      {3600000 + 4 * 60000 + 59000, "Last reading 1 h 4 min ago"},
+  };
+  for (const auto& [ms, text] : cases)
+    EXPECT_EQ(ReadingAgeText(ms), text) << ms;
+}
+
 }  // namespace
 }  // namespace tv

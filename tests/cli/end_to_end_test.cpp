@@ -202,6 +202,57 @@ TEST(EndToEnd, PollGoesOnAfterTheModemIsUnpluggedAndPluggedBack) {
   EXPECT_GE(after, 3) << poll.out;
 }
 
+// The same by its COM number, as a technician runs it from a working folder whose ports/COM1 is
+// the modem, and as a normal user: the simulator's link goes away with it (nothing else may be
+// opened as COM1 meanwhile), and the sensor plugged back is another one, which poll identifies
+// and loads before reading it.
+TEST(EndToEnd, PollByComNumberFindsTheOtherSensorOnThePortThatCameBack) {
+  std::vector<std::string> asUser;
+  if (::geteuid() == 0) {
+    if (::access("/usr/bin/setpriv", X_OK) != 0) GTEST_SKIP() << "no setpriv to become nobody";
+    asUser = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
+  }
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("tv-cli-replug-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir / "ports");
+  for (const auto& d : {dir, dir / "ports"})
+    std::filesystem::permissions(d, std::filesystem::perms::all);
+  auto in = [&](std::vector<std::string> argv) {
+    argv.insert(argv.begin(), "--chdir=" + dir.string());
+    argv.insert(argv.begin(), "/usr/bin/env");
+    argv.insert(argv.begin(), asUser.begin(), asUser.end());
+    return argv;
+  };
+  auto modem =
+      std::make_unique<BackgroundProgram>(in({kSim, "--model", "radar", "--link", "ports/COM1"}));
+  ProcessResult poll;
+  std::thread run([&] {
+    poll = RunProgram(in({kCli, "poll", "--port", "COM1", "--json"}), 90, 48000);
+  });
+  std::this_thread::sleep_for(std::chrono::seconds(18));
+  modem.reset();  // the simulator goes, and its link with it
+  std::this_thread::sleep_for(std::chrono::seconds(5));
+  const std::string back = UtcNow();
+  modem = std::make_unique<BackgroundProgram>(
+      in({kSim, "--model", "ultrasonic", "--link", "ports/COM1"}));
+  run.join();
+  modem.reset();
+  std::filesystem::remove_all(dir);
+
+  EXPECT_EQ(poll.exitCode, 0) << poll.err;
+  EXPECT_NE(poll.err.find("COM1 lost: "), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("A different sensor answers now"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("Ultrasonic"), std::string::npos) << poll.err;
+  int before = 0, after = 0;
+  for (const auto& line : Lines(poll.out)) {
+    const auto at = line.find("\"time\":\"");
+    ASSERT_NE(at, std::string::npos) << line;
+    (line.substr(at + 8, back.size()) >= back ? after : before)++;
+  }
+  EXPECT_GT(before, 0) << poll.out;
+  EXPECT_GE(after, 3) << poll.err;
+}
+
 // A port the user may not open (not in the dialout group) says what usually helps.
 TEST(EndToEnd, APortClosedToTheUserSaysWhatHelps) {
   PtyPair line;  // the root's pseudo-terminal when run as root

@@ -355,6 +355,42 @@ TEST(SerialChannel, AHungUpPortIsShownLoggedAndReopenedByTheNextRequests) {
   EXPECT_EQ(rig.port->opens, 5);
 }
 
+// A port opened again after a loss that then hears nothing (it may have opened a device that is
+// no longer the modem) is opened once more every few requests, quietly, until a byte comes; a
+// port that was never lost is left alone however silent its sensor.
+TEST(SerialChannel, APortOpenedAgainThatHearsNothingIsOpenedAgainUntilItDoes) {
+  Rig rig;
+  rig.open();
+  const Bytes frame{0x82, 1, 2, 3, 4, 5, 1, 0, 0x86};
+  const auto send = [&] { rig.channel->Send(8, std::string(5, '\xFF'), frame); };
+  for (int i = 0; i < 10; ++i)
+    send();
+  EXPECT_EQ(rig.port->opens, 1);
+
+  rig.port->hangUp("Input/output error");
+  send();
+  EXPECT_EQ(rig.port->opens, 2);
+  for (int i = 0; i < 2; ++i)
+    send();
+  EXPECT_EQ(rig.port->opens, 2);
+  send();  // the fourth without a byte back
+  EXPECT_EQ(rig.port->opens, 3);
+  EXPECT_EQ(rig.port->writes.size(), 14u);
+  for (int i = 0; i < 3; ++i)
+    send();
+  EXPECT_EQ(rig.port->opens, 4);
+  EXPECT_EQ(std::count_if(rig.channel->Get_Log().begin(), rig.channel->Get_Log().end(),
+                          [](const std::string& l) { return l.find("nothing heard") != l.npos; }),
+            1);
+  const Status open{6, "COM3 open"};
+  EXPECT_EQ(rig.statuses.back(), open);
+
+  rig.port->feed({0xFF});
+  for (int i = 0; i < 6; ++i)
+    send();
+  EXPECT_EQ(rig.port->opens, 4);
+}
+
 // Runs the body in a fresh temporary working directory.
 class InTempDir : public ::testing::Test {
  protected:

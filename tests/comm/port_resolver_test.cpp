@@ -51,10 +51,25 @@ TEST_F(Resolver, SymlinkInPortsFolderWins) {
 }
 
 TEST_F(Resolver, NamesAreComPortsOrDevicePaths) {
-  EXPECT_EQ(resolvePortName("COM7", folders_), root_ / "dev/ttyS6");
-  EXPECT_EQ(resolvePortName("com40", folders_), root_ / "dev/ttyUSB7");
+  EXPECT_EQ(portNameLookup("COM7", folders_)(), root_ / "dev/ttyS6");
+  EXPECT_EQ(portNameLookup("com40", folders_)(), root_ / "dev/ttyUSB7");
   for (const char* path : {"/dev/pts/3", "ports/COM3", "COM", "COM-1", "COM7a", "COMX", "xCOM1"})
-    EXPECT_EQ(resolvePortName(path, folders_), fs::path(path)) << path;
+    EXPECT_EQ(portNameLookup(path, folders_)(), fs::path(path)) << path;
+}
+
+// A port once found through its ports/ link keeps to that link while it is gone (the modem
+// unplugged, the simulator restarting): the numbered device is another line, on these machines
+// the console. A port never mapped follows the numbers, and one mapped later takes the link.
+TEST_F(Resolver, APortFoundThroughItsLinkKeepsToItWhileTheLinkIsGone) {
+  const auto com3 = portNameLookup("COM3", folders_);
+  const auto com4 = comPortLookup(4, folders_);
+  fs::create_symlink(root_ / "dev/ttyUSB4", root_ / "ports/COM3");
+  EXPECT_EQ(com3(), root_ / "ports/COM3");
+  EXPECT_EQ(com4(), root_ / "dev/ttyS3");
+  fs::remove(root_ / "ports/COM3");
+  EXPECT_EQ(com3(), root_ / "ports/COM3");
+  fs::create_symlink(root_ / "dev/ttyUSB5", root_ / "ports/COM4");
+  EXPECT_EQ(com4(), root_ / "ports/COM4");
 }
 
 TEST_F(Resolver, AvailablePortsAreThoseThatOpenOrAreThere) {

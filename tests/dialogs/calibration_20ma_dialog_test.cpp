@@ -5,6 +5,8 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "dialog_scenario.h"
@@ -15,6 +17,8 @@ namespace {
 
 using Kind = RecordingPrompter::Message::Kind;
 using Sensor_Setup = std::function<void(sim::DeviceRecord&)>;
+
+constexpr std::array<std::uint8_t, 4> kNoValue{0x7F, 0xA0, 0x00, 0x00};
 
 // A level that stands still at `inches` from the sensor.
 sim::LevelMotion Standing(double inches) {
@@ -33,6 +37,35 @@ struct Point {
   DialogScenario s;
   Tfrm20mA_Calibration d;
 };
+
+// A sensor that reports no distance (the no-value pattern in its command 1 reply) has none to
+// make a range point of: the question says so and only No remains.
+TEST(PointDialog, NoDistanceFromTheSensorOffersNoYes) {
+  for (const bool set20mA : {true, false}) {
+    SCOPED_TRACE(set20mA);
+    DialogScenario s(sim::Model::Ultrasonic, {}, Standing(126.0));
+    s.port->tamper = [](int command, std::vector<std::uint8_t>& data) {
+      if (command == 1 && data.size() >= 5) std::copy_n(kNoValue.begin(), 4, data.begin() + 1);
+    };
+    s.Resume();
+    s.Advance(3000);
+    ASSERT_TRUE(s.HART().is_PV_NaN());
+    Tfrm20mA_Calibration d(s.scheduler, s.prompter);
+    d.Set_Point(set20mA);
+    s.Open(d);
+    ASSERT_TRUE(s.Advance_Until([&] { return d.Status_Text() == "Sensor Data Received"; }));
+    EXPECT_FALSE(d.cmdSave->isEnabled());
+    EXPECT_EQ(d.lblDisplay->text(), set20mA ? "The sensor reports no distance to set the 20mA "
+                                              "point to."
+                                            : "The sensor reports no distance to set the 4mA "
+                                              "point to.");
+    EXPECT_TRUE(s.prompter.shown.empty());
+    d.cmdSaveClick();
+    s.Advance(3000);
+    EXPECT_TRUE(s.Sent().empty());
+    EXPECT_TRUE(d.isVisible());
+  }
+}
 
 TEST(PointDialog, AsksToSetTheDistanceMeasuredNow) {
   const struct {

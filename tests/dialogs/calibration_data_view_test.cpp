@@ -20,7 +20,7 @@ struct View {
   View(sim::Model model, const Sensor_Setup& setup) : s(model, setup) {
     s.tank->Pause_Communication(true);
     s.Advance(1000);
-    exitValue = v.ShowModal(*s.tank, [](QDialog& d) {
+    exitValue = v.ShowModal(*s.tank, {}, [](QDialog& d) {
       d.show();
       return 0;
     });
@@ -71,7 +71,11 @@ TEST(CalibrationDataView, RowsOfARadar) {
     std::pair<QString, QString> row15;
     std::pair<QString, QString> row16;
   } cases[] = {
-      {2, "3.8 mA", "14.1", {"Pipe Status", "Configured for 2\" Pipe"}, {"Flat Tank Filter", "On"}},
+      {2,
+       "3.8 mA",
+       "14.1",
+       {"Pipe Status", "Configured for 2\" Pipe"},
+       {"Flat Tank Filter", "On - Narrow Filter"}},
       // Older radars have neither pipe control nor the flat-top filter: empty rows.
       {1, "3.5 mA", "12.3 or earlier", {"", ""}, {"", ""}},
   };
@@ -103,6 +107,16 @@ TEST(CalibrationDataView, RowsOfARadar) {
     EXPECT_EQ(view.v.ListView->headerItem()->text(0), "Name ");
     EXPECT_EQ(view.v.ListView->headerItem()->text(1), "Value");
     EXPECT_EQ(view.exitValue, 0);
+  }
+}
+
+// The row names the filter the sensor runs, the wide one too.
+TEST(CalibrationDataView, FlatTankFilterRowNamesEachSetting) {
+  const std::pair<std::uint8_t, QString> cases[] = {
+      {0, "Off"}, {1, "On - Narrow Filter"}, {2, "On - Wide Filter"}, {3, "On - Wide Filter"}};
+  for (const auto& [setting, text] : cases) {
+    View view(sim::Model::Radar, [setting](sim::DeviceRecord& r) { r.flatTopFilter = setting; });
+    EXPECT_EQ(view.Value(16), text) << int{setting};
   }
 }
 
@@ -196,7 +210,7 @@ TEST(CalibrationDataView, DoubleClickingMaximumTemperatureSwitchesCelsiusAndFahr
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(view.v.isVisible());
   // Shown again, the view starts in Celsius.
-  view.v.ShowModal(*view.s.tank, [](QDialog&) { return 0; });
+  view.v.ShowModal(*view.s.tank, {}, [](QDialog&) { return 0; });
   EXPECT_EQ(view.v.ListView->topLevelItem(17)->text(1), "25 C");
 }
 

@@ -6,6 +6,8 @@
 
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <algorithm>
 
 #include "comm/communication_base.h"
 #include "dialog_scenario.h"
@@ -188,16 +190,63 @@ TEST(CalibrationWriter, ARadarOfRevision1TakesNoPipeEchoTimesAndEndsLikeAnyOther
   EXPECT_EQ(w.replies.size(), 18u);
 }
 
-TEST(CalibrationWriter, BlocksTheSensorDidNotConfirmAreReportedInsteadOfSuccess) {
+// A block the sensor refuses is sent again before the calibration flag, so a refusal that passes
+// costs nothing; the flag goes out only once every block before it is confirmed.
+TEST(CalibrationWriter, ABlockRefusedTwiceIsSentAgainBeforeTheFlag) {
+  Writer w;
+  // Block 5 (the limit) is refused at its first two sends.
+  w.s.sensor.onTrace = [&w](const sim::Request& r, const sim::wire::Bytes*) {
+    w.s.requests.push_back({w.s.scheduler.nowMs(), r.command, r.data});
+    if (r.command == 150 && r.data.size() > 1 && r.data[0] == 4)
+      w.s.sensor.faults().codes.push_back({150, 7, sim::FaultCount::times(2)});
+  };
+  w.Open();
+  ASSERT_TRUE(w.Run_To_The_End());
+  const std::vector<BlockWrite> blocks = w.Blocks();
+  ASSERT_FALSE(blocks.empty());
+  EXPECT_EQ(blocks.back(), kAllBlocks.back());
+  EXPECT_EQ(std::count(blocks.begin(), blocks.end(), kAllBlocks[4]), 3);
+  EXPECT_EQ(w.d.Unconfirmed_Blocks(), 0);
+  ASSERT_EQ(w.Messages().size(), 1u);
+  EXPECT_EQ(w.Messages()[0].kind, Kind::InformationBox);
+  EXPECT_EQ(w.Messages()[0].text, kWritten);
+  // The limit is in the sensor's memory, and so is the flag.
+  EXPECT_EQ(w.s.sensor.record().memory[52], 44);
+  EXPECT_EQ(w.s.sensor.record().memory[sim::kCalibrationFlagAddress], 1);
+}
+
+// A block the sensor never confirms is sent again three times; then the calibration flag is not
+// written (the sensor still reports itself uncalibrated, and the writer runs again at the next
+// start) and the message says so. A flag left unconfirmed is said to be so.
+TEST(CalibrationWriter, AnUnconfirmedBlockKeepsTheFlagUnwrittenAndTheMessageSaysSo) {
   const struct {
     const char* name;
     // The block (its step byte and address) whose every reply comes back changed.
     int step;
     int address;
+    Kind kind;
+    QString message;
+    bool flagWritten;
+    // The flag left unwritten is not confirmed either.
+    int unconfirmed;
   } cases[] = {
-      {"a block the machine waits for", 5, 52},
-      {"the pipe echo times", 99, 108},
-      {"the calibration flag, last", 14, 173},
+      {"a block the machine waits for", 5, 52, Kind::ErrorBox,
+       "The sensor did not confirm 1 block of its calibration: Limit Unit Code, USL.\n"
+       "The calibration flag was not written: the sensor still reports itself uncalibrated.\n"
+       "Check the connection, power-cycle the sensor and start the data link again to write its "
+       "calibration anew.",
+       false, 2},
+      {"the pipe echo times", 99, 108, Kind::ErrorBox,
+       "The sensor did not confirm 1 block of its calibration: Pipe Calibration Echo Times.\n"
+       "The calibration flag was not written: the sensor still reports itself uncalibrated.\n"
+       "Check the connection, power-cycle the sensor and start the data link again to write its "
+       "calibration anew.",
+       false, 2},
+      {"the calibration flag, last", 14, 173, Kind::WarningBox,
+       "Sensor calibration values written, but the sensor did not confirm its calibration flag.\n"
+       "Power-cycle the sensor and start the data link again: if it still reports itself "
+       "uncalibrated, its calibration is written again.",
+       true, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -209,21 +258,20 @@ TEST(CalibrationWriter, BlocksTheSensorDidNotConfirmAreReportedInsteadOfSuccess)
     };
     w.Open();
     ASSERT_TRUE(w.Run_To_The_End());
-    // The sequence still went through every block.
-    std::vector<BlockWrite> once;
-    for (const BlockWrite& b : w.Blocks())
-      if (once.empty() || !(once.back() == b)) once.push_back(b);
-    EXPECT_EQ(once, kAllBlocks);
-    EXPECT_EQ(w.d.Unconfirmed_Blocks(), 1);
+    const std::vector<BlockWrite> blocks = w.Blocks();
+    const BlockWrite refused{c.step == 99 ? 152 : 150, c.step, c.address};
+    // Once or twice in the sequence, then three times more.
+    EXPECT_GE(std::count(blocks.begin(), blocks.end(), refused), 4);
+    EXPECT_EQ(std::count(blocks.begin(), blocks.end(), kAllBlocks.back()) > 0, c.flagWritten);
+    EXPECT_EQ(w.s.sensor.record().memory[sim::kCalibrationFlagAddress], c.flagWritten ? 1 : 0);
+    EXPECT_EQ(w.d.Unconfirmed_Blocks(), c.unconfirmed);
     ASSERT_EQ(w.Messages().size(), 1u);
-    EXPECT_EQ(w.Messages()[0].kind, Kind::ErrorBox);
-    EXPECT_EQ(w.Messages()[0].text,
-              "Calibration was not confirmed by the sensor for 1 block; power-cycle the sensor "
-              "and start the data link again to retry.");
+    EXPECT_EQ(w.Messages()[0].kind, c.kind);
+    EXPECT_EQ(w.Messages()[0].text, c.message);
   }
 }
 
-TEST(CalibrationWriter, SeveralUnconfirmedBlocksAreCounted) {
+TEST(CalibrationWriter, SeveralUnconfirmedBlocksAreNamed) {
   Writer w;
   w.s.port->tamper = [](int command, std::vector<std::uint8_t>& data) {
     if (command == 150 && !data.empty() && (data[0] == 3 || data[0] == 6 || data[0] == 12))
@@ -231,10 +279,12 @@ TEST(CalibrationWriter, SeveralUnconfirmedBlocksAreCounted) {
   };
   w.Open();
   ASSERT_TRUE(w.Run_To_The_End());
-  EXPECT_EQ(w.d.Unconfirmed_Blocks(), 3);
+  EXPECT_EQ(w.d.Unconfirmed_Blocks(), 4);  // with the flag, not written
+  EXPECT_EQ(w.s.sensor.record().memory[sim::kCalibrationFlagAddress], 0);
   ASSERT_EQ(w.Messages().size(), 1u);
-  EXPECT_TRUE(
-      w.Messages()[0].text.startsWith("Calibration was not confirmed by the sensor for 3 blocks;"));
+  EXPECT_TRUE(w.Messages()[0].text.startsWith(
+      "The sensor did not confirm 3 blocks of its calibration: Descriptor; LSL, URV, LRV; rb, "
+      "r0a, r0b.\n"));
 }
 
 // A silent sensor gets its first block again every 2 s, for as long as the writer is open.
@@ -272,6 +322,17 @@ TEST(CalibrationWriter, CancelAtAnyPointClosesAndSendsNothingMore) {
     EXPECT_EQ(w.s.requests.size(), sent);
     EXPECT_TRUE(w.Messages().empty());
   }
+}
+
+// The writer opens by itself: an Enter meant for something else must not cancel it.
+TEST(CalibrationWriter, EnterDoesNotCancelIt) {
+  Writer w;
+  w.Open();
+  EXPECT_FALSE(w.d.cmdCancel->isDefault());
+  QTest::keyClick(&w.d, Qt::Key_Return);
+  QTest::keyClick(w.d.cmdCancel, Qt::Key_Enter);
+  EXPECT_TRUE(w.d.Is_Bound());
+  EXPECT_TRUE(w.d.isVisible());
 }
 
 // The writer leaves the sensor's status to the tank panel: an error status neither halts it nor

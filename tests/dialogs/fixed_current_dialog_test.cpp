@@ -44,6 +44,8 @@ TEST(FixedCurrentDialog, ASignallingSensorOpensWithoutAQuery) {
   EXPECT_TRUE(f.d.rgFixedCurrentMode->isEnabled());
   EXPECT_EQ(f.d.Selected_Mode(), TfrmFixed_Current::kSignaling);
   EXPECT_EQ(f.d.edFixed_Current->text(), "0.0");
+  // It has asked nothing, so it says it has what it shows.
+  EXPECT_EQ(f.d.Status_Text(), " Sensor Data Received");
   f.s.Advance(3000);
   EXPECT_TRUE(f.s.Sent().empty());
 }

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include "dialog_scenario.h"
+#include "dialogs/fixed_current_dialog.h"
 #include "dialogs/hart_tags_dialog.h"
 #include "sim/reply_pacer.h"
 
@@ -217,8 +218,6 @@ TEST(HartTagsDialog, AddressAndPreamblesOutOfRangeGetTheSensorsValueBack) {
   } cases[] = {
       {&TfrmHART_Tags::edPollingAddress, &TfrmHART_Tags::edPollingAddressExit, "63",
        "Polling address must be in range 0 to 62", "0"},
-      {&TfrmHART_Tags::edPollingAddress, &TfrmHART_Tags::edPollingAddressExit, "",
-       "Polling address must be in range 0 to 62", "0"},
       {&TfrmHART_Tags::edPreamble, &TfrmHART_Tags::edPreambleExit, "4",
        "Preamble must be in range 5 to 20", "5"},
       {&TfrmHART_Tags::edPreamble, &TfrmHART_Tags::edPreambleExit, "21",
@@ -299,6 +298,94 @@ TEST(HartTagsDialog, AConfirmedNewAddressIsReportedForTheTank) {
     t.d.rbLoopDisabled->click();
     ASSERT_TRUE(t.Save_Until_Closed());
     EXPECT_EQ(t.d.Moved_To_Address(), c.moved) << c.address.toStdString();
+  }
+}
+
+// An emptied field is no value, not a wrong one: the sensor's value comes back without a word.
+TEST(HartTagsDialog, AnEmptiedAddressOrPreambleFieldGetsTheSensorsValueBackQuietly) {
+  const struct {
+    QLineEdit* const TfrmHART_Tags::*edit;
+    void (TfrmHART_Tags::*exit)();
+    QString restored;
+  } cases[] = {
+      {&TfrmHART_Tags::edPollingAddress, &TfrmHART_Tags::edPollingAddressExit, "0"},
+      {&TfrmHART_Tags::edPreamble, &TfrmHART_Tags::edPreambleExit, "5"},
+  };
+  for (const auto& c : cases) {
+    Tags t;
+    QLineEdit* edit = t.d.*c.edit;
+    Type(edit, "");
+    (t.d.*c.exit)();
+    EXPECT_TRUE(t.s.prompter.shown.empty()) << c.restored.toStdString();
+    EXPECT_EQ(edit->text(), c.restored);
+    EXPECT_FALSE(TfrmHART_Tags::Is_Marked(edit));
+  }
+}
+
+// The date goes out as day, month and years since 1900 in one byte: the control offers no date
+// the sensor cannot hold.
+TEST(HartTagsDialog, TheDateControlOffersOnlyWhatTheSensorCanHold) {
+  Tags t;
+  EXPECT_EQ(t.d.DateTimePicker->minimumDate(), QDate(1900, 1, 1));
+  EXPECT_EQ(t.d.DateTimePicker->maximumDate(), QDate(2155, 12, 31));
+  for (const QDate& asked : {QDate(1899, 12, 31), QDate(2156, 1, 1), QDate(9999, 12, 31)}) {
+    t.d.DateTimePicker->setDate(asked);
+    const QDate shown = t.d.DateTimePicker->date();
+    EXPECT_GE(shown, QDate(1900, 1, 1)) << asked.toString().toStdString();
+    EXPECT_LE(shown, QDate(2155, 12, 31)) << asked.toString().toStdString();
+  }
+  t.d.DateTimePicker->setDate(QDate(2155, 12, 31));
+  t.d.DateTimePickerExit();
+  ASSERT_TRUE(t.Save_Until_Closed());
+  const auto& date = t.s.sensor.record().date;
+  EXPECT_EQ(date.day, 31);
+  EXPECT_EQ(date.month, 12);
+  EXPECT_EQ(date.yearSince1900, 255);
+}
+
+// A Save the sensor never confirmed leaves the session as the sensor has it, so the next command
+// 6 of any dialog (here the fixed-current dialog's "Signaling Enabled") does not carry the
+// address or loop mode typed here to the sensor.
+TEST(HartTagsDialog, AnUnconfirmedSaveLeavesTheSessionAsTheSensorHasIt) {
+  const struct {
+    const char* name;
+    std::function<void(sim::Faults&)> fault;
+  } cases[] = {
+      {"no reply, then Cancel", [](sim::Faults& f) { f.noReply = sim::FaultCount::always(); }},
+      {"refused, then Cancel",
+       [](sim::Faults& f) {
+         for (std::uint8_t command : {59, 6})
+           f.codes.push_back({command, 7, sim::FaultCount::always()});
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Tags t(sim::Model::Ultrasonic);
+    c.fault(t.s.sensor.faults());
+    Type(t.d.edPollingAddress, "9");
+    t.d.edPollingAddressExit();
+    Type(t.d.edPreamble, "8");
+    t.d.edPreambleExit();
+    t.d.rbLoopDisabled->click();
+    t.d.cmdSaveClick();
+    t.s.Advance(3000);
+    t.d.cmdCancelClick();
+    const THART_Base& h = t.s.HART();
+    EXPECT_EQ(h.Get_PollingAddress(), 0);
+    EXPECT_EQ(h.Get_Preamble(), 5);
+    EXPECT_EQ(h.Get_Loop_Current(), 1);
+    EXPECT_EQ(t.d.Moved_To_Address(), std::nullopt);
+
+    t.s.sensor.faults() = {};
+    TfrmFixed_Current fixed(t.s.scheduler, t.s.prompter);
+    t.s.Open(fixed);
+    ASSERT_TRUE(t.s.Advance_Until([&] { return fixed.cmdSave->isEnabled(); }));
+    fixed.Select_Mode(TfrmFixed_Current::kSignaling);
+    fixed.rgFixedCurrentModeClick();
+    fixed.cmdSaveClick();
+    ASSERT_TRUE(t.s.Shows_Then_Closes(fixed, "Sensor Updated"));
+    EXPECT_EQ(t.s.Last_Data(6), (std::vector<std::uint8_t>{0, 1}));
+    EXPECT_EQ(t.s.sensor.record().pollingAddress, 0);
   }
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -234,6 +236,93 @@ TEST(LossOfEchoDialog, NoAlarmReadBackAs251IsConfirmed) {
   l.d.cmdSaveClick();
   EXPECT_TRUE(l.Updated_And_Closed());
   EXPECT_EQ(l.Writes(), (std::vector<std::pair<int, int>>{{127, 240}, {129, 0}}));
+}
+
+// Save (Enter in the edit) asks what leaving the edit asks: an alarm current with a time of 0 (or
+// none) would leave the sensor without an alarm although a current is shown.
+TEST(LossOfEchoDialog, SaveWithNoTimeForAnAlarmCurrentAsksForNoAlarm) {
+  const struct {
+    const char* name;
+    Sensor_Setup setup;
+    std::function<void(LossOfEcho&)> choose;
+    QString typed;
+    bool yes;
+    std::vector<std::pair<int, int>> writes;
+    std::uint8_t current;
+  } cases[] = {
+      {"22 mA, 0, Yes",
+       Alarm(sim::kLoeHigh, 2),
+       [](LossOfEcho&) {},
+       "0",
+       true,
+       {{127, 240}, {129, 0}},
+       sim::kLoeNone},
+      {"low current chosen, emptied, Yes",
+       Alarm(sim::kLoeHigh, 2),
+       [](LossOfEcho& l) { l.d.rb3mA->click(); },
+       "",
+       true,
+       {{127, 240}, {129, 0}},
+       sim::kLoeNone},
+      {"22 mA, 0, No", Alarm(sim::kLoeHigh, 2), [](LossOfEcho&) {}, "0", false, {}, sim::kLoeHigh},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    LossOfEcho l(sim::Model::Radar, c.setup);
+    l.d.activateWindow();
+    c.choose(l);
+    l.Type(c.typed);
+    l.s.prompter.answers.push_back(c.yes);
+    QTest::keyClick(l.d.edLOE_Time, Qt::Key_Return);
+    ASSERT_EQ(l.s.prompter.shown.size(), 1u);
+    EXPECT_EQ(l.s.prompter.shown[0].kind, Kind::ConfirmBox);
+    EXPECT_EQ(l.s.prompter.shown[0].text, kQuestion);
+    if (c.yes) {
+      EXPECT_TRUE(l.Updated_And_Closed());
+    } else {
+      l.s.Advance(3000);
+      EXPECT_TRUE(l.d.isVisible());
+      EXPECT_EQ(l.d.edLOE_Time->selectedText(), c.typed);
+    }
+    EXPECT_EQ(l.Writes(), c.writes);
+    EXPECT_EQ(l.s.sensor.record().loeCurrent, c.current);
+  }
+}
+
+// Only a reported time that stands for the minutes written confirms them: a code the sensor
+// has no minutes for is not 0 minutes.
+TEST(LossOfEchoDialog, AnUnlistedTimeCodeConfirmsNoWrite) {
+  LossOfEcho l(sim::Model::Ultrasonic, Alarm(sim::kLoeLow, 2));
+  l.s.port->tamper = [](int command, std::vector<std::uint8_t>& data) {
+    if (command == 129) data[0] = 5;
+  };
+  l.d.rbNoAlarm->click();
+  l.d.cmdSaveClick();
+  l.s.Advance(5000);
+  EXPECT_NE(l.d.Status_Text(), kUpdated);
+  EXPECT_TRUE(l.d.isVisible());
+  const std::vector<int> sent = l.s.Sent();
+  EXPECT_GE(std::count(sent.begin(), sent.end(), 129), 2);
+}
+
+// A reply that differs from the current written has it written again; meanwhile the status line
+// says what is being written, not the reply's "Success".
+TEST(LossOfEchoDialog, ADifferingReplyIsWrittenAgainWithoutClaimingSuccess) {
+  LossOfEcho l(sim::Model::Radar, Alarm(sim::kLoeHigh, 2));
+  int differ = 1;
+  l.s.port->tamper = [&differ](int command, std::vector<std::uint8_t>& data) {
+    if (command == 127 && differ-- > 0) data[0] = sim::kLoeHigh;
+  };
+  l.d.rb3mA->click();
+  l.d.cmdSaveClick();
+  std::vector<QString> texts;
+  ASSERT_TRUE(l.s.Advance_Until([&] {
+    if (texts.empty() || texts.back() != l.d.Status_Text()) texts.push_back(l.d.Status_Text());
+    return !l.d.isVisible();
+  }));
+  EXPECT_EQ(texts, (std::vector<QString>{"Writing Loss of Echo Current", kUpdated}));
+  EXPECT_EQ(l.Writes(), (std::vector<std::pair<int, int>>{{127, 1}, {127, 1}}));
+  EXPECT_EQ(l.s.sensor.record().loeCurrent, sim::kLoeLow);
 }
 
 // A reply still on its way when the operator is back at the choice starts no write.

@@ -72,6 +72,28 @@ TEST(LowDielectricDialog, WritesReadsBackAndRefreshesTheFlatTopFilterBeforeClosi
   }
 }
 
+// A radar of software revision 1 has no flat-top filter to read: the dialog closes after the
+// read-back without asking for it.
+TEST(LowDielectricDialog, ARevisionOneRadarIsNotAskedForAFlatTopFilter) {
+  Dialog t([](sim::DeviceRecord& r) { r.softwareRevision = 1; });
+  ASSERT_TRUE(t.Open());
+  t.Save_On();
+  ASSERT_TRUE(t.Status_Becomes("Data Saved"));
+  ASSERT_TRUE(t.Closed());
+  EXPECT_EQ(t.s.Sent(), (std::vector<int>{47, 15}));
+}
+
+// A refused read of the flat-top filter halts the dialog with the sensor's reason, not with an
+// empty status line.
+TEST(LowDielectricDialog, ARefusedFlatTopReadSaysWhy) {
+  Dialog t;
+  ASSERT_TRUE(t.Open());
+  t.s.sensor.faults().codes.push_back({147, 7, sim::FaultCount::always()});
+  t.Save_On();
+  ASSERT_TRUE(t.s.Advance_Until([&] { return t.d.Get_StatusError(); }));
+  EXPECT_EQ(t.d.Status_Text(), "Error, In Write Protect Mode");
+}
+
 // A fresh dot on every resend, with "device" while writing and "Sensor" while reading back.
 TEST(LowDielectricDialog, ProgressTextsWhileTheSensorIsSilent) {
   Dialog t;

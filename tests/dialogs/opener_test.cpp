@@ -27,9 +27,14 @@
 namespace tv::test {
 namespace {
 
+// Every dialog's title names the tank it is for.
+const QString kForTank0 = QStringLiteral(" \u2014 Tank 0");
+
 struct Program {
   explicit Program(const sim::SensorConfig& sensor = Radar())
-      : f({sensor}), main(f.Context()), dialogs(Create_Dialogs(main, f.Context())) {}
+      : Program(std::vector<sim::SensorConfig>{sensor}) {}
+  explicit Program(const std::vector<sim::SensorConfig>& sensors)
+      : f(sensors), main(f.Context()), dialogs(Create_Dialogs(main, f.Context())) {}
   TTankFrame& Frame() const { return *main.TankFrames().front(); }
 
   UiFixture f;
@@ -81,7 +86,7 @@ TEST_P(Opener, OpensTheDialogForThePausedTankAndResumesIt) {
     return d.result();
   };
   GetParam().open(p);
-  EXPECT_EQ(seen.title, GetParam().title);
+  EXPECT_EQ(seen.title, GetParam().title + kForTank0);
   EXPECT_TRUE(seen.bound);
   EXPECT_TRUE(seen.paused);
   EXPECT_TRUE(seen.shown);
@@ -195,7 +200,7 @@ TEST(OpenerEchoProfile, TheToolbarOpensTheViewerMaximizedOnThePausedTanksSession
     return d.result();
   };
   action->trigger();
-  EXPECT_EQ(seen.title, "Echo Profile");
+  EXPECT_EQ(seen.title, "Echo Profile" + kForTank0);
   EXPECT_TRUE(seen.bound);
   EXPECT_TRUE(seen.paused);
   EXPECT_TRUE(seen.shown);
@@ -207,8 +212,8 @@ TEST(OpenerEchoProfile, TheToolbarOpensTheViewerMaximizedOnThePausedTanksSession
 
 // ---- Calibration: the writer at start-up and the calibration data view ------------------------
 
-const QString kWriterTitle = QStringLiteral("WRITING HART CALIBRATION DATA");
-const QString kViewTitle = QStringLiteral("Calibration Data");
+const QString kWriterTitle = QStringLiteral("WRITING HART CALIBRATION DATA") + kForTank0;
+const QString kViewTitle = QStringLiteral("Calibration Data") + kForTank0;
 
 sim::SensorConfig Uncalibrated_Radar(int softwareRevision = 2) {
   sim::SensorConfig c = Radar(softwareRevision);
@@ -256,7 +261,7 @@ TEST_P(CalibrationAtStartUp, OnlyAnUncalibratedRadarIsWrittenAndItsTankStaysStop
   }
   ASSERT_EQ(p.f.modalTitles, std::vector<QString>{kWriterTitle});
   EXPECT_EQ(p.f.Messages(),
-            std::vector<QString>{"I:Sensor calibration values written.\n"
+            std::vector<QString>{"I:Tank 0: Sensor calibration values written.\n"
                                  "Sensor must be powered off and on before continuing."});
   EXPECT_FALSE(frame.Controller().Get_Event_Timer().Enabled());
   EXPECT_EQ(frame.lblOperation->text(), "Stopped");
@@ -296,6 +301,39 @@ TEST(CalibrationAtStartUp, CancelLeavesTheTankStoppedAndTheNextStartWritesAgain)
   EXPECT_EQ(frame.lblOperation->text(), "Stopped");
   p.main.cmdStartDataLinkClick();
   EXPECT_TRUE(p.f.RunUntil([&] { return p.f.modalTitles.size() == 2; }, 60));
+}
+
+// Two uncalibrated radars: each tank's writer runs to its end, one after the other (the second
+// tank waits for the writer, it is not stopped), and each message names its tank.
+TEST(CalibrationAtStartUp, TwoUncalibratedRadarsAreWrittenInTurn) {
+  Program p({Uncalibrated_Radar(), Uncalibrated_Radar()});
+  int depth = 0, deepest = 0;
+  std::vector<QString> secondAfter;
+  const auto writer = Run_Writer(p);
+  p.f.driver = [&](QDialog& d) {
+    deepest = std::max(deepest, ++depth);
+    const int result = writer(d);
+    secondAfter.push_back(p.main.TankFrames()[1]->lblOperation->text());
+    --depth;
+    return result;
+  };
+  p.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(p.f.RunUntil([&] { return p.f.modalTitles.size() == 2 && depth == 0; }, 120));
+  EXPECT_EQ(deepest, 1);
+  EXPECT_EQ(p.f.Messages(),
+            (std::vector<QString>{"I:Tank 0: Sensor calibration values written.\n"
+                                  "Sensor must be powered off and on before continuing.",
+                                  "I:Tank 1: Sensor calibration values written.\n"
+                                  "Sensor must be powered off and on before continuing."}));
+  for (const int com : {1, 2}) {
+    SCOPED_TRACE(com);
+    EXPECT_EQ(p.f.sensors.at(com)->record().memory[sim::kCalibrationFlagAddress], 1);
+    EXPECT_EQ(p.main.TankFrames()[static_cast<std::size_t>(com - 1)]->lblOperation->text(),
+              "Stopped");
+  }
+  // When the first tank's writer had finished, the second was waiting for it, not stopped.
+  ASSERT_EQ(secondAfter.size(), 2u);
+  EXPECT_EQ(secondAfter[0], "Waiting for another tank's calibration");
 }
 
 // The view over a loaded tank in edit mode, opened from the toolbar; `inside` runs while it is
@@ -359,7 +397,7 @@ TEST_P(CalibrationViewLauncher, EachRowOpensItsDialogForThePausedTank) {
       });
   std::vector<std::tuple<int, QString, bool>> expected;
   for (const auto& [r, title] : GetParam().rows)
-    expected.emplace_back(r, title, true);
+    expected.emplace_back(r, title + kForTank0, true);
   EXPECT_EQ(opened, expected);
   EXPECT_TRUE(run.pausedInView);
   // Closed with Close: the tank polls again.

@@ -146,5 +146,26 @@ TEST(AntennaDialog, ACodeOtherThanOneOrTwoShowsNoExtensionAndChoosingItWritesZer
   EXPECT_EQ(s.sensor.record().antenna, 0);
 }
 
+// The read-back of the antenna code must leave the sensor limit as command 14 gave it: the
+// block's limit is a whole number of feet.
+TEST(AntennaDialog, TheReadBackLeavesTheSensorLimitAsItWas) {
+  DialogScenario s(sim::Model::Radar, [](sim::DeviceRecord& r) { r.uslInches = 393.0; });
+  TfrmAntenna d(s.scheduler, s.prompter);
+  const THART_Base& h = s.HART();
+  ASSERT_EQ(h.Get_USL_Value(), 32.0f);
+  ASSERT_EQ(h.Get_USL_SubValue(), 9.0f);
+  s.Open(d);
+  ASSERT_TRUE(s.Advance_Until([&] { return d.Status_Text() == "Sensor Data Received"; }));
+  d.rgAntennaExtension->Button(1)->click();
+  d.cmdSaveClick();
+  ASSERT_TRUE(s.Advance_Until([&] { return d.Status_Text() == "Data Saved"; }));
+  EXPECT_EQ(s.Sent(), (std::vector<int>{130, 125}));
+  EXPECT_EQ(h.Get_LimitUpper(), 32.75f);
+  EXPECT_EQ(h.Get_USL_Value(), 32.0f);
+  EXPECT_EQ(h.Get_USL_Value_Unit(), "Feet");
+  EXPECT_EQ(h.Get_USL_SubValue(), 9.0f);
+  EXPECT_EQ(h.Get_USL_SubValue_Unit(), "Inches");
+}
+
 }  // namespace
 }  // namespace tv::test

@@ -11,6 +11,9 @@
 #include "bound_dialog.h"
 #include "dialogs/pipe_dialog.h"
 #include "dialogs/radio_group.h"
+#include "hart/radar.h"
+#include "support/fake_channel.h"
+#include "support/frames.h"
 
 namespace tv::test {
 namespace {
@@ -31,16 +34,17 @@ struct Dialog : Bound_Dialog<TfrmPipe> {
   }
 };
 
-// The echo times sent, before the request rounds them, and as the sensor receives them; the
-// sensor's reply repeats them, so the session accepts it and the change is saved.
+// The echo times sent, rounded once as the session rounds the ones it expects back, and as the
+// sensor receives them; the sensor's reply repeats them, so the session accepts it and the change
+// is saved.
 TEST(PipeDialog, TheRangeEchoTimesAreRescaledForTheNewPath) {
   const struct {
     bool inPipe;
     double urv, lrv;
     Bytes wire;
   } cases[] = {
-      {false, 10000.0, 1068.03, {1, 0x2C, 0x04, 0x10, 0x27}},  // 1068, 10000
-      {true, 8766.58, 936.3, {0, 0xA8, 0x03, 0x3F, 0x22}},     // 936, 8767
+      {false, 10000.0, 1068.0, {1, 0x2C, 0x04, 0x10, 0x27}},
+      {true, 8767.0, 936.0, {0, 0xA8, 0x03, 0x3F, 0x22}},
   };
   for (const auto& c : cases) {
     Dialog t(c.inPipe);
@@ -52,13 +56,45 @@ TEST(PipeDialog, TheRangeEchoTimesAreRescaledForTheNewPath) {
     const THART_Queued_Command_Record& sent = t.s.HART().Get_Queued_Command_Record();
     EXPECT_EQ(sent.Command, 132);
     EXPECT_EQ(sent.ByteOrInt, c.inPipe ? 0 : 1);
-    EXPECT_NEAR(sent.FloatH, c.urv, 0.01) << c.inPipe;
-    EXPECT_NEAR(sent.FloatL, c.lrv, 0.01) << c.inPipe;
+    EXPECT_EQ(sent.FloatH, c.urv) << c.inPipe;
+    EXPECT_EQ(sent.FloatL, c.lrv) << c.inPipe;
     ASSERT_TRUE(t.Status_Becomes("Data Saved")) << c.inPipe;
     EXPECT_EQ(t.s.Last_Data(132), c.wire);
     EXPECT_EQ(t.s.sensor.record().pipe, !c.inPipe);
     EXPECT_EQ(t.s.HART().Pipe_Status(), c.inPipe ? 0 : 1);
   }
+}
+
+// Over the whole 16-bit range, both ways, the echo times the dialog sends are exactly those the
+// session expects the sensor to repeat: every switch the sensor makes is confirmed.
+TEST(PipeDialog, EveryEchoTimeSentIsTheOneTheReplyIsCheckedAgainst) {
+  ManualScheduler scheduler;
+  TCommandQueue queue{&FixedNow};
+  FakeChannel channel{scheduler};
+  THART_Radar_Alpha radar{&channel, 0, queue};
+  const Identity identity;
+  channel.Deliver(IdentityReply(identity));
+  int confirmed = 0;
+  radar.On_Command_132_Reply = [&] { ++confirmed; };
+  std::vector<std::pair<bool, int>> unconfirmed;
+  for (const bool toPipe : {true, false}) {
+    for (int echoTime = 1; echoTime <= 0xFFFF; ++echoTime) {
+      radar.Set_FullTank_ET(echoTime);
+      radar.Set_EmptyTank_ET(0xFFFF - echoTime + 1);
+      const auto sent = TfrmPipe::Echo_Times_For(echoTime, 0xFFFF - echoTime + 1, toPipe);
+      radar.SendCommand_byValue(132, {}, {}, 0, toPipe ? 1 : 0, sent.urv, sent.lrv);
+      // The sensor takes the new path and repeats the echo times it was sent.
+      Bytes data = channel.lastData();
+      data[0] = toPipe ? 0x08 : 0x00;
+      const int before = confirmed;
+      channel.Deliver(LongReply(identity.address(), 132, data));
+      if (confirmed == before && unconfirmed.size() < 5) unconfirmed.emplace_back(toPipe, echoTime);
+    }
+  }
+  EXPECT_TRUE(unconfirmed.empty())
+      << "first unconfirmed: " << unconfirmed.front().second
+      << (unconfirmed.front().first ? " into" : " out of") << " the pipe";
+  EXPECT_EQ(confirmed, 2 * 0xFFFF);
 }
 
 TEST(PipeDialog, ASavedChangeRebootsTheSensorAndReturnsOne) {

@@ -195,12 +195,35 @@ TEST_F(Session, TheFifthBlockedDirectSendClearsTheChannel) {
   EXPECT_EQ(hart.Get_Send_Attempts(), 0);
   EXPECT_EQ(channel.Get_Byte_Count(), 0);
   EXPECT_EQ(channel.sent.size(), before);
-  // A send that goes through does not reset the count.
-  channel.Arrive({0xFF});
-  hart.SendCommand_byValue(1, "", "", 0, 0, 0, 0);
-  channel.Clear_Buffer();
-  hart.SendCommand_byValue(1, "", "", 0, 0, 0, 0);
-  EXPECT_EQ(hart.Get_Send_Attempts(), 1);
+  // Only blocked sends in a row count: blocked sends between sends that went through (a long
+  // reply still arriving at a dialog's resend, time and again) never throw an answer away.
+  for (int round = 0; round < 3; ++round) {
+    channel.Arrive({0xFF, 0xFF, 0x86});
+    for (int i = 0; i < 4; ++i)
+      hart.SendCommand_byValue(1, "", "", 0, 0, 0, 0);
+    EXPECT_EQ(channel.Get_Byte_Count(), 3);
+    channel.Clear_Buffer();
+    hart.SendCommand_byValue(1, "", "", 0, 0, 0, 0);
+    EXPECT_EQ(hart.Get_Send_Attempts(), 0);
+  }
+  EXPECT_EQ(channel.sent.size(), before + 3);
+}
+
+// The bytes the channel holds during a reply's events are that reply, not an answer arriving: a
+// dialog's next step goes out from the reply handler at once. The session still clears them
+// afterwards, and a send blocked by bytes truly arriving is still blocked.
+TEST_F(Session, AReplyHandlerSendsItsNextRequestAtOnce) {
+  Identify();
+  hart.Set_Calibration(true);
+  hart.On_Command_1_Reply = [&] { hart.SendCommand_byValue(2, "", "", 0, 0, 0, 0); };
+  const auto before = channel.sent.size();
+  Reply(1, Cat({{44}, F32(1.0f)}));
+  ASSERT_EQ(channel.sent.size(), before + 1);
+  EXPECT_EQ(channel.lastFrame()[6], 2);
+  EXPECT_EQ(hart.Get_Send_Attempts(), 0);
+  EXPECT_EQ(channel.Get_Byte_Count(), 0);
+  channel.Arrive({0xFF, 0xFF});
+  hart.SendCommand_byValue(2, "", "", 0, 0, 0, 0);
   EXPECT_EQ(channel.sent.size(), before + 1);
 }
 

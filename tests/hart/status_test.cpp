@@ -27,7 +27,11 @@ TEST_F(Status, DecodingCases) {
       {59, 8, 0x00, "Warning, Update Failure", true, false, false},
       {35, 14, 0x00, "Warning, Span Too Small (Device Accuracy May Be Impaired)", true, false,
        false},
-      {200, 5, 0x00, "", true, false, false},
+      // Commands without texts of their own: the codes every command means alike, and any other
+      // by its number, never an empty line.
+      {200, 5, 0x00, "Error, Too Few Data Bytes Received", true, false, false},
+      {147, 7, 0x00, "Error, In Write Protect Mode", true, false, false},
+      {125, 9, 0x00, "Error, Response Code 9", true, false, false},
       {0x0B, 1, 0x00, "Undefined", true, false, false},
       {161, 2, 0x00, "Error, Invalid Selection", true, false, false},
       {1, 0, 0x18, "Success", false, false, false},
@@ -93,8 +97,9 @@ TEST(ResponseCodeText, GroupsAndFallbacks) {
   EXPECT_EQ(ResponseCodeText(48, 14), "Warning, Status bytes mismatch");
   EXPECT_EQ(ResponseCodeText(140, 11), "Error, Loop Current Not Active Device in Multidrop Mode");
   EXPECT_EQ(ResponseCodeText(99, 64), "Error, Command Not Implemented");
-  EXPECT_FALSE(ResponseCodeText(99, 5).has_value());
-  EXPECT_FALSE(ResponseCodeText(150, 5).has_value());
+  EXPECT_EQ(ResponseCodeText(99, 5), "Error, Too Few Data Bytes Received");
+  EXPECT_EQ(ResponseCodeText(150, 32), "Error, Busy");
+  EXPECT_FALSE(ResponseCodeText(150, 9).has_value());
 }
 
 }  // namespace

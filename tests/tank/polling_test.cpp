@@ -75,5 +75,27 @@ TEST(Polling, TheSteadyCycleFeedsTheReadingsAndTheOperation) {
       (ops[ops.size() - 2] == "Reading Current and Level" && ops.back() == "Reading Distance"));
 }
 
+// While no reply comes the view is told the readings' age at every tick once they are older
+// than two polling cycles; the next reading says they are fresh again.
+TEST(Polling, ReadingsOlderThanTwoCyclesAreReportedWithTheirAge) {
+  TankScenario t(RadarSensor());
+  t.StartAndLoad();
+  ASSERT_TRUE(t.tank->Get_Allow_Direct_Edit());
+  t.scheduler.advance(3000);
+  EXPECT_TRUE(t.seen.readingAges.empty());
+  t.sensor.faults().noReply = sim::FaultCount::always();
+  t.scheduler.advance(6000);
+  const std::vector<std::int64_t> ages = t.seen.readingAges;
+  ASSERT_GE(ages.size(), 3u);
+  EXPECT_GT(ages.front(), 2 * TankController::kPollingMs);
+  EXPECT_LE(ages.front(), 3 * TankController::kPollingMs);
+  for (std::size_t i = 1; i < ages.size(); ++i)
+    EXPECT_EQ(ages[i] - ages[i - 1], TankController::kPollingMs);
+  t.sensor.faults().noReply = {};
+  t.scheduler.advance(4000);
+  ASSERT_FALSE(t.seen.readingAges.empty());
+  EXPECT_EQ(t.seen.readingAges.back(), 0);
+}
+
 }  // namespace
 }  // namespace tv::test

@@ -65,6 +65,8 @@ TankEvents TankScenario::Recorder() {
   e.OnTerminateConnection = [this] { ++seen.terminations; };
   e.onUncalibrated = [this] { ++seen.uncalibrated; };
   e.onIdentity = [this] { ++seen.identities; };
+  e.onSensorReplaced = [this](const std::string& s) { seen.replaced.push_back(s); };
+  e.onReadingsAge = [this](std::int64_t ms) { seen.readingAges.push_back(ms); };
   e.onPVDistance = [this] { ++seen.pvReadings; };
   e.onPVCurrent = [this] { ++seen.currentReadings; };
   e.onSendLamp = [this] { seen.sendTimes.push_back(scheduler.nowMs()); };

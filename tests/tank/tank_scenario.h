@@ -41,6 +41,8 @@ struct ViewLog {
   std::vector<bool> editRequests;
   std::vector<bool> tankEdits;
   std::vector<std::int64_t> sendTimes;
+  std::vector<std::string> replaced;
+  std::vector<std::int64_t> readingAges;
   // When each reply had been shown, and the queue command it answered.
   std::vector<SentCommand> replies;
   int terminations = 0;
@@ -62,6 +64,13 @@ class TankScenario {
   // Runs the sensor's start-up until the tank polls the steady 1/2 cycle.
   void StartAndLoad();
   std::vector<int> Commands() const;
+  // Virtual time in 1 ms steps until `done` holds; false when it did not within maxMs.
+  template <typename Done>
+  bool RunUntil(Done done, std::int64_t maxMs) {
+    for (std::int64_t t = 0; t < maxMs && !done(); ++t)
+      scheduler.advance(1);
+    return done();
+  }
   // The session by its model class, or nullptr.
   template <typename Model>
   Model* SessionAs() const {

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "store/records.h"
@@ -13,6 +16,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace tv {
 
@@ -28,8 +32,10 @@ class TankGauge;
 class TTankFrame : public QFrame {
   Q_OBJECT
  public:
+  // The smallest panel; panels grow with the window, their fonts up to this many times.
   static constexpr int kWidth = 592;
   static constexpr int kHeight = 450;
+  static constexpr double kLargestScale = 2.5;
 
   TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice, int ATankID,
              const TankFrameContext& context, QWidget* parent = nullptr);
@@ -80,13 +86,25 @@ class TTankFrame : public QFrame {
   std::function<void(TTankFrame&)> openUnitsDialog;
   std::function<void(TTankFrame&)> openRangeDialog;
   // The calibration writer, run modally for an uncalibrated radar during start-up loading;
-  // polling stays stopped afterwards.
-  std::function<void(THART_Base& AHART, TCommunication_Base& AComm_Channel)> openCalibrationDialog;
+  // polling stays stopped afterwards. False while the writer is busy with another tank.
+  std::function<bool(THART_Base& AHART, TCommunication_Base& AComm_Channel)> openCalibrationDialog;
+  // "Tank 0" or "Tank 0 (its name)", by its tank id, for messages about the tank.
+  QString Caption() const;
+
+  // The search for the sensors on the tank's line; the address of the one picked is used.
+  void cmdFindSensorsClick();
 
   // Controls.
+  QLabel* lblTankName = nullptr;      // the tank's name, or its port and address
+  QLabel* lblFastPolling = nullptr;   // shown while the tank polls fast
+  QLabel* lblFixedCurrent = nullptr;  // a banner while the loop current is fixed
+  QLabel* lblNoSensor = nullptr;      // "No sensor answers at address N"
+  QPushButton* cmdFindSensors = nullptr;
   ClickLabel* edPV = nullptr;
   QLabel* edCurrent = nullptr;
   QLabel* edRange = nullptr;
+  // The readings' age once they are older than two polling cycles; empty while they are fresh.
+  QLabel* lblReadingAge = nullptr;
   ClickLabel* lblTankTop = nullptr;
   ClickLabel* lblTankBottom = nullptr;
   TankGauge* FTank_ProgressBar = nullptr;  // the tank picture and its level meter
@@ -120,6 +138,8 @@ class TTankFrame : public QFrame {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // Layout (tank_frame_layout.cpp).
@@ -130,7 +150,12 @@ class TTankFrame : public QFrame {
   void Build_Context_Menu();
   void Paint_Changing_Controls_Alone();
   void Hold_Reading_Places();
+  void Release_Reading_Places();
   void Fit_Reading(QLabel& reading);
+  // Fonts that grow with the panel.
+  void Scale_To_Size();
+  void Show_Header();
+  std::optional<int> Find_Sensor_On_Line();
 
   // Wiring to the controller.
   TankEvents Display_Events();
@@ -147,6 +172,13 @@ class TTankFrame : public QFrame {
   void Display_Tank_Limits();
   void Display_cmd_48_additional_status();
   void Display_HART_Status_Information();
+  void Display_Readings_Age(std::int64_t ageMs);
+  // Before the first value: "Identifying…", then "Loading…" once the sensor answered.
+  void Show_Waiting(const QString& what);
+  void Display_No_Sensor(int address);
+  void Display_Identity();
+  // A value arrived: the panel knows what it shows.
+  void Reading_Known(QLabel& reading);
   void Test_For_LOE();
   void StatusPanelUpdate(int APanel, const std::string& AString);
   void Display_Communication_TX();
@@ -159,6 +191,11 @@ class TTankFrame : public QFrame {
   TankFrameContext context_;
   int FTankID = 0;
   bool FPlaces_Held = false;
+  // The readings that have shown a value since the start.
+  std::set<const QLabel*> FKnown;
+  double FScale = 1.0;
+  QFont FReading_Font;
+  static constexpr double kSmallestReadingPoints = 8;
   std::unique_ptr<TTank> FTank;
   std::unique_ptr<TankController> controller_;
 };
