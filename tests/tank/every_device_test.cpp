@@ -59,18 +59,21 @@ std::string Name(const Case& c) {
   return name;
 }
 
-std::vector<Case> Cases() {
+// Every device over every link, at the normal pace and, with `fast`, fast too.
+std::vector<Case> Cases(bool fast) {
   std::vector<Case> cases;
   for (const Device& d : kDevices) {
     for (const Link link : {Link::Serial, Link::Network, Link::NetworkUdp}) {
-      for (const bool fast : {false, true})
-        cases.push_back({&d, link, fast});
+      cases.push_back({&d, link, false});
+      if (fast) cases.push_back({&d, link, true});
     }
   }
   return cases;
 }
 
 class EveryDevice : public ::testing::TestWithParam<Case> {};
+// The scan has one pace.
+class EveryDeviceScanned : public ::testing::TestWithParam<Case> {};
 
 // Identified, its start-up reads done, then read steadily.
 TEST_P(EveryDevice, IsIdentifiedLoadedAndPolled) {
@@ -95,9 +98,8 @@ TEST_P(EveryDevice, IsIdentifiedLoadedAndPolled) {
 }
 
 // The scan finds the device and reads its tag.
-TEST_P(EveryDevice, IsFoundByTheScan) {
+TEST_P(EveryDeviceScanned, IsFoundByTheScan) {
   const Case& c = GetParam();
-  if (c.fast) GTEST_SKIP() << "the scan has one pace";
   TankScenario t(c.device->config, {}, 0, c.link);
   t.scheduler.advance(2'000);  // a HART-IP session opens
   SensorScan scan(t.scheduler, t.tank->Get_Comm_Channel(), ScanOptions{0, 2});
@@ -119,7 +121,8 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& param) {
   return Name(param.param);
 }
 
-INSTANTIATE_TEST_SUITE_P(Devices, EveryDevice, ::testing::ValuesIn(Cases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(Devices, EveryDevice, ::testing::ValuesIn(Cases(true)), CaseName);
+INSTANTIATE_TEST_SUITE_P(Devices, EveryDeviceScanned, ::testing::ValuesIn(Cases(false)), CaseName);
 
 }  // namespace
 }  // namespace tv::test
