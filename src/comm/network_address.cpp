@@ -57,6 +57,7 @@ std::optional<HartIpTarget> parseHartIpTarget(std::string_view text) {
     if (text.substr(0, scheme.size()) == scheme) {
       t.protocol = protocol;
       text.remove_prefix(scheme.size());
+      break;
     }
   }
   if (!parseNetworkAddress(text, hartip::kDefaultPort)) return std::nullopt;
