@@ -7,6 +7,7 @@
 #include "cli/exit_codes.h"
 #include "cli/tank_settings.h"
 #include "comm/comm_type.h"
+#include "comm/network_address.h"
 #include "inventory/decimal_text.h"
 #include "inventory/inventory.h"
 #include "inventory/tank_alarms.h"
@@ -38,7 +39,7 @@ const TankRows* Find(const std::vector<TankRows>& tanks, int id, const Streams& 
 }
 
 std::string LinkText(const TDevice_Record& d) {
-  if (d.CommType == ctNetwork) return "HART-IP " + d.IP_Address;
+  if (d.CommType == ctNetwork) return "HART-IP " + HartIpName(d);
   if (d.CommType == ctNone) return "no line";
   return "COM" + std::to_string(d.CommNumber);
 }

@@ -26,7 +26,7 @@ std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error) {
     const TTank_Record& tank = store.Get_Tank();
     PolledTank polled;
     if (device.CommType == ctNetwork) {
-      polled.link.hartIp = device.IP_Address;
+      polled.link.hartIp = HartIpName(device);
     } else if (device.CommType != ctNone) {
       polled.link.port = "COM" + std::to_string(device.CommNumber);
     } else {

@@ -7,7 +7,6 @@
 #include <stdexcept>
 
 #include "comm/comm_type.h"
-#include "comm/hart_ip_header.h"
 #include "comm/network_address.h"
 #include "comm/port_resolver.h"
 #include "inventory/decimal_text.h"
@@ -19,6 +18,7 @@ namespace tv::cli {
 namespace {
 
 constexpr int kMaxAddress = 63;
+constexpr std::size_t kIpAddressLimit = 15;  // IP_Address in tank.dat
 
 struct Edit {
   const TankSettingList& settings;
@@ -199,12 +199,20 @@ void SetPort(Edit& e, const std::string& name, const std::string& value) {
 }
 
 void SetHartIp(Edit& e, const std::string& name, const std::string& value) {
-  if (!parseNetworkAddress(value, hartip::kDefaultPort) || value.size() > 15) {
-    e.fail(name, "must be an IPv4 address, not \"" + value + "\"");
+  const auto target = parseHartIpTarget(value);
+  if (!target) {
+    e.fail(name, "must be an IPv4 address with an optional :PORT, after udp:// for UDP, not \"" +
+                     value + "\"");
+    return;
+  }
+  if (target->address.size() > kIpAddressLimit) {
+    e.fail(name, "takes at most " + std::to_string(kIpAddressLimit) +
+                     " characters without the scheme (tank.dat keeps no more)");
     return;
   }
   e.rows.device.CommType = ctNetwork;
-  e.rows.device.IP_Address = value;
+  e.rows.device.IP_Address = target->address;
+  e.rows.device.Protocol = target->protocol;
 }
 
 void SetAddress(Edit& e, const std::string& name, const std::string& value) {
@@ -317,6 +325,10 @@ std::string ApplyTankSettings(const TankSettingList& settings, TankRows& rows) {
   }
   if (e.error.empty()) e.error = Contradiction(rows.tank);
   return e.error;
+}
+
+std::string HartIpName(const TDevice_Record& device) {
+  return (device.Protocol == kHartIpUdp ? "udp://" : "") + device.IP_Address;
 }
 
 std::string NoSuchTank(int tankId) {

@@ -27,6 +27,9 @@ bool IsTankSetting(const std::string& name);
 // else the first unit given; dimensions already stored follow a change of it.
 std::string ApplyTankSettings(const TankSettingList& settings, TankRows& rows);
 
+// The row's HART-IP server as --hart-ip takes it: "udp://" before it for UDP.
+std::string HartIpName(const TDevice_Record& device);
+
 // "there is no tank 7 (tankvista-cli tank list)".
 std::string NoSuchTank(int tankId);
 

@@ -1,6 +1,6 @@
 // tankvista-demo-workdir DIR [TANKS]: makes DIR a working directory for a demonstration, with
 // conf.dat and tank.dat for TANKS tanks (default 1), tank k reached through a HART modem on
-// COM(k+1). The simulated sensors link themselves in as DIR/ports/COMn.
+// COM(k+1), each with a tank shape. The simulated sensors link themselves in as DIR/ports/COMn.
 
 #include <cstdlib>
 #include <exception>
@@ -10,6 +10,29 @@
 
 #include "comm/comm_type.h"
 #include "store/tankvista_db.h"
+
+namespace {
+
+// Each demo tank its own shape, in feet and gallons, showing level, volume and mass; the first
+// one's high level alarm sits below the simulated level, so the panel shows an alarm.
+void Give_Shape(tv::TTank_Record& tank, int k) {
+  constexpr int kShapes[] = {1, 2, 5, 4};
+  tank.TankShape = kShapes[k % 4];
+  tank.Units = 44;         // ft
+  tank.Volume_Units = 40;  // US gal
+  tank.Mass_Units = 63;    // lb
+  const bool lying = tank.TankShape == 2;
+  tank.Height = lying ? 14 : 25;
+  tank.Diameter = tank.TankShape == 4 ? 22 : 12;
+  tank.Length = tank.TankShape == 5 ? 4 : 30;
+  tank.Density = 7.1;  // lb per gal, diesel
+  tank.ShowLevel = tank.ShowVolume = tank.ShowMass = true;
+  tank.Level_Alarm_On = true;
+  tank.Alarm_Max_Level = k == 0 ? 12 : 23;
+  tank.Alarm_Min_Level = 1;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (argc < 2 || argc > 3) {
@@ -39,6 +62,7 @@ int main(int argc, char** argv) {
       tank.Name = "Demo tank " + std::to_string(k);
       tank.Location = "Simulator";
       tank.Material = tanks == 1 ? "Water" : "Diesel";
+      Give_Shape(tank, k);
       store.Save_DeviceChanges(device.Device_ID, device);
       store.Save_TankChanges(device.Device_ID, tank);
       store.Get_Next_Device();

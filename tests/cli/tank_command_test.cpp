@@ -102,6 +102,20 @@ TEST_F(TankCommand, AddedTanksAreListedWithTheirLinesShapesUnitsAndAlarms) {
       << text.out;
 }
 
+TEST_F(TankCommand, AHartIpLineKeepsItsProtocol) {
+  ASSERT_EQ(Tank({"add", "--hart-ip", "udp://10.0.0.9:5095", "--address", "4"}).exitCode, 0);
+  ASSERT_EQ(Tank({"add", "--hart-ip", "10.0.0.10"}).exitCode, 0);
+  const auto tanks = ListJson();
+  ASSERT_EQ(tanks.size(), 2u);
+  EXPECT_NE(tanks[0].find("\"link\":\"HART-IP udp://10.0.0.9:5095\",\"address\":4"),
+            std::string::npos)
+      << tanks[0];
+  EXPECT_NE(tanks[1].find("\"link\":\"HART-IP 10.0.0.10\""), std::string::npos) << tanks[1];
+  const ProcessResult bad = Tank({"set", "0", "--hart-ip", "udp://tcp://10.0.0.9"});
+  EXPECT_EQ(bad.exitCode, 2);
+  EXPECT_NE(bad.err.find("--hart-ip must be an IPv4 address"), std::string::npos) << bad.err;
+}
+
 TEST_F(TankCommand, ABadValueIsNamedAndChangesNothing) {
   ASSERT_EQ(Tank({"add", "--port", "COM1", "--height", "10m"}).exitCode, 0);
   const std::string tank = Bytes("tank.dat");
