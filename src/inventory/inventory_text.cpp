@@ -8,14 +8,14 @@
 namespace tv {
 namespace {
 
-// Thousands set apart by a thin space, so 12514.6 reads as 12 514.6 whatever the locale.
+// Thousands set apart by a narrow no-break space, so 12514.6 reads as 12 514.6 whatever the locale.
 std::string Grouped(const std::string& number) {
   const std::size_t point = number.find('.');
   const std::size_t end = point == std::string::npos ? number.size() : point;
   const std::size_t start = !number.empty() && number[0] == '-' ? 1 : 0;
   std::string out = number.substr(0, start);
   for (std::size_t i = start; i < end; ++i) {
-    if (i > start && (end - i) % 3 == 0) out += "\u2009";
+    if (i > start && (end - i) % 3 == 0) out += "\u202F";
     out += number[i];
   }
   return out + number.substr(end);
@@ -35,12 +35,16 @@ void Add(std::string& line, const std::string& part) {
 
 std::string InventoryLine(const Inventory& inventory, const TTank_Record& show) {
   std::string line;
-  if (show.ShowLevel) Add(line, "Tank level: " + Value(inventory.Level, 2));
+  const std::string percent =
+      (inventory.Percent ? DecimalText(*inventory.Percent, 0) : std::string("-")) + " %";
+  if (show.ShowLevel) {
+    Add(line, "Tank level: " + Value(inventory.Level, 2) +
+                  (show.ShowPercent ? " (" + percent + ")" : std::string()));
+  } else if (show.ShowPercent) {
+    Add(line, "Tank level: " + percent);
+  }
   if (show.ShowVolume) Add(line, "Volume: " + Value(inventory.Volume, 1));
   if (show.ShowMass) Add(line, "Mass: " + Value(inventory.Mass, 1));
-  if (show.ShowPercent) {
-    Add(line, inventory.Percent ? DecimalText(*inventory.Percent, 0) + " %" : std::string("- %"));
-  }
   if (!line.empty() && !inventory.Reason.empty() && !inventory.Level) {
     line += " (" + inventory.Reason + ")";
   }

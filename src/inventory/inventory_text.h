@@ -9,9 +9,10 @@ namespace tv {
 
 struct TTank_Record;
 
-// The panel's line of contents, as the tank's Show switches ask: "Tank level: 21.35 ft
-// Volume: 12 514.6 gal   Mass: 88 853.7 lb   71 %"; a value that cannot be computed shows "-"
-// and the reason follows when nothing could be. Empty when the tank shows none of them.
+// The panel's line of contents, as the tank's Show switches ask: "Tank level: 21.35 ft (71 %)
+// Volume: 12 514.6 gal   Mass: 88 853.7 lb" (the percent of the tank's height); a value that
+// cannot be computed shows "-" and the reason follows when there is no level. Empty when the
+// tank shows none of them.
 std::string InventoryLine(const Inventory& inventory, const TTank_Record& show);
 
 // "High level alarm", "High level and maximum height alarms"; empty when none is active.

@@ -26,7 +26,7 @@ void Give_Shape(tv::TTank_Record& tank, int k) {
   tank.Diameter = tank.TankShape == 4 ? 22 : 12;
   tank.Length = tank.TankShape == 5 ? 4 : 30;
   tank.Density = 7.1;  // lb per gal, diesel
-  tank.ShowLevel = tank.ShowVolume = tank.ShowMass = true;
+  tank.ShowLevel = tank.ShowVolume = tank.ShowMass = tank.ShowPercent = true;
   tank.Level_Alarm_On = true;
   tank.Alarm_Max_Level = k == 0 ? 12 : 23;
   tank.Alarm_Min_Level = 1;

@@ -575,12 +575,12 @@ TEST(TankFrame, ATankWithItsShapeShowsItsContentsAndAlarms) {
   const double level = 30 - distance;
   const QString line = frame->lblInventory->text();
   const QRegularExpressionMatch m =
-      QRegularExpression(QStringLiteral("^Tank level: ([0-9.]+) ft   Volume: ([0-9.\u2009]+) gal$"))
+      QRegularExpression(QStringLiteral("^Tank level: ([0-9.]+) ft   Volume: ([0-9.\u202F]+) gal$"))
           .match(line);
   ASSERT_TRUE(m.hasMatch()) << line.toStdString();
   EXPECT_NEAR(m.captured(1).toDouble(), level, 0.005);
   // A 10 ft cylinder: 25 pi cubic feet of 7.48052 gallons each per foot.
-  EXPECT_NEAR(m.captured(2).remove(QChar(0x2009)).toDouble(), level * 25 * M_PI * 7.480519, 2);
+  EXPECT_NEAR(m.captured(2).remove(QChar(0x202F)).toDouble(), level * 25 * M_PI * 7.480519, 2);
   EXPECT_TRUE(line.endsWith(" gal")) << line.toStdString();
   EXPECT_FALSE(frame->lblInventory->isHidden());
   EXPECT_EQ(frame->lblTankAlarm->text(), "High level alarm");
@@ -602,7 +602,7 @@ TEST(TankFrame, ATankWithItsShapeShowsItsContentsAndAlarms) {
   EXPECT_EQ(f.modalTitles.back(), QStringLiteral("Tank Settings") + kForTank0);
   f.scheduler.advance(2000);
   EXPECT_FALSE(frame->lblInventory->text().contains("Volume"));
-  EXPECT_TRUE(frame->lblTankAlarm->isHidden());
+  EXPECT_TRUE(frame->lblTankAlarm->text().isEmpty());
   ASSERT_TRUE(f.store->Get_DeviceID(1));
   EXPECT_EQ(f.store->Get_Tank().Alarm_Max_Level, 29.5f);
   EXPECT_FALSE(f.store->Get_Tank().ShowVolume);

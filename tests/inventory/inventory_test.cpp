@@ -4,6 +4,8 @@
 #include <numbers>
 
 #include "inventory/inventory.h"
+#include "inventory/inventory_text.h"
+#include "inventory/tank_alarms.h"
 #include "store/records.h"
 
 namespace tv {
@@ -128,6 +130,63 @@ TEST(Inventory, VolumeUnitsConvertFromTheLengthUnitCubed) {
   const Inventory inventory =
       ComputeInventory(SetupFromRecord(record, kUsGallons, {}), 9, kFeet);  // 1 ft3
   EXPECT_NEAR(inventory.Volume->Value, 1728.0 / 231, 1e-12);
+}
+
+}  // namespace
+}  // namespace tv
+
+namespace tv {
+namespace {
+
+TEST(InventoryText, ThePanelsLineFollowsTheShowSwitches) {
+  Inventory full;
+  full.Level = UnitValue{21.354, "ft"};
+  full.Percent = 71.18;
+  full.Volume = UnitValue{12514.61, "gal"};
+  full.Mass = UnitValue{88853.7, "lb"};
+  Inventory none;
+  none.Reason = "no distance from the sensor";
+  struct Case {
+    bool Level, Volume, Mass, Percent;
+    const Inventory& Values;
+    const char* Line;
+  };
+  for (const auto& c : {
+           Case{true, true, true, true, full,
+                "Tank level: 21.35 ft (71 %)   Volume: 12\u202F514.6 gal   Mass: 88\u202F853.7 lb"},
+           Case{false, true, false, false, full, "Volume: 12\u202F514.6 gal"},
+           Case{false, false, false, true, full, "Tank level: 71 %"},
+           Case{true, true, false, false, none,
+                "Tank level: -   Volume: - (no distance from the sensor)"},
+           Case{false, false, false, false, full, ""},
+       }) {
+    TTank_Record show;
+    show.ShowLevel = c.Level;
+    show.ShowVolume = c.Volume;
+    show.ShowMass = c.Mass;
+    show.ShowPercent = c.Percent;
+    EXPECT_EQ(InventoryLine(c.Values, show), c.Line);
+  }
+}
+
+TEST(InventoryText, ActiveAlarmsAreNamedTogether) {
+  TTank_Record tank;
+  tank.Height = 10;
+  tank.Level_Alarm_On = tank.Height_Alarm_On = true;
+  tank.Alarm_Max_Level = 8;
+  tank.Alarm_Min_Level = 1;
+  tank.Alarm_Max_Height = 9;
+  TankAlarms alarms(AlarmLimitsFromRecord(tank, 0), 10);
+  EXPECT_EQ(AlarmLine(alarms), "");
+  Inventory at;
+  at.Level = UnitValue{8.5, "m"};
+  at.Percent = 85;
+  alarms.Update(at, 1);
+  EXPECT_EQ(AlarmLine(alarms), "High level alarm");
+  at.Level->Value = 9.5;
+  at.Percent = 95;
+  alarms.Update(at, 2);
+  EXPECT_EQ(AlarmLine(alarms), "High level and maximum height alarms");
 }
 
 }  // namespace

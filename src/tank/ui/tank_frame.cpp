@@ -3,10 +3,12 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "comm/comm_type.h"
 #include "comm/communication_base.h"
@@ -233,11 +235,22 @@ void TTankFrame::Tank_Settings_Changed(const TTank_Record& tank, const Strapping
   Display_Inventory();
 }
 
+// The contents line and the alarm bar keep their places while the tank asks for them, so a
+// reading or an alarm coming and going moves nothing.
 void TTankFrame::Load_Inventory(const StrappingTable& strapping) {
   const TTank_Record& tank = FTank->Get_TankData();
   FSetup = SetupFromRecord(tank, tank.Volume_Units, strapping);
-  FAlarms =
-      std::make_unique<TankAlarms>(AlarmLimitsFromRecord(tank, tank.Alarm_Deadband), FSetup.Height);
+  const AlarmLimits limits = AlarmLimitsFromRecord(tank, tank.Alarm_Deadband);
+  FAlarms = std::make_unique<TankAlarms>(limits, FSetup.Height);
+  const bool shows = tank.ShowLevel || tank.ShowVolume || tank.ShowMass || tank.ShowPercent;
+  const bool alarms = std::any_of(limits.Limit.begin(), limits.Limit.end(),
+                                  [](const auto& limit) { return limit.has_value(); });
+  if (shows == lblInventory->isVisibleTo(this) && alarms == lblTankAlarm->isVisibleTo(this)) return;
+  lblInventory->setVisible(shows);
+  lblTankAlarm->setVisible(alarms);
+  if (!FPlaces_Held) return;
+  Release_Reading_Places();
+  Hold_Reading_Places();
 }
 
 std::optional<int> TTankFrame::Find_Sensor_On_Line() {

@@ -178,6 +178,7 @@ class TTankFrame : public QFrame {
   void Initialize_Display();
   void Display_PV_Distance();
   void Display_Inventory();
+  void Show_Tank_Alarm(const QString& text);
   void Load_Inventory(const StrappingTable& strapping);
   void Display_PV_Current();
   void Display_PV_PercentOfRange();

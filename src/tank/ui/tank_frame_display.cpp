@@ -49,8 +49,8 @@ void TTankFrame::Initialize_Display() {
   cmdFindSensors->setVisible(false);
   FTank_ProgressBar->setValue(0);
   FTank_ProgressBar->setKnown(false);
-  lblInventory->setVisible(false);
-  lblTankAlarm->setVisible(false);
+  lblInventory->clear();
+  Show_Tank_Alarm({});
   for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature}) {
     lamp->setLit(true);
     lamp->setUnknown(true);
@@ -105,6 +105,14 @@ void TTankFrame::Display_PV_Distance() {
   Display_Inventory();
 }
 
+// Red while an alarm is active; an empty line otherwise.
+void TTankFrame::Show_Tank_Alarm(const QString& text) {
+  lblTankAlarm->setText(text);
+  lblTankAlarm->setStyleSheet(
+      text.isEmpty() ? QString()
+                     : QStringLiteral("color: white; background: #c62828; padding: 0 6px"));
+}
+
 // The tank's contents from the last distance; with its height set, the gauge shows the level
 // against that height rather than the sensor's range.
 void TTankFrame::Display_Inventory() {
@@ -113,12 +121,8 @@ void TTankFrame::Display_Inventory() {
   const Inventory inventory =
       ComputeInventory(FSetup, h.is_PV_NaN() ? NAN : h.Get_PV(), h.Get_PV_units());
   FAlarms->Update(inventory, SystemClock()());
-  const std::string line = InventoryLine(inventory, FTank->Get_TankData());
-  lblInventory->setText(QString::fromStdString(line));
-  lblInventory->setVisible(!line.empty());
-  const std::string alarms = AlarmLine(*FAlarms);
-  lblTankAlarm->setText(QString::fromStdString(alarms));
-  lblTankAlarm->setVisible(!alarms.empty());
+  lblInventory->setText(QString::fromStdString(InventoryLine(inventory, FTank->Get_TankData())));
+  Show_Tank_Alarm(QString::fromStdString(AlarmLine(*FAlarms)));
   if (FSetup.Height > 0) {
     FTank_ProgressBar->setValue(LevelBar(!inventory.Percent, inventory.Percent.value_or(0)));
     FTank_ProgressBar->setKnown(inventory.Percent.has_value());

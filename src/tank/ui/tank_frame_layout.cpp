@@ -171,14 +171,14 @@ QWidget* TTankFrame::Build_Readings_Column() {
   cardLayout->setSpacing(8);
   cardLayout->addWidget(edPV);
   lblInventory = Label({}, Scaled(font(), 0, true));
-  lblInventory->setWordWrap(true);
-  lblInventory->setVisible(false);
-  cardLayout->addWidget(lblInventory);
   lblTankAlarm = Label({}, Scaled(font(), 1, true));
-  lblTankAlarm->setStyleSheet(
-      QStringLiteral("color: white; background: #c62828; padding: 2px 6px"));
-  lblTankAlarm->setVisible(false);
-  cardLayout->addWidget(lblTankAlarm);
+  // A narrow panel takes the contents on two lines rather than cutting them off.
+  lblInventory->setWordWrap(true);
+  for (QLabel* l : {lblInventory, lblTankAlarm}) {
+    l->setMinimumHeight(l->fontMetrics().height() + 2);
+    l->setVisible(false);
+    cardLayout->addWidget(l);
+  }
   for (QLabel* l : {edCurrent, edRange})
     cardLayout->addWidget(l);
   // Keeps its line while empty, so a reading going stale moves nothing.
@@ -303,6 +303,8 @@ void TTankFrame::Paint_Changing_Controls_Alone() {
 
 // ... and keep the place the layout gave them: a new reading lays nothing out again.
 void TTankFrame::Hold_Reading_Places() {
+  // The places the readings' fonts call for now, not those of the last layout pass.
+  layout()->activate();
   for (QWidget* w :
        std::initializer_list<QWidget*>{edPV, edCurrent, edRange, lblOperation, lblStatus_Success})
     w->setFixedSize(w->size());
@@ -331,7 +333,6 @@ void TTankFrame::Scale_To_Size() {
   FTank_ProgressBar->setFont(Scaled(base, base.pointSizeF() * (scale - 1), false));
   if (!FPlaces_Held) return;
   Release_Reading_Places();
-  layout()->activate();
   Hold_Reading_Places();
   for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange})
     Fit_Reading(*l);

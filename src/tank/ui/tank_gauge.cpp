@@ -8,11 +8,19 @@
 namespace tv {
 namespace {
 
-constexpr int kScaleWidth = 34;
-
-void DrawScale(QPainter& p, const QRectF& body, const QFont& font) {
+QFont ScaleFont(const QFont& font) {
   QFont small = font;
   small.setPointSizeF(std::max(7.0, font.pointSizeF() - 1));
+  return small;
+}
+
+// The ticks and the widest figure, "100", beside the shell, whatever size the font has grown to.
+double ScaleWidth(const QFont& font) {
+  return 11 + QFontMetricsF(ScaleFont(font)).horizontalAdvance(QStringLiteral("100")) + 3;
+}
+
+void DrawScale(QPainter& p, const QRectF& body, const QFont& font) {
+  const QFont small = ScaleFont(font);
   p.setFont(small);
   p.setPen(QColor(90, 96, 104));
   const QFontMetricsF fm(small);
@@ -72,8 +80,8 @@ double Fill_Fraction(int value) {
 
 // Where the shell and its inside lie in a widget of this size.
 struct TankGauge::Shape {
-  explicit Shape(const QRect& r) {
-    area = QRectF(r).adjusted(4, 4, -kScaleWidth, -4);
+  Shape(const QRect& r, const QFont& font) {
+    area = QRectF(r).adjusted(4, 4, -ScaleWidth(font), -4);
     radius = std::min(area.width() / 4, 18.0);
     body = area.adjusted(7, 7, -7, -7);
     inside.addRoundedRect(body, radius * 0.7, radius * 0.7);
@@ -105,7 +113,7 @@ void TankGauge::setKnown(bool known) {
 
 // What a new level changes: the band between the old and the new surface, and the percent.
 QRegion TankGauge::Changed_Area(int from, int to) const {
-  const QRectF body = Shape(rect()).body;
+  const QRectF body = Shape(rect(), font()).body;
   const auto surface = [&](int value) {
     return body.bottom() - body.height() * Fill_Fraction(value);
   };
@@ -127,7 +135,7 @@ void TankGauge::Render_Backdrop() {
   backdrop_.fill(palette().color(backgroundRole()));
   QPainter p(&backdrop_);
   p.setRenderHint(QPainter::Antialiasing);
-  const Shape shape(rect());
+  const Shape shape(rect(), font());
 
   QPainterPath shell;
   shell.addRoundedRect(shape.area, shape.radius, shape.radius);
@@ -150,7 +158,7 @@ void TankGauge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(0, 0, backdrop_);
   p.setRenderHint(QPainter::Antialiasing);
-  const Shape shape(rect());
+  const Shape shape(rect(), font());
   const QRectF& body = shape.body;
 
   // The liquid up to the level.
