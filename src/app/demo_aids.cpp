@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTimer>
 
+#include "app/help_menu.h"
 #include "app/main_window.h"
 #include "app/tool_command.h"
 
@@ -14,11 +15,13 @@ namespace {
 
 constexpr int kLookEveryMs = 500;
 
-// The toolbar button or Tools entry with this caption, when it can be pressed.
+// The toolbar button, Tools entry or operating instructions with this caption, when it can be
+// pressed.
 QAction* Tool_Action(TfrmMain& frmMain, const QString& caption) {
   QList<QAction*> actions = frmMain.mnuTools->actions();
   for (int c = 0; c < kToolCommandCount; ++c)
     actions.append(frmMain.Command_Action(static_cast<ToolCommand>(c)));
+  actions.append(frmMain.Help().mnu_OperatingInstructions);
   for (QAction* action : actions) {
     if (action != nullptr && action->text() == caption && action->isEnabled()) return action;
   }

@@ -145,7 +145,7 @@ void TfrmMain::Build_Menus() {
   }
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  help_ = std::make_unique<HelpMenu>(*help, context_.runModal, this);
+  help_ = std::make_unique<HelpMenu>(*help, context_.runModal, context_.prompter, this);
 }
 
 QAction* TfrmMain::Add_Command(ToolCommand command, const QString& name, const QString& caption) {
