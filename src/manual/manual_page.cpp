@@ -16,7 +16,7 @@ namespace tv {
 namespace {
 
 // Wider screenshots are scaled down to fit a help window beside its contents.
-constexpr int kMaxPictureWidth = 760;
+constexpr int kMaxPictureWidth = 640;
 
 // A change of format to make once the document has been walked (formats change fragments).
 struct Edit {

@@ -52,7 +52,7 @@ TEST_F(ManualPage, ChaptersBecomeOnePageWhoseLinksAndPicturesResolve) {
         "<a name=\"a-section\">", "<a name=\"second-chapter\">", "<a name=\"the-details\">",
         "href=\"#the-details\"", "href=\"#second-chapter\"", "href=\"#a-section\"",
         "href=\"#first-chapter\"", "href=\"https://example.com/x\"", "src=\"images/small.png\"",
-        "src=\"images/wide.png\" width=\"760\"", "<body>"})
+        "src=\"images/wide.png\" width=\"640\"", "<body>"})
     EXPECT_NE(html.find(expected), std::string::npos) << expected << "\n" << html;
   EXPECT_EQ(html.find(".md"), std::string::npos) << html;
   ASSERT_EQ(page.pictures.size(), 2u);
