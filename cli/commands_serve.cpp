@@ -61,6 +61,8 @@ class FirstReadings : public ReadingSink {
   explicit FirstReadings(std::function<void()> allIn) : allIn_(std::move(allIn)) {}
   void expect(std::size_t tanks) { expected_ = tanks; }
   void reading(const Reading& r) override {
+    // The last values again, from a sensor that does not answer, are no reading of its own.
+    if (r.quality == Quality::Stale) return;
     seen_.insert(r.tankId);
     if (expected_ > 0 && seen_.size() >= expected_) allIn_();
   }
@@ -100,7 +102,7 @@ class ServeRun {
       log_.line("csv: cannot use the folder " + options_.csvDir + ": " + e.code().message());
       return kExitPublish;
     }
-    Describe(p);
+    Describe(p, *publishing);
     FirstReadings first([this] { Stop(kExitOk); });
     if (options_.once) publishing->addSink(first);
     publishing->addSink(stateLog_);
@@ -137,7 +139,7 @@ class ServeRun {
     }
   };
 
-  void Describe(const PublishingOptions& p) {
+  void Describe(const PublishingOptions& p, const Publishing& publishing) {
     log_.line("tankvista-cli serve: working directory " + std::filesystem::current_path().string());
     if (p.broker) {
       log_.line("broker: " + BrokerUrlText(p.broker->url) + ", topics under " + p.topicPrefix +
@@ -147,6 +149,8 @@ class ServeRun {
       log_.line("broker: none (--mqtt not given)");
     }
     if (p.csvFolder) log_.line("csv: " + p.csvFolder->string());
+    log_.line("outbox: " + p.outboxFile.string() + ", readings numbered in stream " +
+              publishing.stream());
   }
 
   void Watch() {

@@ -249,9 +249,8 @@ Invocation Serve(Converter& c) {
   if (c.has("mqtt-user") && o.mqttUser.empty()) c.fail("--mqtt-user must not be empty");
   if (c.has("topic-prefix")) {
     o.topicPrefix = c.text("topic-prefix");
-    if (!IsTopicPrefix(o.topicPrefix))
-      c.fail("--topic-prefix must be topic levels without +, # or empty levels, not " +
-             Quoted(o.topicPrefix));
+    if (const std::string problem = TopicPrefixProblem(o.topicPrefix); !problem.empty())
+      c.fail("--topic-prefix " + problem + ", not " + Quoted(o.topicPrefix));
   }
   if (c.has("client-id")) {
     o.clientId = c.text("client-id");

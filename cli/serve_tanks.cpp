@@ -28,8 +28,21 @@ ServeTanks::~ServeTanks() {
     publishing_.forget(slot.tankId);
 }
 
+// TankCount + 1, as the main window builds its panels; more when tank.dat holds more rows (a
+// conf.dat lost or damaged and made new counts one tank): the plant is never polled smaller
+// than tank.dat describes it.
+int ServeTanks::TanksToPoll() {
+  const int counted = store_.Get_Configuration().TankCount + 1;
+  const int held = static_cast<int>(store_.Device_Count());
+  if (held <= counted) return counted;
+  log_.line("store: conf.dat counts " + std::to_string(counted) + " tank" +
+            (counted == 1 ? "" : "s") + " but tank.dat holds " + std::to_string(held) +
+            "; polling all " + std::to_string(held));
+  return held;
+}
+
 std::size_t ServeTanks::start() {
-  const int tanks = store_.Get_Configuration().TankCount + 1;
+  const int tanks = TanksToPoll();
   std::vector<PanelRecords> rows;
   try {
     rows = Device_Rows_For_Panels(store_, tanks);

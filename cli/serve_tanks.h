@@ -20,10 +20,10 @@ class TTankvistaDB;
 
 namespace tv::cli {
 
-// The tanks the store configures, as the main window builds its panels: TankCount + 1, each on
-// its own device row, with its own controller on one shared queue. A tank whose port does not
-// open yet is tried again every few seconds; one without a channel is left out. Tanks whose rows
-// name the same port share its channel and take turns on it.
+// The tanks the store configures, as the main window builds its panels: TankCount + 1 (or every
+// row of tank.dat, when it holds more), each on its own device row, with its own controller on one
+// shared queue. A tank whose port does not open yet is tried again every few seconds; one without a
+// channel is left out. Tanks whose rows name the same port share its channel and take turns on it.
 class ServeTanks {
  public:
   static constexpr int kRetryMs = 10'000;
@@ -51,6 +51,7 @@ class ServeTanks {
     std::unique_ptr<TankLog> log;
     std::string lastError;
   };
+  int TanksToPoll();
   void Build(Slot& slot);
   void Retry();
 

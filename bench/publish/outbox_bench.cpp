@@ -1,5 +1,7 @@
-// The outbox's cost per reading: the reading numbered and stored (one transaction), then deleted
-// on its acknowledgement. On the disk of the build folder, as in service.
+// The outbox's cost per reading: the reading stored (one transaction, as the service stores
+// each), then deleted on its acknowledgement; and what a backlog takes on disk: bytes per
+// reading in outbox.db and the size of its write-ahead log, readings of 16 tanks stored one
+// transaction each while the broker is away. On the disk of the build folder, as in service.
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -8,32 +10,61 @@
 
 #include "publish/outbox.h"
 #include "publish/publish_test_support.h"
-#include "publish/reading_format.h"
 
 namespace tv {
 namespace {
 
-void BM_OutboxAppendAndDelete(benchmark::State& state) {
-  const auto dir = std::filesystem::current_path() / ("outbox-bench-" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+namespace fs = std::filesystem;
+
+fs::path BenchFolder() {
+  const auto dir = fs::current_path() / ("outbox-bench-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  return dir;
+}
+
+void BM_OutboxStoreAndDelete(benchmark::State& state) {
+  const auto dir = BenchFolder();
   {
     Outbox outbox(dir / "outbox.db");
     Reading r = test::SomeReading(3, std::chrono::system_clock::now());
     for (auto _ : state) {
-      std::int64_t id = 0;
-      outbox.Add(
-          r.tankId, "tankvista/bench/3/reading", 0, 1,
-          [&](std::int64_t seq) {
-            r.sequence = seq;
-            return ReadingJson(r);
-          },
-          id);
+      ++r.sequence;
+      const std::int64_t id = outbox.Store(std::span(&r, 1), 1).front();
       outbox.Remove(id);
     }
   }
-  std::filesystem::remove_all(dir);
+  fs::remove_all(dir);
 }
-BENCHMARK(BM_OutboxAppendAndDelete)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OutboxStoreAndDelete)->Unit(benchmark::kMicrosecond);
+
+void BM_OutboxBacklog(benchmark::State& state) {
+  const auto dir = BenchFolder();
+  const auto file = dir / "outbox.db";
+  fs::path wal = file;
+  wal += "-wal";
+  const int tanks = 16;
+  const auto start = std::chrono::system_clock::now();
+  std::int64_t stored = 0;
+  std::uintmax_t walMost = 0;
+  {
+    Outbox outbox(file);
+    for (auto _ : state) {
+      Reading r = test::SomeReading(static_cast<int>(stored % tanks),
+                                    start + std::chrono::milliseconds(stored * 62));
+      r.sequence = stored / tanks + 1;
+      r.distance = 10.0f + static_cast<float>(stored % 1000) / 997.0f;
+      r.currentMa = 4.0f + static_cast<float>(stored % 700) / 43.0f;
+      outbox.Store(std::span(&r, 1), 0);
+      ++stored;
+      if (stored % 1000 == 0) walMost = std::max(walMost, fs::file_size(wal));
+    }
+  }
+  state.counters["bytes_per_reading"] =
+      static_cast<double>(fs::file_size(file)) / static_cast<double>(stored);
+  state.counters["wal_kib_most"] = static_cast<double>(walMost) / 1024.0;
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_OutboxBacklog)->Unit(benchmark::kMicrosecond)->Iterations(100'000);
 
 }  // namespace
 }  // namespace tv

@@ -75,13 +75,20 @@ void Open_Calibration_Editor(TfrmMain& frmMain, CalibrationEditor editor) {
 // The polling-address dialog belongs to the panel that opens it (a click on its status bar).
 namespace {
 
+// The dialog for a panel's tank: its title names the tank.
+template <class Dialog>
+Dialog& For(Dialog& dialog, const TTankFrame& frame) {
+  dialog.Name_Tank(frame.Caption());
+  return dialog;
+}
+
 // Makes a dialog that `command` opens for the panel in edit mode.
 template <class Dialog>
 Dialog& Make_Tool(DialogTable& dialogs, TfrmMain& frmMain, const TankFrameContext& context,
                   ToolCommand command) {
   auto& dialog = dialogs.Make<Dialog>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(command, [&dialog, run = context.runModal](TTankFrame& f) {
-    return dialog.ShowModal(f.Controller(), run);
+    return For(dialog, f).ShowModal(f.Controller(), run);
   });
   return dialog;
 }
@@ -105,7 +112,7 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   };
   calibrationData.Must_Exit = [&frmMain] { return frmMain.Get_showCalibrationMustExit(); };
   frmMain.Set_Command(ToolCommand::ShowCalibration, [&calibrationData, run](TTankFrame& f) {
-    return calibrationData.ShowModal(f.Controller(), run);
+    return calibrationData.ShowModal(f.Controller(), f.Caption(), run);
   });
 
   // Sensor options: push button.
@@ -116,7 +123,7 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   // A write that moved the sensor's polling address takes the tank there too.
   auto& tags = dialogs->Make<TfrmHART_Tags>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::HART_Tags, [&tags, run](TTankFrame& f) {
-    const int result = tags.ShowModal(f.Controller(), run);
+    const int result = For(tags, f).ShowModal(f.Controller(), run);
     if (const auto address = tags.Moved_To_Address()) f.Use_Polling_Address(*address);
     return result;
   });
@@ -126,21 +133,23 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
 
   auto& point = dialogs->Make<Tfrm20mA_Calibration>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::Set20mA, [&point, run](TTankFrame& f) {
-    return point.ShowModal(f.Controller(), true, run);
+    return For(point, f).ShowModal(f.Controller(), true, run);
   });
   frmMain.Set_Command(ToolCommand::Set4mA, [&point, run](TTankFrame& f) {
-    return point.ShowModal(f.Controller(), false, run);
+    return For(point, f).ShowModal(f.Controller(), false, run);
   });
 
   auto& range = Make_Tool<TfrmRange>(*dialogs, frmMain, context, ToolCommand::Range);
 
   auto& units = dialogs->Make<TfrmUnits>(context.scheduler, context.prompter, &frmMain);
-  frmMain.Set_Command(ToolCommand::Units,
-                      [&units, run](TTankFrame& f) { return units.ShowModal(f.HART(), run); });
+  frmMain.Set_Command(ToolCommand::Units, [&units, run](TTankFrame& f) {
+    return For(units, f).ShowModal(f.HART(), run);
+  });
 
   auto& profile = dialogs->Make<TfrmProfile>(context.scheduler, context.prompter, &frmMain);
-  frmMain.Set_Command(ToolCommand::EchoProfile,
-                      [&profile, run](TTankFrame& f) { return profile.ShowModal(f.HART(), run); });
+  frmMain.Set_Command(ToolCommand::EchoProfile, [&profile, run](TTankFrame& f) {
+    return For(profile, f).ShowModal(f.HART(), run);
+  });
 
   // The calibration writer, run by a panel whose radar reports itself uncalibrated. One tank's
   // writer runs to its end; another tank waits its turn.
@@ -162,8 +171,10 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   Make_Tool<TfrmLowDielectric>(*dialogs, frmMain, context, ToolCommand::LowDielectric);
 
   for (TTankFrame* f : frmMain.TankFrames()) {
-    f->openUnitsDialog = [&units, run](TTankFrame& t) { units.ShowModal(t.HART(), run); };
-    f->openRangeDialog = [&range, run](TTankFrame& t) { range.ShowModal(t.Controller(), run); };
+    f->openUnitsDialog = [&units, run](TTankFrame& t) { For(units, t).ShowModal(t.HART(), run); };
+    f->openRangeDialog = [&range, run](TTankFrame& t) {
+      For(range, t).ShowModal(t.Controller(), run);
+    };
   }
   return dialogs;
 }

@@ -87,49 +87,74 @@ void GuiPublishing::Open_Dialog() {
 }
 
 void GuiPublishing::Apply(const PublishingSettings& p) {
+  const PublishingSettings before = settings_;
+  const QString password = password_.isEmpty() ? EnvironmentPassword() : password_;
   settings_ = p;
-  publishing_.reset();
-  problem_.clear();
-  if (p.enabled && CheckPublishingSettings(p).isEmpty()) {
-    PublishingOptions o;
-    o.topicPrefix = p.topicPrefix.isEmpty() ? DefaultTopicPrefix() : p.topicPrefix.toStdString();
-    if (!p.csvFolder.isEmpty()) o.csvFolder = p.csvFolder.toStdString();
-    std::unique_ptr<BrokerLink> link;
-    if (!p.brokerUrl.isEmpty()) {
-      std::string error;
-      BrokerOptions b;
-      b.url = *ParseBrokerUrl(p.brokerUrl.toStdString(), error);
-      b.user = p.user.toStdString();
-      b.password = (password_.isEmpty() ? EnvironmentPassword() : password_).toStdString();
-      b.clientId = DefaultClientId();
-      b.willTopic = o.topicPrefix + "/state";
-      link = links_(scheduler_, b);
-      o.broker = std::move(b);
-    }
-    try {
-      publishing_ = std::make_unique<Publishing>(
-          scheduler_, o, clock_, [this](const std::string& l) { Log(l); }, std::move(link));
-    } catch (const std::exception& e) {
-      problem_ = QString::fromStdString(e.what());
-      Log(e.what());
-    }
-  } else if (p.enabled) {
-    problem_ = CheckPublishingSettings(p);
-  }
-  if (publishing_) {
-    publishing_->onStatus = [this] { Show_Status(); };
-    for (TTankFrame* frame : main_.TankFrames())
-      frame->DataLogging_on(*publishing_);
-    publishing_->start();
+  problem_ = CheckPublishingSettings(p);
+  lastLog_.clear();
+  const bool sameBroker =
+      p.Broker() == before.Broker() &&
+      (!p.Broker() || (p.brokerUrl == before.brokerUrl && p.user == before.user &&
+                       p.topicPrefix == before.topicPrefix && password == brokerPassword_));
+  if (!problem_.isEmpty() || !(p.Broker() || p.Csv())) {
+    publishing_.reset();
+  } else if (publishing_ && sameBroker) {
+    // The CSV history alone: the broker's connection stays as it is.
+    Switch_Csv(p);
+  } else {
+    publishing_.reset();
+    Start(p, password);
   }
   Show_Status();
   emit applied();
 }
 
+void GuiPublishing::Switch_Csv(const PublishingSettings& p) {
+  try {
+    publishing_->setCsvFolder(
+        p.Csv() ? std::optional<std::filesystem::path>(p.csvFolder.toStdString()) : std::nullopt);
+  } catch (const std::exception& e) {
+    problem_ = QString::fromStdString(e.what());
+    Log(e.what());
+  }
+}
+
+void GuiPublishing::Start(const PublishingSettings& p, const QString& password) {
+  PublishingOptions o;
+  o.topicPrefix = p.topicPrefix.isEmpty() ? DefaultTopicPrefix() : p.topicPrefix.toStdString();
+  if (p.Csv()) o.csvFolder = p.csvFolder.toStdString();
+  std::unique_ptr<BrokerLink> link;
+  brokerPassword_ = password;
+  if (p.Broker()) {
+    std::string error;
+    BrokerOptions b;
+    b.url = *ParseBrokerUrl(p.brokerUrl.toStdString(), error);
+    b.user = p.user.toStdString();
+    b.password = password.toStdString();
+    b.clientId = DefaultClientId();
+    b.willTopic = o.topicPrefix + "/state";
+    link = links_(scheduler_, b);
+    o.broker = std::move(b);
+  }
+  try {
+    publishing_ = std::make_unique<Publishing>(
+        scheduler_, o, clock_, [this](const std::string& l) { Log(l); }, std::move(link));
+  } catch (const std::exception& e) {
+    problem_ = QString::fromStdString(e.what());
+    Log(e.what());
+    return;
+  }
+  publishing_->onStatus = [this] { Show_Status(); };
+  // Tanks that poll already are followed from their next reading on.
+  for (TTankFrame* frame : main_.TankFrames())
+    frame->DataLogging_on(*publishing_);
+  publishing_->start();
+}
+
 void GuiPublishing::Show_Status() {
   const PublisherStatus* broker = publishing_ ? publishing_->brokerStatus() : nullptr;
-  lblPublishing->setText(
-      PublishingIndicatorText(settings_.enabled, broker, !settings_.csvFolder.isEmpty(), problem_));
+  lblPublishing->setText(PublishingIndicatorText(settings_.Broker() || settings_.Csv(), broker,
+                                                 settings_.Csv(), problem_));
   QString tip = problem_;
   if (tip.isEmpty() && broker != nullptr) tip = QString::fromStdString(broker->error);
   if (tip.isEmpty()) tip = lastLog_;

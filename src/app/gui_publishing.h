@@ -35,8 +35,9 @@ class GuiPublishing : public QObject {
 
   // The dialog; on OK the settings are saved and publishing starts again with them.
   void Open_Dialog();
-  // Publishing as the settings say (the old connection is dropped; the broker then sends the
-  // last will until the new one is up).
+  // Publishing as the settings say, from the tanks' next readings on. A change of the broker's
+  // settings drops the old connection (the broker then sends the last will until the new one is
+  // up); switching the CSV history alone leaves the connection as it is.
   void Apply(const PublishingSettings& p);
 
   Publishing* Current() const { return publishing_.get(); }
@@ -51,6 +52,8 @@ class GuiPublishing : public QObject {
  private:
   void Show_Status();
   void Log(const std::string& line);
+  void Start(const PublishingSettings& p, const QString& password);
+  void Switch_Csv(const PublishingSettings& p);
 
   TfrmMain& main_;
   Scheduler& scheduler_;
@@ -59,8 +62,9 @@ class GuiPublishing : public QObject {
   LinkFactory links_;
   WallClock clock_;
   PublishingSettings settings_;
-  QString password_;  // typed in the dialog this session; never saved
-  QString problem_;   // why publishing could not start
+  QString password_;        // typed in the dialog this session; never saved
+  QString brokerPassword_;  // the one the running connection was given
+  QString problem_;         // why publishing could not start
   QString lastLog_;
   std::unique_ptr<Publishing> publishing_;
 };

@@ -1,12 +1,15 @@
 #include "app/main_window.h"
 
 #include <QAction>
+#include <QGridLayout>
+#include <QLabel>
 #include <QMenuBar>
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollArea>
 #include <QToolBar>
 #include <QToolButton>
+#include <algorithm>
 
 #include "app/button_images.h"
 #include "app/help_menu.h"
@@ -37,6 +40,8 @@ TfrmMain::TfrmMain(const TankFrameContext& context, QWidget* parent)
   Build_Menus();
   scroll_ = new QScrollArea;
   scroll_->setFrameShape(QFrame::NoFrame);
+  // The panels fill the window and grow with it; below their smallest size it scrolls.
+  scroll_->setWidgetResizable(true);
   Panel_TankContainer = new QWidget;
   Panel_TankContainer->setObjectName(QStringLiteral("Panel_TankContainer"));
   scroll_->setWidget(Panel_TankContainer);
@@ -45,7 +50,7 @@ TfrmMain::TfrmMain(const TankFrameContext& context, QWidget* parent)
   // Also after a panel could not be built: nothing is reachable before Start Data Link.
   Disable_Tools();
   Reset_Tools();
-  resize(kColumnWidth + 40, 620);
+  resize(Opening_Size());
 }
 
 TfrmMain::~TfrmMain() {
@@ -107,6 +112,13 @@ void TfrmMain::Build_Toolbar() {
     if (QWidget* w = ToolBar1->widgetForAction(a); w && !a->isSeparator())
       w->setMinimumSize(80, 36);
   }
+  auto* spacer = new QWidget;
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  ToolBar1->addWidget(spacer);
+  lblEditTarget = new QLabel;
+  lblEditTarget->setObjectName(QStringLiteral("lblEditTarget"));
+  lblEditTarget->setContentsMargins(8, 0, 8, 0);
+  ToolBar1->addWidget(lblEditTarget);
 }
 
 void TfrmMain::Build_Menus() {
@@ -178,6 +190,9 @@ void TfrmMain::Build_Panels() {
     context_.prompter.Error(this, QString::fromStdString(e.what()));
     rows = Device_Rows_In_Id_Order(context_.store);
   }
+  auto* grid = new QGridLayout(Panel_TankContainer);
+  grid->setContentsMargins(1, 1, 1, 1);
+  grid->setSpacing(2);
   for (int i = 0; i < panels; ++i) {
     // Each tank its own device row, in ID order.
     const PanelRecords records = Panel_Records(rows, i);
@@ -196,17 +211,34 @@ void TfrmMain::Build_Panels() {
   }
   if (FConguration.TankCount == 0 && FTankFrameList.size() == 1)
     FTankFrameList.front()->SetSingleTank_Mode(true);
-  QRect used;
-  for (TTankFrame* frame : FTankFrameList)
-    used |= frame->geometry();
-  Panel_TankContainer->resize(used.right() + 2, used.bottom() + 2);
 }
 
-// Columns of two: even panels on the first row, odd ones under them.
+int TfrmMain::Panel_Columns(int panels) {
+  if (panels <= 1) return 1;
+  if (panels <= 4) return 2;
+  if (panels <= 9) return 3;
+  return 4;
+}
+
+// In reading order: left to right, then down.
 void TfrmMain::Place_Panel(TTankFrame& frame, int k) {
-  const int left = (k / 2) * kColumnWidth;
-  const int top = k % 2 == 0 ? 1 : FTankFrameList.front()->height() + 1;
-  frame.move(left, top);
+  const int columns = Panel_Columns(FConguration.TankCount + 1);
+  static_cast<QGridLayout*>(Panel_TankContainer->layout())
+      ->addWidget(&frame, k / columns, k % columns);
+}
+
+// Room for the panels at their smallest, or most of the screen when it has more.
+QSize TfrmMain::Opening_Size() const {
+  const int panels = std::max<int>(1, static_cast<int>(FTankFrameList.size()));
+  const int columns = Panel_Columns(panels);
+  const int rows = (panels + columns - 1) / columns;
+  const QSize needed(columns * TTankFrame::kWidth + 40, rows * TTankFrame::kHeight +
+                                                            menuBar()->sizeHint().height() +
+                                                            ToolBar1->sizeHint().height() + 40);
+  if (screen() == nullptr) return needed;
+  const QSize room = screen()->availableGeometry().size() * 0.9;
+  return needed.boundedTo(room).expandedTo(
+      QSize(std::min(room.width(), 1000), std::min(room.height(), 700)));
 }
 
 TTankFrame* TfrmMain::Edit_Frame() const {
@@ -219,6 +251,7 @@ TTankFrame* TfrmMain::Edit_Frame() const {
 
 void TfrmMain::cmdStartDataLinkClick() {
   showCalibrationMustExit = false;
+  FLinkStarted = true;
   Disable_Tools();
   Set_Button_Image(*cmdStartDataLink, kImageRunning);
   cmdStartDataLink->setChecked(true);
@@ -226,6 +259,7 @@ void TfrmMain::cmdStartDataLinkClick() {
   cmdStopDataLink->setChecked(false);
   for (TTankFrame* frame : FTankFrameList)
     frame->Start_Communication();
+  Show_Edit_Target();
 }
 
 void TfrmMain::cmdStopDataLinkClick() {
@@ -234,7 +268,9 @@ void TfrmMain::cmdStopDataLinkClick() {
     frame->Stop_Communication();
   }
   FTankID_In_Edit_Mode = -1;
+  FLinkStarted = false;
   Disable_Tools();
+  Show_Edit_Target();
   Set_Button_Image(*cmdStartDataLink, kImageIdle);
   cmdStartDataLink->setChecked(false);
   Set_Button_Image(*cmdStopDataLink, kImageStopped);
@@ -273,11 +309,30 @@ void TfrmMain::OnTankEdit(bool Editable, int ATankID) {
     mnuTools->setEnabled(false);
     if (TTankFrame* frame = Edit_Frame()) Menu_Gating(*frame);
     mnuTools->setEnabled(true);
+    Show_Edit_Target();
     return;
   }
   if (TTankFrame* frame = Edit_Frame()) frame->HART().On_Debug = nullptr;
   FTankID_In_Edit_Mode = -1;
   Reset_Tools();
+  Show_Edit_Target();
+}
+
+// With several tanks the operator picks the one to work on with its "Edit Tank Settings" box;
+// the toolbar says which it is.
+void TfrmMain::Show_Edit_Target() {
+  const TTankFrame* frame = Edit_Frame();
+  const bool several = FTankFrameList.size() > 1;
+  if (frame != nullptr) {
+    lblEditTarget->setText(QStringLiteral("Tools for: ") + frame->Caption());
+  } else if (FLinkStarted && several) {
+    lblEditTarget->setText(QStringLiteral("Tick \"Edit Tank Settings\" on a tank to work on it"));
+  } else {
+    lblEditTarget->clear();
+  }
+  mnu_edit_hint->setText(FLinkStarted && several
+                             ? QStringLiteral("Tick \"Edit Tank Settings\" on a tank")
+                             : QStringLiteral("Click Start Data Link"));
 }
 
 void TfrmMain::Disable_Tools() {

@@ -12,6 +12,7 @@
 #include "tank/ui/tank_frame_context.h"
 
 class QAction;
+class QLabel;
 class QMenu;
 class QScrollArea;
 class QToolBar;
@@ -27,8 +28,8 @@ class TTankFrame;
 class TfrmMain : public QMainWindow {
   Q_OBJECT
  public:
-  // Where panel k sits: columns of two, each panel 592 pixels wide.
-  static constexpr int kColumnWidth = 592;
+  // How many panels a row holds, for this many panels.
+  static int Panel_Columns(int panels);
 
   // Builds the panels from the store; polling starts with Start Data Link.
   explicit TfrmMain(const TankFrameContext& context, QWidget* parent = nullptr);
@@ -61,6 +62,8 @@ class TfrmMain : public QMainWindow {
   QAction* cmdStartDataLink = nullptr;
   QAction* cmdStopDataLink = nullptr;
   QAction* mnu_edit_hint = nullptr;
+  // The tank the toolbar and the Tools menu work on, or how to choose one.
+  QLabel* lblEditTarget = nullptr;
   QAction* mnuExit1 = nullptr;
   QMenu* mnuTools = nullptr;
   QWidget* Panel_TankContainer = nullptr;
@@ -79,9 +82,11 @@ class TfrmMain : public QMainWindow {
   QAction* Add_Command(ToolCommand command, const QString& name, const QString& caption);
   void Build_Panels();
   void Place_Panel(TTankFrame& frame, int k);
+  QSize Opening_Size() const;
   void Disable_Tools();
   void Menu_Gating(TTankFrame& frame);
   void Reset_Tools();
+  void Show_Edit_Target();
   void Show_Command(ToolCommand command, bool enabled, bool visible);
   void Enable_Command(ToolCommand command, bool enabled);
   void Set_Button_Image(QAction& action, int image);
@@ -95,6 +100,7 @@ class TfrmMain : public QMainWindow {
   std::vector<TTankFrame*> FTankFrameList;
   int FTankID_In_Edit_Mode = -1;
   bool showCalibrationMustExit = false;
+  bool FLinkStarted = false;
   std::array<Command, kToolCommandCount> commands_{};
   QScrollArea* scroll_ = nullptr;
   std::unique_ptr<HelpMenu> help_;

@@ -17,7 +17,7 @@ namespace tv {
 PublishingDialog::PublishingDialog(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("PublishingDialog"));
   setWindowTitle(QStringLiteral("Publishing"));
-  cbEnabled = new QCheckBox(QStringLiteral("Publish every reading"));
+  cbEnabled = new QCheckBox(QStringLiteral("Publish every reading to the broker"));
   edBroker = new QLineEdit;
   edBroker->setPlaceholderText(QStringLiteral("mqtt://host:1883 or mqtts://host:8883"));
   edUser = new QLineEdit;
@@ -25,6 +25,7 @@ PublishingDialog::PublishingDialog(QWidget* parent) : QDialog(parent) {
   edPassword->setEchoMode(QLineEdit::Password);
   edPrefix = new QLineEdit;
   edPrefix->setPlaceholderText(QString::fromStdString(DefaultTopicPrefix()));
+  cbCsv = new QCheckBox(QStringLiteral("Log every reading to CSV files"));
   edCsvFolder = new QLineEdit;
   edCsvFolder->setPlaceholderText(QStringLiteral("none"));
   cmdBrowse = new QPushButton(QStringLiteral("Browse…"));
@@ -44,6 +45,7 @@ PublishingDialog::PublishingDialog(QWidget* parent) : QDialog(parent) {
   passwordNote->setWordWrap(true);
   form->addRow(QString(), passwordNote);
   form->addRow(QStringLiteral("Topic prefix:"), edPrefix);
+  form->addRow(cbCsv);
   form->addRow(QStringLiteral("CSV folder:"), csvRow);
 
   lblError = new QLabel;
@@ -71,6 +73,7 @@ void PublishingDialog::Set_Settings(const PublishingSettings& p, bool passwordKn
   edPassword->setPlaceholderText(passwordKnown ? QStringLiteral("(known; type to change)")
                                                : QStringLiteral("none"));
   edPrefix->setText(p.topicPrefix);
+  cbCsv->setChecked(p.csvEnabled);
   edCsvFolder->setText(p.csvFolder);
 }
 
@@ -80,7 +83,8 @@ PublishingSettings PublishingDialog::Get_Settings() const {
   p.brokerUrl = edBroker->text().trimmed();
   p.user = edUser->text().trimmed();
   p.topicPrefix = edPrefix->text().trimmed();
-  p.csvFolder = edCsvFolder->text().trimmed();
+  p.csvFolder = FullFolderPath(edCsvFolder->text());
+  p.csvEnabled = cbCsv->isChecked();
   return p;
 }
 
@@ -89,6 +93,7 @@ QString PublishingDialog::Get_Password() const {
 }
 
 void PublishingDialog::accept() {
+  edCsvFolder->setText(FullFolderPath(edCsvFolder->text()));
   const QString problem = CheckPublishingSettings(Get_Settings());
   lblError->setText(problem);
   lblError->setVisible(!problem.isEmpty());

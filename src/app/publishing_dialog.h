@@ -11,8 +11,9 @@ class QPushButton;
 
 namespace tv {
 
-// File → "Publishing…": the broker, its user and password, the topic prefix, the CSV folder and
-// the switch. OK is taken only for settings that can be used.
+// File → "Publishing…": the broker, its user and password, the topic prefix and its switch; the
+// CSV folder and its switch (the one "Log readings…" turns). OK is taken only for settings that
+// can be used; a relative folder is shown as the full path it names.
 class PublishingDialog : public QDialog {
   Q_OBJECT
  public:
@@ -30,6 +31,7 @@ class PublishingDialog : public QDialog {
   QLineEdit* edUser = nullptr;
   QLineEdit* edPassword = nullptr;
   QLineEdit* edPrefix = nullptr;
+  QCheckBox* cbCsv = nullptr;
   QLineEdit* edCsvFolder = nullptr;
   QPushButton* cmdBrowse = nullptr;
   QLabel* lblError = nullptr;

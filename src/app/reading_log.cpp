@@ -65,26 +65,20 @@ void ReadingLog::Start() {
   const QString start = p.csvFolder.isEmpty() ? QDir::currentPath() : p.csvFolder;
   const QString folder = choose_(&main_, QStringLiteral("Log readings…"), start);
   if (folder.isEmpty()) return;
-  // Publishing is one switch for the broker and the CSV history.
-  if (!p.enabled && !p.brokerUrl.isEmpty() &&
-      !prompter_.Confirm(&main_, QStringLiteral("Publishing to %1 is off. Logging readings "
-                                                "switches it on, to the broker as well.\nGo on?")
-                                     .arg(p.brokerUrl)))
-    return;
-  p.enabled = true;
-  p.csvFolder = folder;
+  // The CSV history alone: the broker stays as it is, on or off.
+  p.csvEnabled = true;
+  p.csvFolder = FullFolderPath(folder);
   Apply(p);
   if (!Logging()) {
-    prompter_.Error(
-        &main_, QStringLiteral("Readings cannot be logged to %1: %2")
-                    .arg(QDir::toNativeSeparators(folder), publishing_.lblPublishing->toolTip()));
+    prompter_.Error(&main_, QStringLiteral("Readings cannot be logged to %1: %2")
+                                .arg(QDir::toNativeSeparators(p.csvFolder),
+                                     publishing_.lblPublishing->toolTip()));
   }
 }
 
 void ReadingLog::Stop() {
   PublishingSettings p = publishing_.Settings();
-  p.csvFolder.clear();
-  if (p.brokerUrl.isEmpty()) p.enabled = false;
+  p.csvEnabled = false;
   Apply(p);
 }
 

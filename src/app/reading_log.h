@@ -18,8 +18,8 @@ struct PublishingSettings;
 
 // File → "Log readings…": every tank's readings appended, one row each, to a CSV file per tank
 // and day in a folder the operator chooses. It is the CSV history of the program's publishing,
-// switched on and off here and kept with its settings; the status bar says where readings go
-// while they are logged.
+// switched on and off here, on its own (the broker stays as it is), from the next reading on,
+// and kept with its settings; the status bar says where readings go while they are logged.
 class ReadingLog : public QObject {
   Q_OBJECT
  public:

@@ -11,8 +11,15 @@
 #include "hart/hart_base.h"
 #include "tank/tank_controller.h"
 #include "widgets/latin1_text.h"
+#include "widgets/tank_title.h"
 
 namespace tv {
+namespace {
+
+const QString kCaption = QStringLiteral("Calibration Data");
+
+}  // namespace
+
 namespace {
 
 constexpr int kUltrasonicDeviceType = 0xE281;
@@ -29,7 +36,7 @@ TfrmShowCalibration::TfrmShowCalibration(QWidget* parent)
     : QDialog(parent),
       ListView(new QTreeWidget),
       cmdClose(new QPushButton(QStringLiteral("Close"))) {
-  setWindowTitle(QStringLiteral("Calibration Data"));
+  setWindowTitle(kCaption);
   setModal(true);
   ListView->setColumnCount(2);
   ListView->setHeaderLabels({QStringLiteral("Name "), QStringLiteral("Value")});
@@ -53,7 +60,9 @@ TfrmShowCalibration::TfrmShowCalibration(QWidget* parent)
   connect(ListView, &QTreeWidget::itemDoubleClicked, this, [this] { ListViewDblClick(); });
 }
 
-int TfrmShowCalibration::ShowModal(TankController& ATankFrame, const Runner& run) {
+int TfrmShowCalibration::ShowModal(TankController& ATankFrame, const QString& tank,
+                                   const Runner& run) {
+  setWindowTitle(WithTank(kCaption, tank));
   Show_Celcius = true;
   FTankFrame = &ATankFrame;
   FHART = &ATankFrame.Get_HART();

@@ -46,7 +46,8 @@ class TfrmShowCalibration : public QDialog {
   // Binds the tank, builds the rows and runs modally (exec() unless a runner is given); returns
   // ExitValue: 0, or 1 when a pipe change from here stopped the data link.
   using Runner = std::function<int(QDialog&)>;
-  int ShowModal(TankController& ATankFrame, const Runner& run = {});
+  // `tank` names the tank in the title.
+  int ShowModal(TankController& ATankFrame, const QString& tank = {}, const Runner& run = {});
 
   // Fills Calibration_Name and Calibration_Value for row 0..19.
   void Get_Calibration_row(int row);

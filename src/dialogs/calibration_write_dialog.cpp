@@ -80,7 +80,7 @@ TfrmCalibrate::TfrmCalibrate(Scheduler& scheduler, Prompter& prompter, QWidget* 
 
 int TfrmCalibrate::ShowModal(THART_Base& AHART, TCommunication_Base& AComm_Channel,
                              const QString& tank, const Runner& run) {
-  FTank = tank;
+  Name_Tank(tank);
   Bind(AHART, AComm_Channel);
   FRunning = true;
   const int result = run ? run(*this) : exec();
@@ -282,7 +282,7 @@ QString TfrmCalibrate::Unconfirmed_Names() const {
 }
 
 QString TfrmCalibrate::For_Tank(const QString& text) const {
-  return FTank.isEmpty() ? text : FTank + QStringLiteral(": ") + text;
+  return Tank_Caption().isEmpty() ? text : Tank_Caption() + QStringLiteral(": ") + text;
 }
 
 int TfrmCalibrate::Unconfirmed_Blocks() const {

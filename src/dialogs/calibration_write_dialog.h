@@ -89,7 +89,6 @@ class TfrmCalibrate : public TTankDialog {
   bool FWaited_At_End = false;
   // Sends of each block since the sequence ended.
   std::array<int, kBlocks> FRetries{};
-  QString FTank;
   bool FRunning = false;
   // A radar of software revision 1 takes no pipe echo-time block.
   bool FNo_Pipe_Echo_Times = false;

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "dialogs/leave_watch.h"
+#include "tank/display_text.h"
 #include "widgets/latin1_text.h"
 
 namespace tv {
@@ -70,13 +71,7 @@ QLineEdit* Number_Edit() {
 
 // A text of the sensor without the blanks (and the zero bytes of a long tag) around it.
 QString Stripped(const std::string& text) {
-  QString s = FromLatin1(text);
-  qsizetype from = 0, to = s.size();
-  while (from < to && s[from].unicode() <= ' ')
-    ++from;
-  while (to > from && s[to - 1].unicode() <= ' ')
-    --to;
-  return s.mid(from, to - from);
+  return FromLatin1(SensorText(text));
 }
 
 QDate To_QDate(TDateTime date) {

@@ -12,6 +12,7 @@
 #include "widgets/latin1_text.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
+#include "widgets/tank_title.h"
 
 namespace tv {
 namespace {
@@ -112,6 +113,7 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TCommunication_Base* AComm,
   Show_Status(Opening_Status());
   cmdSave->setEnabled(false);
   Clear_Inputs();
+  Title_For_Tank();
   // 4: the session's status.
   FTook_Status = Takes_Status();
   if (FTook_Status) {
@@ -132,6 +134,19 @@ void TTankDialog::Bind_Session(THART_Base& AHART, TCommunication_Base* AComm,
   DotDotStatus_String.clear();
   StatusMessage = 0;
   Reset_Fields();
+}
+
+void TTankDialog::Name_Tank(const QString& caption) {
+  FTank_Caption = caption;
+}
+
+// After Clear_Inputs, which may set the caption itself (the 20 mA / 4 mA dialog).
+void TTankDialog::Title_For_Tank() {
+  QString title = windowTitle();
+  if (!FTitle_Suffix.isEmpty() && title.endsWith(FTitle_Suffix)) title.chop(FTitle_Suffix.size());
+  const QString titled = WithTank(title, FTank_Caption);
+  FTitle_Suffix = titled.mid(title.size());
+  setWindowTitle(titled);
 }
 
 void TTankDialog::Hook_Session() {

@@ -69,6 +69,10 @@ class TTankDialog : public QDialog {
   using Runner = std::function<int(QDialog&)>;
   int ShowModal(TankController& ATankFrame, const Runner& run = {});
   int ShowModal(THART_Base& AHART, const Runner& run = {});
+  // The tank the next showing is for, named in the title after the dialog's own caption
+  // ("Damping — Tank 1 (Day tank)"); empty: the caption alone.
+  void Name_Tank(const QString& caption);
+  const QString& Tank_Caption() const { return FTank_Caption; }
 
   // One step of the state machine: the step timer's handler, also run at once by the reply
   // handlers and by Save.
@@ -218,6 +222,10 @@ class TTankDialog : public QDialog {
   TOn_Command_Reply FSaved_StatusError;
   std::function<void()> FSaved_Send, FSaved_Receive, FSaved_LED_Off;
   bool FSaved_FrameComplete = false;
+  QString FTank_Caption;
+  // The title's tank part as last added, taken off again before the next is added.
+  QString FTitle_Suffix;
+  void Title_For_Tank();
 };
 
 }  // namespace tv

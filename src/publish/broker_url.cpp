@@ -3,12 +3,56 @@
 #include <unistd.h>
 
 #include <charconv>
+#include <optional>
 
 namespace tv {
 namespace {
 
 constexpr int kMqttPort = 1883;
 constexpr int kMqttsPort = 8883;
+constexpr std::size_t kMaxPrefixCharacters = 200;
+
+// The code point that begins at `at` (moved past it); nothing for a byte sequence that is not
+// UTF-8: a stray continuation byte, one missing, an overlong form, a surrogate, beyond U+10FFFF.
+std::optional<char32_t> NextUtf8(std::string_view text, std::size_t& at) {
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  const unsigned char lead = byte(at);
+  int more = 0;
+  char32_t c = 0;
+  char32_t least = 0;
+  if (lead < 0x80) {
+    ++at;
+    return lead;
+  }
+  if ((lead & 0xE0) == 0xC0) {
+    more = 1;
+    c = lead & 0x1F;
+    least = 0x80;
+  } else if ((lead & 0xF0) == 0xE0) {
+    more = 2;
+    c = lead & 0x0F;
+    least = 0x800;
+  } else if ((lead & 0xF8) == 0xF0) {
+    more = 3;
+    c = lead & 0x07;
+    least = 0x10000;
+  } else {
+    return std::nullopt;
+  }
+  if (text.size() - at <= static_cast<std::size_t>(more)) return std::nullopt;
+  for (int i = 1; i <= more; ++i) {
+    const unsigned char next = byte(at + static_cast<std::size_t>(i));
+    if ((next & 0xC0) != 0x80) return std::nullopt;
+    c = (c << 6) | (next & 0x3F);
+  }
+  if (c < least || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return std::nullopt;
+  at += static_cast<std::size_t>(more) + 1;
+  return c;
+}
+
+bool IsNoncharacter(char32_t c) {
+  return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
+}
 
 std::string HostName() {
   char name[256] = {};
@@ -106,10 +150,24 @@ std::string DefaultClientId() {
   return "tankvista-" + HostName() + "-" + std::to_string(::getpid());
 }
 
-bool IsTopicPrefix(std::string_view p) {
-  if (p.empty() || p.size() > 200 || p.front() == '/' || p.back() == '/') return false;
-  if (p.find("//") != std::string_view::npos) return false;
-  return p.find_first_of(std::string_view("+#\0", 3)) == std::string_view::npos;
+std::string TopicPrefixProblem(std::string_view p) {
+  if (p.empty()) return "must not be empty";
+  if (p.front() == '$') return "must not begin with $ (brokers keep $ topics for themselves)";
+  std::size_t characters = 0;
+  for (std::size_t at = 0; at < p.size(); ++characters) {
+    const std::optional<char32_t> c = NextUtf8(p, at);
+    if (!c) return "must be UTF-8 text";
+    if (*c < 0x20 || (*c >= 0x7F && *c <= 0x9F))
+      return "must not hold control characters (a tab or a line break, say)";
+    if (IsNoncharacter(*c)) return "must not hold Unicode noncharacters";
+  }
+  if (characters > kMaxPrefixCharacters)
+    return "must be at most " + std::to_string(kMaxPrefixCharacters) + " characters long, not " +
+           std::to_string(characters);
+  if (p.find_first_of("+#") != std::string_view::npos) return "must not hold the wildcards + or #";
+  if (p.front() == '/' || p.back() == '/' || p.find("//") != std::string_view::npos)
+    return "must not have an empty level (a / at either end, or //)";
+  return {};
 }
 
 }  // namespace tv

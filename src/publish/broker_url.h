@@ -24,7 +24,10 @@ bool IsLoopback(const BrokerUrl& url);
 std::string DefaultTopicPrefix();
 std::string DefaultClientId();
 
-// Topic levels of our own to publish under: no wildcard (+ #), no empty level, no NUL.
-bool IsTopicPrefix(std::string_view prefix);
+// Why `prefix` cannot be the topic levels readings are published under, as the end of a
+// sentence ("must not begin with $ ..."); empty when it can: UTF-8 text of 1 to 200 characters,
+// no control characters, no wildcard (+ #), no empty level, not a $ topic (brokers keep those
+// for themselves and drop what clients publish there).
+std::string TopicPrefixProblem(std::string_view prefix);
 
 }  // namespace tv

@@ -13,14 +13,22 @@
 namespace tv {
 namespace {
 
-// Writes all of `text`, or says why not.
-bool WriteAll(int fd, const std::string& text, std::string& error) {
+// Appends all of `text` or, as far as the system lets it, nothing: what a full disk took of it
+// is cut off again, so a row is never merged with the next.
+bool WriteWhole(int fd, const std::string& text, std::string& error) {
+  struct stat st {};
+  const bool sized = ::fstat(fd, &st) == 0;
   std::size_t done = 0;
   while (done < text.size()) {
     const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
       error = std::strerror(n < 0 ? errno : ENOSPC);
+      if (done > 0 && sized) {
+        // If even the cut fails, the next row begins a line of its own.
+        const int cut = ::ftruncate(fd, st.st_size);
+        (void)cut;
+      }
       return false;
     }
     done += static_cast<std::size_t>(n);
@@ -55,6 +63,12 @@ void CsvHistory::close(OpenFile& f) {
   f.name.clear();
 }
 
+// Whether the file's last byte ends a line: a row cut short by a crash or a full disk does not.
+bool EndsLine(int fd, off_t size) {
+  char last = '\n';
+  return size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n');
+}
+
 CsvHistory::OpenFile& CsvHistory::fileFor(const Reading& r) {
   OpenFile& f = files_[r.tankId];
   const std::string name = FileName(r.tankId, r.time);
@@ -67,34 +81,43 @@ CsvHistory::OpenFile& CsvHistory::fileFor(const Reading& r) {
       held.st_dev == named.st_dev)
     return f;
   close(f);
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+  // Read too: whether the file ends a line.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
     fail("cannot open " + path + ": " + std::strerror(errno));
     return f;
   }
   struct stat st {};
+  if (::fstat(fd, &st) != 0) st.st_size = 0;
   std::string error;
-  if (::fstat(fd, &st) == 0 && st.st_size == 0 && !WriteAll(fd, ReadingCsvHeader() + "\n", error)) {
+  if (st.st_size == 0 && !WriteWhole(fd, ReadingCsvHeader() + "\n", error)) {
     ::close(fd);
     fail("cannot write " + path + ": " + error);
     return f;
   }
   f.fd = fd;
   f.name = name;
+  f.brokenLine = !EndsLine(fd, st.st_size);
   return f;
 }
 
 void CsvHistory::reading(const Reading& r) {
   OpenFile& f = fileFor(r);
   if (f.fd < 0) return;
+  // The rest of a torn row is left as it is, on a line of its own.
+  const std::string row = (f.brokenLine ? "\n" : "") + ReadingCsvRow(r) + "\n";
   std::string error;
-  if (!WriteAll(f.fd, ReadingCsvRow(r) + "\n", error)) {
+  if (!WriteWhole(f.fd, row, error)) {
     fail("cannot write " + (folder_ / f.name).string() + ": " + error);
     // Opened afresh at the next row: the folder may be back by then.
     close(f);
     return;
   }
-  failing_ = false;
+  f.brokenLine = false;
+  if (failing_) {
+    failing_ = false;
+    if (auto h = onRecovered) h("writing " + (folder_ / f.name).string() + " again");
+  }
 }
 
 void CsvHistory::fail(const std::string& message) {

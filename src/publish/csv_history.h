@@ -26,13 +26,17 @@ class CsvHistory : public ReadingSink {
   static std::string FileName(int tankId, std::chrono::system_clock::time_point t);
   const std::filesystem::path& folder() const { return folder_; }
 
-  // A row that could not be written (full disk, folder gone): said once until rows go in again.
+  // A row that could not be written (full disk, folder gone): said once until rows go in again,
+  // and then that they do. A row is written whole or not at all; a row a crash left torn is
+  // followed by a new line.
   std::function<void(const std::string& message)> onError;
+  std::function<void(const std::string& message)> onRecovered;
 
  private:
   struct OpenFile {
     std::string name;
     int fd = -1;
+    bool brokenLine = false;  // the file ends in the middle of a row
   };
   OpenFile& fileFor(const Reading& r);
   void close(OpenFile& f);

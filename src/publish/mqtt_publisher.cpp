@@ -27,7 +27,8 @@ MqttPublisher::MqttPublisher(Scheduler& scheduler, BrokerLink& link, Outbox& out
       log_(std::move(log)),
       retry_(scheduler.createTimer()),
       prune_(scheduler.createTimer()),
-      stopWait_(scheduler.createTimer()) {
+      stopWait_(scheduler.createTimer()),
+      outboxRetry_(scheduler.createTimer()) {
   link_.onConnected = [this] { Connected(); };
   link_.onDisconnected = [this](const std::string& reason) { Disconnected(reason); };
   link_.onPublished = [this](int mid) { Published(mid); };
@@ -36,6 +37,8 @@ MqttPublisher::MqttPublisher(Scheduler& scheduler, BrokerLink& link, Outbox& out
   prune_->setOnTimer([this] { Prune(); });
   stopWait_->setInterval(kStopPollMs);
   stopWait_->setOnTimer([this] { CheckStopped(); });
+  outboxRetry_->setInterval(kOutboxRetryMs);
+  outboxRetry_->setOnTimer([this] { RetryOutbox(); });
   retained_[stateTopic()] = "online";
 }
 
@@ -59,21 +62,24 @@ void MqttPublisher::start() {
   link_.connect();
 }
 
-void MqttPublisher::reading(Reading& r) {
+void MqttPublisher::reading(const Reading& r) {
+  ++status_.backlog;
+  // Behind readings that wait in memory: the numbers go out in order.
+  if (!held_.empty()) {
+    Hold(r);
+    return;
+  }
   const bool now = connected_ && !behind_ && readingsInFlight_ < kWindow;
   std::int64_t id = 0;
-  std::string payload;
-  r.sequence = outbox_.Add(
-      r.tankId, tankTopic(r.tankId, "reading"), UnixMs(r.time), now ? 1 : 0,
-      [&](std::int64_t sequence) {
-        r.sequence = sequence;
-        payload = ReadingJson(r);
-        return payload;
-      },
-      id);
-  ++status_.backlog;
+  try {
+    id = outbox_.Store(std::span(&r, 1), now ? 1 : 0).front();
+  } catch (const OutboxError& e) {
+    OutboxFailed(e);
+    Hold(r);
+    return;
+  }
   if (now) {
-    const int mid = link_.publish(tankTopic(r.tankId, "reading"), payload, kQoS, false);
+    const int mid = link_.publish(tankTopic(r.tankId, "reading"), ReadingJson(r), kQoS, false);
     if (mid >= 0) {
       inFlight_[mid] = id;
       ++readingsInFlight_;
@@ -84,7 +90,64 @@ void MqttPublisher::reading(Reading& r) {
   } else {
     behind_ = true;
   }
+  // Taken again: what waits for the outbox goes in too.
+  if (outboxFailing_) RetryOutbox();
   if (auto h = onStatus) h();
+}
+
+void MqttPublisher::Hold(const Reading& r) {
+  held_.push_back(r);
+  if (held_.size() > kMaxHeld) {
+    held_.pop_front();
+    --status_.backlog;
+    if (droppedHeld_++ == 0)
+      log_("outbox: " + std::to_string(kMaxHeld) +
+           " readings wait in memory; the oldest are dropped from now on");
+  }
+  status_.held = static_cast<std::int64_t>(held_.size());
+  if (auto h = onStatus) h();
+}
+
+void MqttPublisher::OutboxFailed(const OutboxError& e) {
+  if (!outboxFailing_)
+    log_(std::string("outbox: ") + e.what() +
+         "; readings wait in memory until it can be written again");
+  outboxFailing_ = true;
+  outboxRetry_->setEnabled(true);
+}
+
+bool MqttPublisher::RetryOutbox() {
+  const std::size_t stored = held_.size();
+  try {
+    while (!unremoved_.empty()) {
+      outbox_.Remove(unremoved_.back());
+      unremoved_.pop_back();
+    }
+    if (!held_.empty()) {
+      const std::vector<Reading> batch(held_.begin(), held_.end());
+      outbox_.Store(batch, 0);
+      held_.clear();
+      status_.held = 0;
+      behind_ = true;
+    }
+    Drain();
+  } catch (const OutboxError&) {
+    return false;
+  }
+  outboxRetry_->setEnabled(false);
+  if (outboxFailing_) {
+    std::string line = "outbox: writable again";
+    if (stored > 0)
+      line += "; the " + std::to_string(stored) + " readings kept in memory are in it";
+    if (droppedHeld_ > 0)
+      line += "; " + std::to_string(droppedHeld_) +
+              " older ones could not be kept and were dropped (their numbers are skipped)";
+    log_(line);
+  }
+  outboxFailing_ = false;
+  droppedHeld_ = 0;
+  if (auto h = onStatus) h();
+  return true;
 }
 
 void MqttPublisher::retained(const std::string& topic, const std::string& payload) {
@@ -108,7 +171,7 @@ void MqttPublisher::Connected() {
   try {
     Drain();
   } catch (const OutboxError& e) {
-    log_(std::string("outbox: ") + e.what());
+    OutboxFailed(e);
   }
 }
 
@@ -122,9 +185,16 @@ void MqttPublisher::Drain() {
       break;
     }
     for (const Outbox::Entry& e : entries) {
+      // Acknowledged already; only its deletion failed.
+      if (std::find(unremoved_.begin(), unremoved_.end(), e.id) != unremoved_.end()) {
+        cursor_ = e.id;
+        continue;
+      }
       outbox_.MarkAttempt(e.id);
+      const std::string topic = e.reading ? tankTopic(e.reading->tankId, "reading") : e.topic;
+      const std::string payload = e.reading ? ReadingJson(*e.reading) : e.payload;
       const int mid =
-          link_.publish(e.topic, e.attempts > 0 ? ResentJson(e.payload) : e.payload, kQoS, false);
+          link_.publish(topic, e.attempts > 0 ? ResentJson(payload) : payload, kQoS, false);
       if (mid < 0) return;
       inFlight_[mid] = e.id;
       ++readingsInFlight_;
@@ -138,17 +208,23 @@ void MqttPublisher::Published(int mid) {
   if (it == inFlight_.end()) return;
   const std::int64_t id = it->second;
   inFlight_.erase(it);
-  try {
-    if (id != 0) {
-      --readingsInFlight_;
+  if (id != 0) {
+    --readingsInFlight_;
+    if (status_.backlog > 0) --status_.backlog;
+    try {
       outbox_.Remove(id);
-      if (status_.backlog > 0) --status_.backlog;
+    } catch (const OutboxError& e) {
+      // Not sent again in this connection; deleted once the outbox can be written.
+      unremoved_.push_back(id);
+      OutboxFailed(e);
     }
-    Drain();
-  } catch (const OutboxError& e) {
-    // The file went bad under us (a full disk): said, and the event loop goes on; what could
-    // not be deleted is sent again, flagged, after the next reconnection.
-    log_(std::string("outbox: ") + e.what());
+  }
+  if (!outboxFailing_) {
+    try {
+      Drain();
+    } catch (const OutboxError& e) {
+      OutboxFailed(e);
+    }
   }
   if (auto h = onStatus) h();
 }
@@ -181,12 +257,13 @@ void MqttPublisher::Retry() {
 }
 
 void MqttPublisher::Prune() {
+  if (outboxFailing_) return;
   const std::int64_t oldest = UnixMs(clock_()) - limits_.maxAgeMs;
   std::int64_t dropped = 0;
   try {
     dropped = outbox_.Prune(oldest, limits_.maxRows);
     if (dropped == 0) return;
-    status_.backlog = outbox_.Count();
+    status_.backlog = outbox_.Count() + static_cast<std::int64_t>(held_.size());
   } catch (const OutboxError& e) {
     log_(std::string("outbox: ") + e.what());
     return;
@@ -201,6 +278,10 @@ void MqttPublisher::stop(int graceMs, std::function<void()> done) {
   stopped_ = std::move(done);
   retry_->setEnabled(false);
   prune_->setEnabled(false);
+  if (outboxFailing_ && !RetryOutbox() && !held_.empty())
+    log_("outbox: stopped with " + std::to_string(held_.size()) +
+         " readings in memory that the outbox could not take; they are lost");
+  outboxRetry_->setEnabled(false);
   if (connected_) {
     const int mid = link_.publish(stateTopic(), "offline", kQoS, true);
     if (mid >= 0) inFlight_[mid] = 0;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "event/scheduler.h"
 #include "event/wall_clock.h"
@@ -18,7 +20,8 @@ namespace tv {
 struct PublisherStatus {
   enum class Link { Connecting, Connected, Error };
   Link link = Link::Connecting;
-  std::int64_t backlog = 0;  // readings in the outbox, not yet acknowledged
+  std::int64_t backlog = 0;  // readings not yet acknowledged, in the outbox or in memory
+  std::int64_t held = 0;     // of those, kept in memory while the outbox cannot take them
   std::string error;         // why the last connection failed or ended
 };
 
@@ -32,12 +35,19 @@ struct OutboxLimits {
 // then the live readings follow, so each tank's numbers arrive in order. A message handed to the
 // broker before and sent again carries "resent":true (the broker may have passed it on already).
 // Retained messages (state, identity, config) are kept and sent again on every connection.
+//
+// While the outbox cannot be written (a full disk, a file made read-only), readings wait in
+// memory, in order, and the outbox is tried again every second; once it takes them they go out
+// as the others do. Beyond kMaxHeld the oldest are dropped: their numbers stay used, so a
+// consumer sees the gap, and the log says how many.
 class MqttPublisher {
  public:
   static constexpr int kWindow = 20;  // readings awaiting their acknowledgement at once
   static constexpr int kFirstRetryMs = 1000;
   static constexpr int kMaxRetryMs = 60'000;
   static constexpr int kPruneMs = 60'000;
+  static constexpr int kOutboxRetryMs = 1000;
+  static constexpr std::size_t kMaxHeld = 100'000;
 
   using Log = std::function<void(const std::string& line)>;
 
@@ -49,8 +59,8 @@ class MqttPublisher {
 
   // Prunes the outbox and makes the first connection attempt.
   void start();
-  // Numbers the reading (r.sequence) and stores it; sent at once unless older ones wait.
-  void reading(Reading& r);
+  // Stores a numbered reading (or keeps it in memory); sent at once unless older ones wait.
+  void reading(const Reading& r);
   // A retained message, sent now when connected and again after every reconnection.
   void retained(const std::string& topic, const std::string& payload);
   // "offline" on the state topic, then the acknowledgements still due are awaited for up to
@@ -70,6 +80,12 @@ class MqttPublisher {
   void Drain();
   void Retry();
   void Prune();
+  void Hold(const Reading& r);
+  // Said once until the outbox is written again; tried again every second meanwhile.
+  void OutboxFailed(const OutboxError& e);
+  // Acknowledged readings deleted, readings held in memory stored, the backlog drained. Returns
+  // whether the outbox took it all.
+  bool RetryOutbox();
   void SetStatus(PublisherStatus::Link link, const std::string& error = {});
   void CheckStopped();
 
@@ -88,10 +104,15 @@ class MqttPublisher {
   std::map<int, std::int64_t> inFlight_;  // message id -> outbox id (0: a retained message)
   int readingsInFlight_ = 0;
   std::map<std::string, std::string> retained_;
+  std::deque<Reading> held_;
+  std::int64_t droppedHeld_ = 0;
+  std::vector<std::int64_t> unremoved_;  // acknowledged, but the outbox could not delete them
+  bool outboxFailing_ = false;
   int retryMs_ = kFirstRetryMs;
   std::unique_ptr<Timer> retry_;
   std::unique_ptr<Timer> prune_;
   std::unique_ptr<Timer> stopWait_;
+  std::unique_ptr<Timer> outboxRetry_;
   std::int64_t stopDeadline_ = 0;
   std::function<void()> stopped_;
 };

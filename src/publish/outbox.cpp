@@ -2,97 +2,219 @@
 
 #include <sqlite3.h>
 
+#include "event/wall_clock.h"
+#include "publish/outbox_schema.h"
 #include "store/sqlite_handle.h"
 
 namespace tv {
+namespace {
 
-Outbox::Outbox(const std::filesystem::path& file) : file_(file) {
-  try {
-    Open();
-  } catch (const SqliteError& e) {
-    if (e.Primary() == SQLITE_BUSY)
-      throw OutboxError("the outbox " + file_.string() +
-                        " is in use by another Tankvista program in this folder");
-    Fail("open", e);
+// What the panel shows for a command that went through: stored as nothing.
+constexpr std::string_view kSuccess = "Success";
+
+enum Alarm : int {
+  kLossOfEcho = 1,
+  kNoise = 2,
+  kEchoTimeOut = 4,
+  kTemperatureSensorFailed = 8,
+  kCurrentFixed = 16,
+  kCurrentSaturated = 32,
+};
+
+int Alarms(const Reading& r) {
+  return (r.lossOfEcho ? kLossOfEcho : 0) | (r.noise ? kNoise : 0) |
+         (r.echoTimeOut ? kEchoTimeOut : 0) |
+         (r.temperatureSensorFailed ? kTemperatureSensorFailed : 0) |
+         (r.currentFixed ? kCurrentFixed : 0) | (r.currentSaturated ? kCurrentSaturated : 0);
+}
+
+void BindValue(SqliteStatement& s, int index, const std::optional<float>& v) {
+  if (v) {
+    s.BindDouble(index, *v);
+  } else {
+    s.BindNull(index);
   }
 }
 
-void Outbox::Open() {
-  {
-    db_ = std::make_unique<SqliteConnection>(file_, true);
-    // Taken at once and kept: two programs feeding one broker from one outbox would send
-    // every reading twice.
-    db_->Execute("PRAGMA locking_mode=EXCLUSIVE");
-    db_->Execute("PRAGMA journal_mode=WAL");
-    db_->Execute("PRAGMA synchronous=NORMAL");
-    db_->Execute(
-        "CREATE TABLE IF NOT EXISTS outbox (id INTEGER PRIMARY KEY AUTOINCREMENT, "
-        "topic TEXT NOT NULL, payload TEXT NOT NULL, attempts INTEGER NOT NULL DEFAULT 0, "
-        "created_ms INTEGER NOT NULL)");
-    db_->Execute(
-        "CREATE TABLE IF NOT EXISTS sequence (tank INTEGER PRIMARY KEY, last INTEGER NOT NULL)");
-    db_->Execute("CREATE INDEX IF NOT EXISTS outbox_created ON outbox (created_ms)");
-    // The exclusive lock is only taken by a write.
-    db_->Execute("BEGIN IMMEDIATE");
-    db_->Execute("COMMIT");
+// A value's time as its age at the reading's time: a few bytes instead of eight.
+void BindAge(SqliteStatement& s, int index, const Reading& r, const std::optional<WallTime>& t) {
+  if (t) {
+    s.BindInt(index, UnixMs(r.time) - UnixMs(*t));
+  } else {
+    s.BindNull(index);
   }
+}
+
+void BindText(SqliteStatement& s, int index, std::string_view text, std::string_view none) {
+  if (text == none) {
+    s.BindNull(index);
+  } else {
+    s.BindText(index, text);
+  }
+}
+
+std::optional<float> Value(const SqliteStatement& q, int column) {
+  if (q.ColumnIsNull(column)) return std::nullopt;
+  return static_cast<float>(q.ColumnDouble(column));
+}
+
+std::optional<WallTime> Time(const SqliteStatement& q, int column, WallTime readingTime) {
+  if (q.ColumnIsNull(column)) return std::nullopt;
+  return readingTime - std::chrono::milliseconds(q.ColumnInt(column));
+}
+
+WallTime FromUnixMs(std::int64_t ms) {
+  return WallTime(std::chrono::duration_cast<WallTime::duration>(std::chrono::milliseconds(ms)));
+}
+
+Quality QualityOf(long long code) {
+  switch (code) {
+    case 0:
+      return Quality::Good;
+    case 1:
+      return Quality::Stale;
+    default:
+      return Quality::Bad;
+  }
+}
+
+// A row of the reading table, all its columns in order. A file damaged under us may hold
+// anything: every column is taken as its type gives it, nothing indexes by it.
+Outbox::Entry ReadRow(const SqliteStatement& q, const std::string& stream) {
+  Outbox::Entry e;
+  e.id = q.ColumnInt(kId);
+  e.attempts = static_cast<int>(q.ColumnInt(kAttempts));
+  Reading r;
+  r.tankId = static_cast<int>(q.ColumnInt(kTank));
+  r.stream = stream;
+  r.sequence = q.ColumnInt(kSeq);
+  e.createdMs = q.ColumnInt(kTimeMs);
+  r.time = FromUnixMs(e.createdMs);
+  r.distance = Value(q, kDistance);
+  r.unitCode = static_cast<int>(q.ColumnInt(kUnit));
+  r.distanceTime = Time(q, kDistanceAgeMs, r.time);
+  r.currentMa = Value(q, kCurrentMa);
+  r.percent = Value(q, kPercent);
+  r.currentTime = Time(q, kCurrentAgeMs, r.time);
+  const long long alarms = q.ColumnInt(kAlarms);
+  r.lossOfEcho = (alarms & kLossOfEcho) != 0;
+  r.noise = (alarms & kNoise) != 0;
+  r.echoTimeOut = (alarms & kEchoTimeOut) != 0;
+  r.temperatureSensorFailed = (alarms & kTemperatureSensorFailed) != 0;
+  r.currentFixed = (alarms & kCurrentFixed) != 0;
+  r.currentSaturated = (alarms & kCurrentSaturated) != 0;
+  r.status = q.ColumnIsNull(kStatus) ? std::string(kSuccess) : std::string(q.ColumnText(kStatus));
+  r.responseCode = static_cast<int>(q.ColumnInt(kResponse));
+  r.deviceStatus = static_cast<int>(q.ColumnInt(kDevice));
+  r.quality = QualityOf(q.ColumnInt(kQuality));
+  r.qualityReason = q.ColumnIsNull(kReason) ? std::string() : std::string(q.ColumnText(kReason));
+  e.reading = std::move(r);
+  return e;
+}
+
+}  // namespace
+
+Outbox::~Outbox() = default;
+
+void Outbox::Prepare() {
   auto prepare = [this](std::string_view sql) {
     return std::make_unique<SqliteStatement>(db_->Prepare(sql));
   };
-  next_ = prepare(
-      "INSERT INTO sequence (tank, last) VALUES (?1, 1) "
-      "ON CONFLICT (tank) DO UPDATE SET last = last + 1 RETURNING last");
-  insert_ =
-      prepare("INSERT INTO outbox (topic, payload, attempts, created_ms) VALUES (?1, ?2, ?3, ?4)");
-  remove_ = prepare("DELETE FROM outbox WHERE id = ?1");
-  attempt_ = prepare("UPDATE outbox SET attempts = attempts + 1 WHERE id = ?1");
+  const OutboxTable& reading = ReadingTable();
+  // Every column but the id, bound by its place in the table.
+  insert_ = prepare("INSERT INTO reading (" + ColumnNames(reading, kTank) + ") VALUES (" +
+                    Placeholders(reading, kTank) + ")");
+  sequence_ = prepare(
+      "INSERT INTO sequence (tank, last) VALUES (?1, ?2) "
+      "ON CONFLICT (tank) DO UPDATE SET last = max(last, excluded.last)");
+  after_ = prepare("SELECT " + ColumnNames(reading) +
+                   " FROM reading WHERE id > ?1 ORDER BY id LIMIT ?2");
+  remove_ = prepare("DELETE FROM reading WHERE id = ?1");
+  attempt_ = prepare("UPDATE reading SET attempts = attempts + 1 WHERE id = ?1");
 }
-
-Outbox::~Outbox() = default;
 
 void Outbox::Fail(const std::string& doing, const std::exception& e) const {
   throw OutboxError("cannot " + doing + " the outbox " + file_.string() + ": " + e.what());
 }
 
-std::int64_t Outbox::Add(int tankId, const std::string& topic, std::int64_t createdMs, int attempts,
-                         const std::function<std::string(std::int64_t sequence)>& payload,
-                         std::int64_t& id) {
+std::vector<std::int64_t> Outbox::Store(std::span<const Reading> readings, int attempts) {
+  std::vector<std::int64_t> ids;
   try {
     SqliteTransaction tx(*db_);
-    next_->BindInt(1, tankId);
-    next_->Step();
-    const std::int64_t sequence = next_->ColumnInt(0);
-    next_->Reset();
-    id = 0;
-    if (!topic.empty()) {
-      const std::string text = payload(sequence);
-      insert_->BindText(1, topic);
-      insert_->BindText(2, text);
-      insert_->BindInt(3, attempts);
-      insert_->BindInt(4, createdMs);
-      insert_->Run();
-      id = sqlite3_last_insert_rowid(db_->Handle());
+    for (const Reading& r : readings) {
+      SqliteStatement& s = *insert_;
+      // Placeholder k binds column k of the table.
+      s.BindInt(kTank, r.tankId);
+      s.BindInt(kSeq, r.sequence);
+      s.BindInt(kTimeMs, UnixMs(r.time));
+      s.BindInt(kAttempts, attempts);
+      BindValue(s, kDistance, r.distance);
+      s.BindInt(kUnit, r.unitCode);
+      BindAge(s, kDistanceAgeMs, r, r.distanceTime);
+      BindValue(s, kCurrentMa, r.currentMa);
+      BindValue(s, kPercent, r.percent);
+      BindAge(s, kCurrentAgeMs, r, r.currentTime);
+      s.BindInt(kAlarms, Alarms(r));
+      BindText(s, kStatus, r.status, kSuccess);
+      s.BindInt(kResponse, r.responseCode);
+      s.BindInt(kDevice, r.deviceStatus);
+      s.BindInt(kQuality, static_cast<int>(r.quality));
+      BindText(s, kReason, r.qualityReason, {});
+      s.Run();
+      ids.push_back(sqlite3_last_insert_rowid(db_->Handle()));
+      sequence_->BindInt(1, r.tankId);
+      sequence_->BindInt(2, r.sequence);
+      sequence_->Run();
     }
     tx.Commit();
-    return sequence;
   } catch (const SqliteError& e) {
-    Fail("add a reading to", e);
+    Fail("store readings in", e);
   }
+  return ids;
+}
+
+void Outbox::SaveSequence(int tankId, std::int64_t sequence) {
+  try {
+    sequence_->BindInt(1, tankId);
+    sequence_->BindInt(2, sequence);
+    sequence_->Run();
+  } catch (const SqliteError& e) {
+    Fail("number a reading in", e);
+  }
+}
+
+std::vector<Outbox::Entry> Outbox::LegacyAfter(std::int64_t afterId, std::size_t limit) {
+  std::vector<Entry> entries;
+  auto q = db_->Prepare(
+      "SELECT id, topic, payload, attempts, created_ms FROM outbox WHERE id > ?1 "
+      "ORDER BY id LIMIT ?2");
+  q.BindInt(1, afterId);
+  q.BindInt(2, static_cast<long long>(limit));
+  while (q.Step()) {
+    Entry e;
+    e.id = q.ColumnInt(0);
+    e.topic = q.ColumnText(1);
+    e.payload = q.ColumnText(2);
+    e.attempts = static_cast<int>(q.ColumnInt(3));
+    e.createdMs = q.ColumnInt(4);
+    entries.push_back(std::move(e));
+  }
+  return entries;
 }
 
 std::vector<Outbox::Entry> Outbox::After(std::int64_t afterId, std::size_t limit) {
   std::vector<Entry> entries;
   try {
-    auto q = db_->Prepare(
-        "SELECT id, topic, payload, attempts, created_ms FROM outbox WHERE id > ?1 "
-        "ORDER BY id LIMIT ?2");
-    q.BindInt(1, afterId);
-    q.BindInt(2, static_cast<long long>(limit));
-    while (q.Step()) {
-      entries.push_back({q.ColumnInt(0), std::string(q.ColumnText(1)), std::string(q.ColumnText(2)),
-                         static_cast<int>(q.ColumnInt(3)), q.ColumnInt(4)});
-    }
+    // An older outbox's messages all have lower ids than any reading stored since.
+    if (legacy_) entries = LegacyAfter(afterId, limit);
+    if (entries.size() >= limit) return entries;
+    after_->BindInt(1, afterId);
+    after_->BindInt(2, static_cast<long long>(limit - entries.size()));
+    while (after_->Step())
+      entries.push_back(ReadRow(*after_, stream_));
+    after_->Reset();
   } catch (const SqliteError& e) {
+    after_->Reset();
     Fail("read", e);
   }
   return entries;
@@ -102,6 +224,11 @@ void Outbox::MarkAttempt(std::int64_t id) {
   try {
     attempt_->BindInt(1, id);
     attempt_->Run();
+    if (legacy_) {
+      auto q = db_->Prepare("UPDATE outbox SET attempts = attempts + 1 WHERE id = ?1");
+      q.BindInt(1, id);
+      q.Run();
+    }
   } catch (const SqliteError& e) {
     Fail("write", e);
   }
@@ -111,6 +238,11 @@ void Outbox::Remove(std::int64_t id) {
   try {
     remove_->BindInt(1, id);
     remove_->Run();
+    if (legacy_) {
+      auto q = db_->Prepare("DELETE FROM outbox WHERE id = ?1");
+      q.BindInt(1, id);
+      q.Run();
+    }
   } catch (const SqliteError& e) {
     Fail("write", e);
   }
@@ -118,7 +250,9 @@ void Outbox::Remove(std::int64_t id) {
 
 std::int64_t Outbox::Count() {
   try {
-    auto q = db_->Prepare("SELECT COUNT(*) FROM outbox");
+    auto q = db_->Prepare(legacy_ ? "SELECT (SELECT count(*) FROM reading) + "
+                                    "(SELECT count(*) FROM outbox)"
+                                  : "SELECT count(*) FROM reading");
     q.Step();
     return q.ColumnInt(0);
   } catch (const SqliteError& e) {
@@ -127,19 +261,35 @@ std::int64_t Outbox::Count() {
 }
 
 std::int64_t Outbox::Prune(std::int64_t oldestMs, std::int64_t maxRows) {
+  // Ids grow with time, so the readings too old are those before the first one young enough:
+  // found from the front, without an index on the time.
+  const std::string ids =
+      legacy_ ? "(SELECT id FROM outbox UNION ALL SELECT id FROM reading)" : "reading";
   try {
     SqliteTransaction tx(*db_);
-    auto old = db_->Prepare("DELETE FROM outbox WHERE created_ms < ?1");
+    auto old = db_->Prepare(
+        "DELETE FROM reading WHERE id < coalesce((SELECT id FROM reading WHERE time_ms >= ?1 "
+        "ORDER BY id LIMIT 1), (SELECT max(id) + 1 FROM reading))");
     old.BindInt(1, oldestMs);
     old.Run();
     std::int64_t dropped = db_->Changes();
-    if (maxRows > 0) {
-      auto over = db_->Prepare(
-          "DELETE FROM outbox WHERE id <= (SELECT id FROM outbox ORDER BY id DESC "
-          "LIMIT 1 OFFSET ?1)");
-      over.BindInt(1, maxRows);
-      over.Run();
+    if (legacy_) {
+      auto legacy = db_->Prepare("DELETE FROM outbox WHERE created_ms < ?1");
+      legacy.BindInt(1, oldestMs);
+      legacy.Run();
       dropped += db_->Changes();
+    }
+    if (maxRows > 0) {
+      const std::vector<std::string> tables = legacy_
+                                                  ? std::vector<std::string>{"outbox", "reading"}
+                                                  : std::vector<std::string>{"reading"};
+      for (const std::string& table : tables) {
+        auto over = db_->Prepare("DELETE FROM " + table + " WHERE id <= (SELECT id FROM " + ids +
+                                 " ORDER BY id DESC LIMIT 1 OFFSET ?1)");
+        over.BindInt(1, maxRows);
+        over.Run();
+        dropped += db_->Changes();
+      }
     }
     tx.Commit();
     return dropped;

@@ -10,16 +10,12 @@ Publishing::Publishing(Scheduler& scheduler, PublishingOptions options, WallCloc
       options_(std::move(options)),
       clock_(std::move(clock)),
       log_(std::move(log)),
-      outbox_(options_.outboxFile),
       link_(std::move(link)) {
-  if (options_.csvFolder) {
-    csv_ = std::make_unique<CsvHistory>(*options_.csvFolder);
-    csv_->onError = [this](const std::string& message) { log_("csv: " + message); };
-    sinks_.push_back(csv_.get());
-  }
+  OpenOutbox();
+  setCsvFolder(options_.csvFolder);
   if (options_.broker) {
     if (!link_) link_ = std::make_unique<MosquittoLink>(scheduler_, *options_.broker);
-    mqtt_ = std::make_unique<MqttPublisher>(scheduler_, *link_, outbox_, options_.topicPrefix,
+    mqtt_ = std::make_unique<MqttPublisher>(scheduler_, *link_, *outbox_, options_.topicPrefix,
                                             clock_, options_.limits, log_);
     mqtt_->onStatus = [this] {
       if (auto h = onStatus) h();
@@ -29,6 +25,23 @@ Publishing::Publishing(Scheduler& scheduler, PublishingOptions options, WallCloc
 
 Publishing::~Publishing() {
   watches_.clear();
+}
+
+void Publishing::OpenOutbox() {
+  try {
+    outbox_ = std::make_unique<Outbox>(options_.outboxFile);
+  } catch (const OutboxError& e) {
+    // The broker cannot be fed without it; the CSV history can.
+    if (options_.broker) throw;
+    log_(std::string("outbox: ") + e.what() +
+         "; the readings are numbered in memory, in a stream of their own");
+    stream_ = NewStreamId();
+    return;
+  }
+  for (const std::string& note : outbox_->notes())
+    log_("outbox: " + note);
+  stream_ = outbox_->stream();
+  sequences_ = outbox_->sequences();
 }
 
 void Publishing::start() {
@@ -48,7 +61,23 @@ void Publishing::addSink(ReadingSink& sink) {
   sinks_.push_back(&sink);
 }
 
+void Publishing::setCsvFolder(std::optional<std::filesystem::path> folder) {
+  std::unique_ptr<CsvHistory> csv;
+  if (folder) {
+    csv = std::make_unique<CsvHistory>(*folder);
+    csv->onError = [this](const std::string& message) { log_("csv: " + message); };
+    csv->onRecovered = csv->onError;
+  }
+  csv_ = std::move(csv);
+  options_.csvFolder = std::move(folder);
+}
+
 void Publishing::stop(int graceMs, std::function<void()> done) {
+  std::vector<int> tanks;
+  for (const auto& [tankId, state] : states_)
+    tanks.push_back(tankId);
+  for (const int tankId : tanks)
+    tankState(tankId, TankState::Offline);
   if (mqtt_) {
     mqtt_->stop(graceMs, std::move(done));
   } else {
@@ -61,28 +90,34 @@ const PublisherStatus* Publishing::brokerStatus() const {
 }
 
 void Publishing::Number(Reading& r) {
+  r.stream = stream_;
+  r.sequence = ++sequences_[r.tankId];
+  if (mqtt_) {
+    mqtt_->reading(r);
+    return;
+  }
+  if (!outbox_) return;
   try {
-    if (mqtt_) {
-      mqtt_->reading(r);
-    } else {
-      std::int64_t id = 0;
-      r.sequence = outbox_.Add(r.tankId, {}, 0, 0, {}, id);
-    }
+    // The number alone; the next reading's number covers this one if it is not kept now.
+    outbox_->SaveSequence(r.tankId, r.sequence);
+    if (!lastFailure_.empty()) log_("outbox: writable again");
     lastFailure_.clear();
   } catch (const OutboxError& e) {
-    // Polling goes on; the reading still reaches the CSV history, unnumbered.
-    r.sequence = 0;
-    Fail(e.what());
+    Fail(std::string("outbox: ") + e.what());
   }
 }
 
 void Publishing::tankReading(Reading r) {
   Number(r);
+  if (csv_) csv_->reading(r);
   for (ReadingSink* sink : sinks_)
     sink->reading(r);
 }
 
 void Publishing::tankState(int tankId, TankState state) {
+  const auto [it, fresh] = states_.try_emplace(tankId, state);
+  if (!fresh && it->second == state) return;
+  it->second = state;
   if (mqtt_) mqtt_->retained(mqtt_->tankTopic(tankId, "state"), std::string(TankStateName(state)));
   for (ReadingSink* sink : sinks_)
     sink->tankState(tankId, state);
@@ -112,6 +147,8 @@ std::string_view TankStateName(TankState state) {
       return "no-response";
     case TankState::PortError:
       return "port-error";
+    case TankState::Offline:
+      return "offline";
   }
   return "loading";
 }

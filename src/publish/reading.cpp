@@ -5,27 +5,36 @@
 #include "tank/display_text.h"
 
 namespace tv {
+namespace {
 
-Reading TakeReading(const THART_Base& h, int tankId, std::chrono::system_clock::time_point time,
-                    bool distanceRead, bool currentRead) {
+// Device status: the sensor says it does not work as it should.
+constexpr int kDeviceMalfunction = 0x80;
+
+}  // namespace
+
+std::string_view QualityName(Quality quality) {
+  switch (quality) {
+    case Quality::Good:
+      return "good";
+    case Quality::Stale:
+      return "stale";
+    case Quality::Bad:
+      return "bad";
+  }
+  return "bad";
+}
+
+Reading TakeReading(const THART_Base& h, int tankId, WallTime time,
+                    std::optional<WallTime> distanceTime, std::optional<WallTime> currentTime) {
   Reading r;
   r.tankId = tankId;
   r.time = time;
   r.unitCode = h.Get_PV_units();
-  r.unit = UnitName(r.unitCode);
-  if (distanceRead) {
-    r.distanceText = DistanceText(h).value_or(std::string());
-    if (!h.is_PV_NaN()) {
-      r.distance = h.Get_PV();
-      if (!r.unit.empty()) {
-        float feet = h.Get_PV();
-        Convert_To_Feet(feet, r.unitCode);
-        r.distanceFeet = feet;
-      }
-    }
-  }
-  if (currentRead && !h.is_PV_Current_NaN()) r.currentMa = h.Get_PV_Current();
-  if (currentRead && !h.is_PV_Percent_NaN()) r.percent = h.Get_PV_Percent();
+  r.distanceTime = distanceTime;
+  if (distanceTime && !h.is_PV_NaN()) r.distance = h.Get_PV();
+  r.currentTime = currentTime;
+  if (currentTime && !h.is_PV_Current_NaN()) r.currentMa = h.Get_PV_Current();
+  if (currentTime && !h.is_PV_Percent_NaN()) r.percent = h.Get_PV_Percent();
   r.lossOfEcho = h.Get_LOE_State();
   r.noise = h.Get_Noise_State();
   r.echoTimeOut = h.Get_EchoTimeOut_State();
@@ -35,7 +44,40 @@ Reading TakeReading(const THART_Base& h, int tankId, std::chrono::system_clock::
   r.status = h.Get_StatusString();
   r.responseCode = h.Get_CommandStatus();
   r.deviceStatus = h.Get_ResponseStatus();
+  JudgeQuality(r);
   return r;
+}
+
+void JudgeQuality(Reading& r) {
+  r.quality = Quality::Bad;
+  if ((r.deviceStatus & kDeviceMalfunction) != 0) {
+    r.qualityReason = "device malfunction";
+  } else if (HARTStatusTexts(r.status).outcome == "Error") {
+    r.qualityReason = "the last command failed: " + r.status;
+  } else if (r.distanceTime && !r.distance) {
+    r.qualityReason = "no echo";
+  } else if (r.lossOfEcho) {
+    r.qualityReason = "loss of echo";
+  } else {
+    r.quality = Quality::Good;
+    r.qualityReason.clear();
+  }
+}
+
+std::optional<float> DistanceFeet(const Reading& r) {
+  if (!r.distance || UnitName(r.unitCode).empty()) return std::nullopt;
+  float feet = *r.distance;
+  Convert_To_Feet(feet, r.unitCode);
+  return feet;
+}
+
+std::string DistanceLabel(const Reading& r) {
+  if (!r.distanceTime) return {};
+  SplitDistance split;
+  if (r.distance) Split_PV_Value(r.unitCode, *r.distance, split);
+  return DistanceText(!r.distance, r.unitCode,
+                      {split.Value, split.Value_Unit, split.SubValue, split.SubValue_Unit})
+      .value_or(std::string());
 }
 
 }  // namespace tv

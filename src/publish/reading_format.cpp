@@ -5,6 +5,7 @@
 #include "hart/model_choice.h"
 #include "publish/iso_time.h"
 #include "publish/json.h"
+#include "tank/display_text.h"
 
 namespace tv {
 namespace {
@@ -35,13 +36,25 @@ const char* CsvFlag(bool b) {
   return b ? "1" : "0";
 }
 
+void AddTime(JsonObject& o, std::string_view key, const std::optional<WallTime>& t) {
+  if (t) {
+    o.add(key, IsoTime(*t));
+  } else {
+    o.addNull(key);
+  }
+}
+
+std::string CsvTime(const std::optional<WallTime>& t) {
+  return t ? IsoTime(*t) : std::string();
+}
+
 std::string Distance(const Reading& r) {
   JsonObject o;
-  AddNumber(o, "feet", r.distanceFeet);
+  AddNumber(o, "feet", DistanceFeet(r));
   AddNumber(o, "value", r.distance);
-  o.add("unit", r.unit);
+  o.add("unit", UnitName(r.unitCode));
   o.add("unit_code", r.unitCode);
-  o.add("text", r.distanceText);
+  o.add("text", DistanceLabel(r));
   return o.str();
 }
 
@@ -83,11 +96,16 @@ std::string RangePoint(float value, int units) {
 std::string ReadingJson(const Reading& r) {
   JsonObject o;
   o.add("tank", r.tankId);
+  o.add("stream", r.stream);
   o.add("seq", r.sequence);
   o.add("time", IsoTime(r.time));
+  o.add("quality", QualityName(r.quality));
+  if (r.quality != Quality::Good) o.add("quality_reason", r.qualityReason);
   o.addRaw("distance", Distance(r));
+  AddTime(o, "distance_time", r.distanceTime);
   AddNumber(o, "current_ma", r.currentMa);
   AddNumber(o, "percent", r.percent);
+  AddTime(o, "current_time", r.currentTime);
   o.addRaw("alarms", Alarms(r));
   o.addRaw("status", Status(r));
   return o.str();
@@ -101,17 +119,18 @@ std::string ResentJson(const std::string& readingJson) {
 std::string ReadingCsvHeader() {
   return "time,tank,seq,distance_ft,distance,unit,distance_text,current_ma,percent,"
          "loss_of_echo,noise,echo_timeout,temperature_sensor_failed,current_fixed,"
-         "current_saturated,status,response_code,device_status";
+         "current_saturated,status,response_code,device_status,stream,distance_time,current_time,"
+         "quality,quality_reason";
 }
 
 std::string ReadingCsvRow(const Reading& r) {
   std::string row = IsoTime(r.time);
   row += "," + std::to_string(r.tankId);
   row += "," + std::to_string(r.sequence);
-  row += "," + CsvNumber(r.distanceFeet);
+  row += "," + CsvNumber(DistanceFeet(r));
   row += "," + CsvNumber(r.distance);
-  row += "," + CsvField(r.unit);
-  row += "," + CsvField(r.distanceText);
+  row += "," + CsvField(UnitName(r.unitCode));
+  row += "," + CsvField(DistanceLabel(r));
   row += "," + CsvNumber(r.currentMa);
   row += "," + CsvNumber(r.percent);
   for (const bool flag : {r.lossOfEcho, r.noise, r.echoTimeOut, r.temperatureSensorFailed,
@@ -122,6 +141,12 @@ std::string ReadingCsvRow(const Reading& r) {
   row += "," + CsvField(r.status);
   row += "," + std::to_string(r.responseCode);
   row += "," + std::to_string(r.deviceStatus);
+  row += "," + CsvField(r.stream);
+  row += "," + CsvTime(r.distanceTime);
+  row += "," + CsvTime(r.currentTime);
+  row += ",";
+  row += QualityName(r.quality);
+  row += "," + CsvField(r.qualityReason);
   return row;
 }
 
@@ -136,10 +161,10 @@ std::string TankIdentityJson(THART_Base& h, int tankId) {
   o.add("hardware_revision", h.Get_HardwareRevision());
   o.add("model", ModelName(ChooseModel(h).model));
   o.add("description", h.Sensor_Description());
-  o.add("tag", h.Get_Tag());
-  o.add("long_tag", h.Get_LongTag());
-  o.add("descriptor", h.Get_Descriptor());
-  o.add("message", h.Get_Message());
+  o.add("tag", SensorText(h.Get_Tag()));
+  o.add("long_tag", SensorText(h.Get_LongTag()));
+  o.add("descriptor", SensorText(h.Get_Descriptor()));
+  o.add("message", SensorText(h.Get_Message()));
   o.add("polling_address", h.Get_SensorPollingAddress());
   return o.str();
 }

@@ -6,8 +6,8 @@
 
 namespace tv {
 
-// What a tank's link is doing, as the state topic names it.
-enum class TankState { Loading, Polling, NoResponse, PortError };
+// What a tank's link is doing, as the state topic names it; offline once the service stops.
+enum class TankState { Loading, Polling, NoResponse, PortError, Offline };
 std::string_view TankStateName(TankState state);
 
 // Where numbered readings go once they have left the tank: the CSV history, the GUI's trend, the

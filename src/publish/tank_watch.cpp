@@ -3,23 +3,34 @@
 #include "event/event_chain.h"
 #include "hart/hart_base.h"
 #include "publish/reading_format.h"
+#include "tank/display_text.h"
 #include "tank/tank_controller.h"
 
 namespace tv {
 struct TankWatch::Impl {
-  Impl(TankController& t, Listener& l, WallClock c) : tank(t), listener(l), clock(std::move(c)) {}
+  Impl(TankController& t, Listener& l, WallClock c)
+      : tank(t),
+        listener(l),
+        clock(std::move(c)),
+        // Watched from the middle of polling: the session the tank has chosen already.
+        chosen(tank.Get_SensorType() != 0 || tank.Get_Device_Queried()) {}
 
   TankController& tank;
   Listener& listener;
   WallClock clock;
 
   bool chosen = false;
-  bool distanceRead = false;
-  bool currentRead = false;
+  // When commands 1 and 2 were last answered since the watch began.
+  std::optional<WallTime> distanceTime;
+  std::optional<WallTime> currentTime;
   bool fresh = false;
   bool answered = true;
   int misses = 0;
-  bool portError = false;
+  // The port is lost (or the line broken) until it says it is back ...
+  bool portDown = false;
+  // ... and it stays an error until the sensor answers through it again.
+  bool reopened = false;
+  std::string portText;
   TankState shown = TankState::Loading;
   bool stateSaid = false;
   std::string identity;
@@ -30,14 +41,15 @@ struct TankWatch::Impl {
     return chosen && (tank.Get_SensorType() == 0 || tank.Get_Allow_Direct_Edit());
   }
 
-  TankState Current() const {
-    if (portError) return TankState::PortError;
+  TankState StateNow() const {
+    if (portDown) return TankState::PortError;
     if (misses >= kMissesForNoResponse) return TankState::NoResponse;
+    if (reopened) return TankState::PortError;
     return Loaded() ? TankState::Polling : TankState::Loading;
   }
 
   void Update() {
-    const TankState now = Current();
+    const TankState now = StateNow();
     if (stateSaid && now == shown) return;
     shown = now;
     stateSaid = true;
@@ -47,28 +59,52 @@ struct TankWatch::Impl {
   void Start() {
     // A restart keeps the model in place; a generic session is chosen again.
     chosen = tank.Get_SensorType() != 0;
-    distanceRead = currentRead = fresh = false;
+    distanceTime.reset();
+    currentTime.reset();
+    fresh = false;
     answered = true;
     misses = 0;
     Update();
+  }
+
+  Reading Take() const {
+    return TakeReading(tank.Get_HART(), tank.Get_TankID(), clock(), distanceTime, currentTime);
   }
 
   void Sent() {
     if (!answered) ++misses;
     answered = false;
     Update();
+    // No answer: the last values go out again, marked stale, so a historian sees the gap.
+    if (shown == TankState::NoResponse || shown == TankState::PortError) {
+      Reading r = Take();
+      r.quality = Quality::Stale;
+      r.qualityReason = shown == TankState::NoResponse ? "no response from the sensor"
+                                                       : "port error: " + portText;
+      listener.tankReading(std::move(r));
+    }
   }
 
   void ReplyShown() {
     answered = true;
     misses = 0;
+    reopened = false;
     if (fresh && Loaded()) {
       fresh = false;
-      listener.tankReading(
-          TakeReading(tank.Get_HART(), tank.Get_TankID(), clock(), distanceRead, currentRead));
+      listener.tankReading(Take());
     }
     if (Loaded()) Describe();
     Update();
+  }
+
+  void DistanceRead() {
+    distanceTime = clock();
+    fresh = true;
+  }
+
+  void CurrentRead() {
+    currentTime = clock();
+    fresh = true;
   }
 
   // The identity and settings, passed on when they differ from what was passed last.
@@ -86,10 +122,19 @@ struct TankWatch::Impl {
     }
   }
 
-  void PortState(int panel) {
+  void PortState(int panel, const std::string& text) {
     // 5: the port's state in red (lost, or a line break); 6: back to normal.
-    if (panel == 5) portError = true;
-    if (panel == 6) portError = false;
+    if (panel == 5) {
+      portDown = true;
+      reopened = false;
+      portText = SensorText(text);
+    } else if (panel == 6 && portDown) {
+      portDown = false;
+      reopened = true;
+      // What went unanswered while the port was gone was never heard by a sensor.
+      misses = 0;
+      answered = true;
+    }
     if (panel == 5 || panel == 6) Update();
   }
 };
@@ -101,13 +146,13 @@ TankWatch::TankWatch(TankController& tank, Listener& listener, WallClock clock)
     w.chosen = true;
     w.Update();
   });
-  ChainHandler(tank.onPVDistance, impl_, [](Impl& w) { w.distanceRead = w.fresh = true; });
-  ChainHandler(tank.onPVCurrent, impl_, [](Impl& w) { w.currentRead = w.fresh = true; });
-  ChainHandler(tank.onPVPercentOfRange, impl_, [](Impl& w) { w.currentRead = w.fresh = true; });
+  ChainHandler(tank.onPVDistance, impl_, [](Impl& w) { w.DistanceRead(); });
+  ChainHandler(tank.onPVCurrent, impl_, [](Impl& w) { w.CurrentRead(); });
+  ChainHandler(tank.onPVPercentOfRange, impl_, [](Impl& w) { w.CurrentRead(); });
   ChainHandler(tank.onSendLamp, impl_, [](Impl& w) { w.Sent(); });
   ChainHandler(tank.onReplyShown, impl_, [](Impl& w) { w.ReplyShown(); });
   ChainHandler(tank.onStatusPanel, impl_,
-               [](Impl& w, int panel, const std::string&) { w.PortState(panel); });
+               [](Impl& w, int panel, const std::string& text) { w.PortState(panel, text); });
 }
 
 TankWatch::~TankWatch() = default;

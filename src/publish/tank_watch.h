@@ -12,9 +12,11 @@ namespace tv {
 class TankController;
 
 // Listens to one tank's controller beside its view (the panel or the service's log): the
-// readings once the sensor is loaded, one per reply to command 1 or 2, what the link is doing,
-// and the sensor's identity and settings whenever they change. The controller's own handlers
-// keep running first.
+// readings once the sensor is loaded, one per reply to command 1 or 2, each value with the time
+// its reply came; what the link is doing; and the sensor's identity and settings whenever they
+// change. While the sensor does not answer (or its port is gone), every request that goes out
+// unanswered gives the last values again, marked stale. A watch may begin while the tank polls.
+// The controller's own handlers keep running first.
 class TankWatch {
  public:
   // Three requests in a row without any answer: the sensor counts as not responding.

@@ -1,6 +1,7 @@
 #include "store/kept_aside.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "store/store_error.h"
 #include "store/table_file.h"
@@ -9,10 +10,22 @@ namespace tv {
 namespace fs = std::filesystem;
 namespace {
 
+// What SQLite keeps beside a database file: its rollback journal, or its write-ahead log and
+// that log's index. They go wherever the file goes.
+std::vector<fs::path> Companions(const fs::path& file) {
+  fs::path wal = file, shm = file;
+  wal += "-wal";
+  shm += "-shm";
+  return {JournalOf(file), wal, shm};
+}
+
 bool Taken(const fs::path& name) {
   std::error_code ec;
-  return fs::exists(fs::symlink_status(name, ec)) ||
-         fs::exists(fs::symlink_status(JournalOf(name), ec));
+  if (fs::exists(fs::symlink_status(name, ec))) return true;
+  for (const fs::path& companion : Companions(name)) {
+    if (fs::exists(fs::symlink_status(companion, ec))) return true;
+  }
+  return false;
 }
 
 fs::path FreeName(const fs::path& file, TDateTime now) {
@@ -44,11 +57,12 @@ fs::path KeepAside(const fs::path& file, TDateTime now) {
     throw StoreError(file.filename().string() +
                      " cannot be read and could not be moved aside: " + ec.message());
   }
-  const fs::path journal = JournalOf(file);
-  if (fs::exists(fs::symlink_status(journal, ec))) {
-    fs::rename(journal, JournalOf(target), ec);
+  const std::vector<fs::path> from = Companions(file), to = Companions(target);
+  for (std::size_t i = 0; i < from.size(); ++i) {
+    if (!fs::exists(fs::symlink_status(from[i], ec))) continue;
+    fs::rename(from[i], to[i], ec);
     if (ec) {
-      throw StoreError("Could not move " + journal.filename().string() + " aside: " + ec.message());
+      throw StoreError("Could not move " + from[i].filename().string() + " aside: " + ec.message());
     }
   }
   return target;

@@ -1,5 +1,7 @@
 #include "store/schema.h"
 
+#include "store/sqlite_handle.h"
+
 namespace tv {
 
 const char* SqlType(FieldKind kind) {
@@ -15,6 +17,18 @@ const char* SqlType(FieldKind kind) {
       return "TEXT";
   }
   return "";
+}
+
+std::vector<ColumnDecl> DeclaredColumns(SqliteConnection& db, const char* table) {
+  SqliteStatement statement = db.Prepare(
+      "SELECT p.name, upper(p.type) FROM sqlite_schema AS s, pragma_table_info(s.name) AS p "
+      "WHERE s.type = 'table' AND s.name = ?1 ORDER BY p.cid");
+  statement.BindText(1, table);
+  std::vector<ColumnDecl> columns;
+  while (statement.Step()) {
+    columns.push_back({std::string(statement.ColumnText(0)), std::string(statement.ColumnText(1))});
+  }
+  return columns;
 }
 
 std::vector<ColumnDecl> ConfigurationColumns() {

@@ -159,6 +159,12 @@ void AppendColumns(std::span<const FieldDef<R>> fields, std::vector<ColumnDecl>&
     out.push_back({f.Name, SqlType(f.Kind)});
 }
 
+class SqliteConnection;
+
+// The columns a table of the file declares, in order, types upper-cased; none when the file has
+// no such table.
+std::vector<ColumnDecl> DeclaredColumns(SqliteConnection& db, const char* table);
+
 std::vector<ColumnDecl> ConfigurationColumns();
 std::vector<ColumnDecl> DeviceColumns();
 

@@ -79,6 +79,10 @@ class SqliteConnection {
 // The error SQLite holds for `db` after `rc`, with the system's reason where the disk is at fault.
 SqliteError MakeSqliteError(sqlite3* db, int rc);
 
+// Failures that mean the file's content is not a table we can use, rather than a file we may
+// not touch at the moment (in use, no permission, a full disk).
+bool IsDamage(const SqliteError& e);
+
 // BEGIN IMMEDIATE ... COMMIT; rolled back when left without Commit.
 class SqliteTransaction {
  public:

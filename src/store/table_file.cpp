@@ -16,34 +16,6 @@ namespace tv {
 namespace fs = std::filesystem;
 namespace {
 
-// Failures that mean the file's content is not a table we can use, rather than a file we may
-// not touch at the moment.
-bool IsDamage(const SqliteError& e) {
-  switch (e.Primary()) {
-    case SQLITE_NOTADB:
-    case SQLITE_CORRUPT:
-    case SQLITE_ERROR:
-    case SQLITE_FORMAT:
-    case SQLITE_MISMATCH:
-    case SQLITE_RANGE:
-      return true;
-    default:
-      return false;
-  }
-}
-
-std::vector<ColumnDecl> DeclaredColumns(SqliteConnection& db, const char* table) {
-  SqliteStatement statement = db.Prepare(
-      "SELECT p.name, upper(p.type) FROM sqlite_schema AS s, pragma_table_info(s.name) AS p "
-      "WHERE s.type = 'table' AND s.name = ?1 ORDER BY p.cid");
-  statement.BindText(1, table);
-  std::vector<ColumnDecl> columns;
-  while (statement.Step()) {
-    columns.push_back({std::string(statement.ColumnText(0)), std::string(statement.ColumnText(1))});
-  }
-  return columns;
-}
-
 template <class Row>
 FileContent<Row> Damaged(std::string reason) {
   return {FileState::Damaged, std::move(reason), {}};

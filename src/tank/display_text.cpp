@@ -51,6 +51,13 @@ std::string LevelText(bool nan, float percent) {
   return "Level: " + FormatNumber(percent, 0) + " %";
 }
 
+std::string SensorText(const std::string& bytes) {
+  const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+  const auto from = std::find_if_not(bytes.begin(), bytes.end(), blank);
+  const auto to = std::find_if_not(bytes.rbegin(), std::make_reverse_iterator(from), blank).base();
+  return std::string(from, to);
+}
+
 int LevelBar(bool nan, float percent) {
   if (nan || !std::isfinite(percent)) return 0;
   // The meter shows 0..100; a level beyond the range stays at its end.

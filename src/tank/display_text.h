@@ -27,6 +27,10 @@ std::string LevelText(bool nan, float percent);
 // The tank bar: the percent rounded halves to even within 0..100, 0 without a reading.
 int LevelBar(bool nan, float percent);
 
+// A text of the sensor (tag, descriptor, message, long tag) without the blanks, zero bytes and
+// other control bytes around it, as the panel and the dialogs show it.
+std::string SensorText(const std::string& bytes);
+
 struct TankLimitTexts {
   std::string top;
   std::string bottom;

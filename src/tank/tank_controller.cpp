@@ -149,6 +149,8 @@ void TankController::Start_Communication() {
   FStartup_Mode = false;
   FStartup_command_Count = 0;
   FNo_Responses = 0;
+  FAnswered = true;
+  FIdentified = false;
   FConfirm_Identity = false;
   FLast_Reading_Ms = -1;
   FReadings_Stale = false;

@@ -116,6 +116,8 @@ class TankController : public TankEvents {
   void Event_TimerTimer();
   void Polling_Turn();
   void Ask_Identity_After_Silence();
+  void No_Response();
+  void Reply_Taken();
   void Reading_Shown();
   void Report_Reading_Age();
   bool On_Shared_Line() const;
@@ -190,6 +192,11 @@ class TankController : public TankEvents {
   bool FCommand3_Refused = false;
   std::int64_t FLast_Answer_Ms = 0;
   int FNo_Responses = 0;
+  // A reply has been taken since the last request went out (a second identity read after the
+  // model took over is no missed answer).
+  bool FAnswered = true;
+  // A sensor has answered the identity request since the start.
+  bool FIdentified = false;
   // The identity was asked again after a silence: its answer says whether the same sensor is
   // still there.
   bool FConfirm_Identity = false;

@@ -60,6 +60,9 @@ struct TankEvents {
 
   // Every identity reply, after the controller has handled it.
   std::function<void()> onIdentity;
+  // No sensor has answered the identity request at this polling address for a few requests in
+  // a row since the start (a wrong address, or nothing on the line).
+  std::function<void(int AAddress)> onNoSensor;
   // Another sensor answers where the loaded one did (found when the link came back after a
   // silence): it is being loaded from scratch. The text says which.
   std::function<void(const std::string& AText)> onSensorReplaced;

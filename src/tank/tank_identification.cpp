@@ -34,7 +34,10 @@ void TankController::Connect_Plain_Events() {
   };
   h.On_Command_48_Reply = [this] { Raise(onAdditionalStatus); };
   h.On_Command_3_Reply = [this] { Display_Command3_Readings(); };
-  h.On_StatusError_MainForm = [this] { Check_Command3_Refused(); };
+  h.On_StatusError_MainForm = [this] {
+    Reply_Taken();
+    Check_Command3_Refused();
+  };
 }
 
 void TankController::Connect_HART_Events() {
@@ -42,6 +45,7 @@ void TankController::Connect_HART_Events() {
   THART_Base& h = *FHART;
   h.On_Command_15_Update = [this] { Raise(onTankLimits); };
   h.On_StatusError_MainForm = [this] {
+    Reply_Taken();
     Check_Command3_Refused();
     Raise(onHARTStatus);
   };
@@ -63,6 +67,8 @@ void TankController::Connect_Startup_Check() {
 // Runs inside the session's reply handling: the session may only be replaced later, from the
 // timer.
 void TankController::On_Command_0() {
+  FIdentified = true;
+  Reply_Taken();
   if (FConfirm_Identity) return Check_Identity();
   if (Is_Loaded_Sensor()) {
     // The sensor whose model is in place (its own identity read, or a new start): only the

@@ -39,11 +39,10 @@ void TankController::Polling_Turn() {
   } else {
     FHART->Set_Calibration(false);
     Ask_Identity_After_Silence();
+    const bool unanswered = !FAnswered;
+    FAnswered = false;
     FHART->Send_Next_Queued_Command();
-    if (FHART->LastCommand_repeated()) {
-      Raise(onLastStatus, kNoResponse);
-      ++FNo_Responses;
-    }
+    if (FHART->LastCommand_repeated() && unanswered) No_Response();
   }
   Report_Reading_Age();
   // Fast, the next request waits for the answer and the gap after it; the tick is its time-out.
@@ -59,6 +58,18 @@ void TankController::Ask_Identity_After_Silence() {
     return;
   FConfirm_Identity = true;
   FQueue.AddCommandRec(FTankID, 0);
+}
+
+void TankController::No_Response() {
+  Raise(onLastStatus, kNoResponse);
+  ++FNo_Responses;
+  if (!FIdentified && FNo_Responses == kNoResponsesBeforeIdentify)
+    Raise(onNoSensor, FHART->Get_SensorPollingAddress());
+}
+
+// Every reply the session took (its response status decoded).
+void TankController::Reply_Taken() {
+  FAnswered = true;
 }
 
 void TankController::Reading_Shown() {

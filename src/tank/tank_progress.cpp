@@ -48,8 +48,9 @@ void TankController::End_Loading_Display() {
   Raise(onLoadingVisible, false);
   Reload_Sensor_Type();
   FAllow_Direct_Edit = true;
-  if (!FSingleTank) return;
+  // The tools it offers, for edit mode chosen by the panel itself or by the operator.
   FHART->Select_Device_Menu_Functionality();
+  if (!FSingleTank) return;
   Raise(onEditModeRequest, true);
   if (!FEditMode) cbEditTankSettingsClick(true);
 }

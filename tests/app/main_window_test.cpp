@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
@@ -14,6 +16,7 @@
 #include "comm/ui/comm_channel_selection.h"
 #include "hart/hart_base.h"
 #include "store/device_rows.h"
+#include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
 #include "ui_fixture.h"
 
@@ -199,7 +202,9 @@ TEST(MainWindow, CommandWithoutItsDialogStaysDisabled) {
   EXPECT_TRUE(main.Command_Action(ToolCommand::Antenna)->isEnabled());
 }
 
-TEST(MainWindow, ThreeTanksEachOnItsOwnRowInColumnsOfTwo) {
+// Panels in reading order, filling the window and growing with it; none is edited until the
+// operator picks one.
+TEST(MainWindow, ThreeTanksInReadingOrderFillingTheWindow) {
   UiFixture f({Radar(), Ultrasonic(), Radar()});
   Window w(f);
   const auto& frames = w.main.TankFrames();
@@ -207,12 +212,25 @@ TEST(MainWindow, ThreeTanksEachOnItsOwnRowInColumnsOfTwo) {
   EXPECT_EQ(w.main.Get_Configuration().TankCount, 2);
   // Every tank opens its own port.
   EXPECT_EQ(f.opened, (std::vector<int>{1, 2, 3}));
-  const int h0 = frames[0]->height();
-  EXPECT_EQ(h0, TTankFrame::kHeight);
-  EXPECT_EQ(frames[0]->pos(), QPoint(0, 1));
-  EXPECT_EQ(frames[1]->pos(), QPoint(0, h0 + 1));
-  EXPECT_EQ(frames[2]->pos(), QPoint(592, 1));
-  EXPECT_EQ(frames[0]->width(), 592);
+  w.main.resize(1280, 1024);
+  w.main.show();
+  QApplication::processEvents();
+  EXPECT_EQ(frames[0]->y(), frames[1]->y());
+  EXPECT_LT(frames[0]->x(), frames[1]->x());
+  EXPECT_EQ(frames[2]->x(), frames[0]->x());
+  EXPECT_GT(frames[2]->y(), frames[0]->y());
+  const int roomy = frames[0]->width();
+  EXPECT_GT(roomy, TTankFrame::kWidth);
+  EXPECT_NEAR(frames[0]->width() + frames[1]->width(), w.main.centralWidget()->width(), 12);
+  // Bigger window, bigger panels and readings; the smallest size still holds.
+  const double readingPoints = frames[0]->edPV->font().pointSizeF();
+  w.main.resize(1920, 1080);
+  QApplication::processEvents();
+  EXPECT_GT(frames[0]->width(), roomy);
+  EXPECT_GT(frames[0]->edPV->font().pointSizeF(), readingPoints);
+  w.main.resize(400, 300);
+  QApplication::processEvents();
+  EXPECT_EQ(frames[0]->width(), TTankFrame::kWidth);
   for (const TTankFrame* t : frames)
     EXPECT_FALSE(t->SingleTank_Mode());
 
@@ -224,6 +242,43 @@ TEST(MainWindow, ThreeTanksEachOnItsOwnRowInColumnsOfTwo) {
   EXPECT_FALSE(w.AnyToolbarEnabled());
   EXPECT_TRUE(frames[1]->lblSensor_Type->text().contains("Ultrasonic"));
   EXPECT_TRUE(frames[2]->lblSensor_Type->text().contains("Radar"));
+}
+
+// With several tanks the operator picks the tank to edit with its box, once it has loaded; one
+// tank at a time; the toolbar says which, and the tools work on it.
+TEST(MainWindow, TheOperatorPicksTheTankToEdit) {
+  UiFixture f({Radar(), Ultrasonic()});
+  Window w(f);
+  const auto& frames = w.main.TankFrames();
+  for (const TTankFrame* t : frames)
+    EXPECT_FALSE(t->cbEditTankSettings->isEnabled());
+  w.main.cmdStartDataLinkClick();
+  EXPECT_TRUE(w.main.lblEditTarget->text().contains("Edit Tank Settings"));
+  ASSERT_TRUE(w.LoadAll());
+  for (const TTankFrame* t : frames)
+    EXPECT_TRUE(t->cbEditTankSettings->isEnabled());
+
+  frames[1]->cbEditTankSettings->click();
+  EXPECT_EQ(w.main.Edit_Frame(), frames[1]);
+  EXPECT_EQ(w.main.lblEditTarget->text(), "Tools for: " + frames[1]->Caption());
+  EXPECT_TRUE(w.main.Command_Action(ToolCommand::Damping)->isEnabled());
+  // The ultrasonic's own entries.
+  EXPECT_TRUE(w.main.Command_Action(ToolCommand::SolidLiquid)->isVisible());
+  w.main.Command_Action(ToolCommand::Damping)->trigger();
+  EXPECT_EQ(w.ran, std::vector<ToolCommand>{ToolCommand::Damping});
+
+  frames[0]->cbEditTankSettings->click();
+  EXPECT_EQ(w.main.Edit_Frame(), frames[0]);
+  EXPECT_FALSE(frames[1]->cbEditTankSettings->isChecked());
+  EXPECT_FALSE(frames[1]->EditMode());
+  EXPECT_FALSE(w.main.Command_Action(ToolCommand::SolidLiquid)->isVisible());
+
+  frames[0]->cbEditTankSettings->click();
+  EXPECT_EQ(w.main.Edit_Frame(), nullptr);
+  EXPECT_FALSE(w.AnyToolbarEnabled());
+  w.main.cmdStopDataLinkClick();
+  for (const TTankFrame* t : frames)
+    EXPECT_FALSE(t->cbEditTankSettings->isEnabled());
 }
 
 // A conf.dat kept from an installation of three tanks beside a new one-row tank.dat (its old one

@@ -78,9 +78,9 @@ TEST(PanelRepaint, AReplyRepaintsWhatItChangedAndLampsGoingOutRepaintTheLamps) {
   EXPECT_GE(lampsAlone, 3);
 }
 
-// A distance whose units take a second line gets it (and gives it back), though the readings
-// otherwise keep their places.
-TEST(PanelRepaint, ADistanceThatWrapsGetsItsSecondLine) {
+// A distance keeps to one line in every unit: never wrapped onto a second line nor cut off (a
+// text too long for its place is drawn smaller), so its place never changes.
+TEST(PanelRepaint, ADistanceKeepsToOneLineInEveryUnit) {
   UiFixture f({Radar()});
   f.store->Get_First_Device();
   TTankFrame frame(f.store->Get_Tank(), f.store->Get_Device(), 0, f.Context());
@@ -90,16 +90,19 @@ TEST(PanelRepaint, ADistanceThatWrapsGetsItsSecondLine) {
   const int oneLine = frame.edCurrent->height();
   ASSERT_EQ(frame.edPV->height(), oneLine);
 
-  f.sensors[1]->record().pvUnit = 45;  // metres and centimetres
-  ASSERT_TRUE(f.RunUntil([&] { return frame.edPV->text().contains("Centimeters"); }, 5));
-  QApplication::processEvents();
-  EXPECT_GT(frame.edPV->height(), oneLine) << frame.edPV->text().toStdString();
-  EXPECT_EQ(frame.edPV->height(), frame.edPV->heightForWidth(frame.edPV->width()));
-
-  f.sensors[1]->record().pvUnit = 47;  // inches alone
-  ASSERT_TRUE(f.RunUntil([&] { return !frame.edPV->text().contains("Meters"); }, 5));
-  QApplication::processEvents();
-  EXPECT_EQ(frame.edPV->height(), oneLine) << frame.edPV->text().toStdString();
+  const std::pair<std::uint8_t, const char*> units[] = {
+      {45, "Meters"}, {48, "Centimeters"}, {47, "Inches"}, {44, "Feet"}};
+  for (const auto& [code, name] : units) {
+    SCOPED_TRACE(name);
+    f.sensors[1]->record().pvUnit = code;
+    ASSERT_TRUE(f.RunUntil([&] { return frame.edPV->text().contains(name); }, 5));
+    QApplication::processEvents();
+    EXPECT_EQ(frame.edPV->height(), oneLine) << frame.edPV->text().toStdString();
+    EXPECT_FALSE(frame.edPV->wordWrap());
+    EXPECT_LE(QFontMetrics(frame.edPV->font()).horizontalAdvance(frame.edPV->text()),
+              frame.edPV->contentsRect().width())
+        << frame.edPV->text().toStdString();
+  }
 }
 
 // A new level repaints the band between the old and the new surface and the percent label, not

@@ -56,6 +56,7 @@ struct Published {
       dialog.edUser->setText(p.user);
       dialog.edPassword->setText(password);
       dialog.edPrefix->setText(p.topicPrefix);
+      dialog.cbCsv->setChecked(p.csvEnabled);
       dialog.edCsvFolder->setText(p.csvFolder);
       dialog.accept();
       return dialog.result();
@@ -89,9 +90,12 @@ TEST(GuiPublishing, TheMenuEntryStandsAboveExitAndStartsOff) {
 TEST(GuiPublishing, SettingsAreKeptAndThePasswordIsNever) {
   UiFixture f({Radar()});
   const std::string password = "typed-s3cret";
-  PublishingSettings chosen{true, QStringLiteral("mqtt://127.0.0.1:18830"), QStringLiteral("plant"),
+  PublishingSettings chosen{true,
+                            QStringLiteral("mqtt://127.0.0.1:18830"),
+                            QStringLiteral("plant"),
                             QStringLiteral("plant/north"),
-                            QString::fromStdString((f.dir / "history").string())};
+                            QString::fromStdString((f.dir / "history").string()),
+                            true};
   {
     Published w(f);
     auto publishing = w.Make();
@@ -116,6 +120,7 @@ TEST(GuiPublishing, SettingsAreKeptAndThePasswordIsNever) {
   EXPECT_EQ(kept.user, chosen.user);
   EXPECT_EQ(kept.topicPrefix, chosen.topicPrefix);
   EXPECT_EQ(kept.csvFolder, chosen.csvFolder);
+  EXPECT_TRUE(kept.csvEnabled);
   ASSERT_NE(publishing->Current(), nullptr);
   EXPECT_TRUE(again.options.password.empty());
 }
@@ -130,11 +135,17 @@ TEST(GuiPublishing, TheDialogTakesOnlySettingsThatCanBeUsed) {
   Published w(f);
   auto publishing = w.Make();
   const DialogCase cases[] = {
-      {{true, {}, {}, {}, {}}, "Give a broker URL, a CSV folder, or both."},
+      {{true, {}, {}, {}, {}}, "Give a broker URL to publish to."},
       {{true, QStringLiteral("tcp://broker"), {}, {}, {}}, "The broker URL must begin with"},
-      {{true, QStringLiteral("mqtt://b"), {}, QStringLiteral("a/+/b"), {}}, "The topic prefix"},
+      {{true, QStringLiteral("mqtt://b"), {}, QStringLiteral("a/+/b"), {}},
+       "The topic prefix must not hold the wildcards + or #."},
+      {{true, QStringLiteral("mqtt://b"), {}, QStringLiteral("$SYS/x"), {}},
+       "The topic prefix must not begin with $"},
+      {{true, QStringLiteral("mqtt://b"), {}, QStringLiteral("a\tb"), {}},
+       "The topic prefix must not hold control characters"},
+      {{false, {}, {}, {}, {}, true}, "Give a folder for the CSV history."},
       {{false, QStringLiteral("nonsense"), {}, {}, {}}, nullptr},
-      {{true, {}, {}, {}, QStringLiteral("history")}, nullptr},
+      {{false, QStringLiteral("nonsense"), {}, {}, QStringLiteral("history"), true}, nullptr},
   };
   for (const DialogCase& c : cases) {
     PublishingDialog dialog;
@@ -166,7 +177,8 @@ TEST(GuiPublishing, ThePanelsReadingsArePublishedAndTheIndicatorFollows) {
   w.main.cmdStartDataLinkClick();
   ASSERT_TRUE(f.RunUntil([&] { return !w.link->readings().empty(); }));
   w.link->ackAll();
-  EXPECT_NE(w.link->readings().back().find("\"tank\":0,\"seq\":1,"), std::string::npos);
+  EXPECT_NE(w.link->readings().back().find("\"tank\":0,\"stream\":\""), std::string::npos);
+  EXPECT_NE(w.link->readings().back().find("\"seq\":1,"), std::string::npos);
   EXPECT_EQ(publishing->lblPublishing->text(), QStringLiteral("MQTT connected"));
 
   w.link->drop();
@@ -176,6 +188,52 @@ TEST(GuiPublishing, ThePanelsReadingsArePublishedAndTheIndicatorFollows) {
   EXPECT_TRUE(text.startsWith(QStringLiteral("MQTT error, backlog "))) << text.toStdString();
   EXPECT_NE(text, QStringLiteral("MQTT error, backlog 0"));
   EXPECT_EQ(publishing->lblPublishing->toolTip(), QStringLiteral("Connection refused"));
+}
+
+// A relative folder is taken as the full path it names now, and shown as such.
+TEST(GuiPublishing, ARelativeCsvFolderIsShownAsTheFullPathItBecomes) {
+  UiFixture f({Radar()});
+  Published w(f);
+  PublishingDialog dialog;
+  dialog.Set_Settings({false, {}, {}, {}, QStringLiteral("history"), true}, false);
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  const QString full =
+      QString::fromStdString((std::filesystem::current_path() / "history").string());
+  EXPECT_EQ(dialog.edCsvFolder->text(), full);
+  EXPECT_EQ(dialog.Get_Settings().csvFolder, full);
+}
+
+// Switched on while the tanks poll, publishing takes the next reading: no Stop and Start of the
+// data link, and the tank's state is polling, not the loading of a start it never saw. Switched
+// off, nothing more goes, and the indicator and its tooltip no longer speak of the broker.
+TEST(GuiPublishing, SwitchedOnOrOffWhileTheTanksPollItTakesEffectAtTheNextReading) {
+  UiFixture f({Radar()});
+  Published w(f);
+  auto publishing = w.Make();
+  w.main.cmdStartDataLinkClick();
+  f.scheduler.advance(30'000);
+  f.driver = w.Fill({true, QStringLiteral("mqtt://127.0.0.1"), {}, QStringLiteral("gui"), {}}, {});
+  publishing->Open_Dialog();
+  ASSERT_NE(w.link, nullptr);
+  w.link->accept();
+  f.scheduler.advance(1'500);
+  w.link->ackAll();
+  EXPECT_GE(w.link->readings().size(), 1u);
+  std::string state;
+  for (const auto& m : w.link->sent) {
+    if (m.topic == "gui/0/state") state = m.payload;
+  }
+  EXPECT_EQ(state, "polling");
+
+  // Off: the publishing and its link are gone with the next reading still to come.
+  f.driver = w.Fill({false, QStringLiteral("mqtt://127.0.0.1"), {}, QStringLiteral("gui"), {}}, {});
+  publishing->Open_Dialog();
+  EXPECT_EQ(publishing->Current(), nullptr);
+  f.scheduler.advance(5'000);
+  EXPECT_EQ(publishing->lblPublishing->text(), QStringLiteral("Publishing off"));
+  EXPECT_FALSE(publishing->lblPublishing->toolTip().contains(QStringLiteral("broker")))
+      << publishing->lblPublishing->toolTip().toStdString();
 }
 
 TEST(GuiPublishing, IndicatorTexts) {

@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <set>
 #include <vector>
 
 #include "comm/ui/comm_channel_selection.h"
@@ -26,6 +27,9 @@
 
 namespace tv::test {
 namespace {
+
+// Every dialog the panel opens names its tank in the title.
+const QString kForTank0 = QStringLiteral(" \u2014 Tank 0");
 
 std::unique_ptr<TTankFrame> SinglePanel(UiFixture& f) {
   f.store->Get_First_Device();
@@ -67,7 +71,7 @@ TEST(TankFrame, RadarLoadsWithProgressThenShowsReadingsAndEntersEditMode) {
   EXPECT_EQ(frame->lblOperation->text(), "Reading Device Data...");
   EXPECT_FALSE(frame->FLoading_ProgressBar->isHidden());
   EXPECT_EQ(frame->lblProgress->text(), "Loading Probe Data ");
-  EXPECT_EQ(frame->edPV->text(), "Distance to target: No Echo");
+  EXPECT_EQ(frame->edPV->text(), "Distance to target: Identifying\u2026");
 
   ASSERT_TRUE(f.RunUntil([&] { return frame->FLoading_ProgressBar->value() == 100; }));
   EXPECT_EQ(frame->lblProgress->text(), "Probe Data Loaded ");
@@ -216,7 +220,7 @@ TEST(TankFrame, PollingAddressIsAppliedSavedAndUsed) {
     return dialog.result();
   };
   frame->pnlStatus3Click();
-  EXPECT_EQ(f.modalTitles, std::vector<QString>{"Device Polling Address"});
+  EXPECT_EQ(f.modalTitles, std::vector<QString>{"Device Polling Address" + kForTank0});
   EXPECT_EQ(frame->pnlStatus3->text(), "Polling Address: 7");
   EXPECT_EQ(frame->HART().Get_SensorPollingAddress(), 7);
   EXPECT_EQ(f.Messages(),
@@ -271,10 +275,87 @@ TEST(TankFrame, FindSensorsPicksTheAddressOfASensorOnTheLine) {
     return address.result();
   };
   frame->pnlStatus3Click();
-  EXPECT_EQ(f.modalTitles, (std::vector<QString>{"Device Polling Address", "Find Sensors"}));
+  EXPECT_EQ(f.modalTitles, (std::vector<QString>{"Device Polling Address" + kForTank0,
+                                                 "Find Sensors" + kForTank0}));
   EXPECT_EQ(rows, QStringList{"5"});
   EXPECT_EQ(frame->pnlStatus3->text(), "Polling Address: 5");
   EXPECT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+}
+
+// Until a value exists the readings say what the panel waits for; a clean start never says
+// "No Response" (the model's own identity read after the first is no missed answer), and the
+// lamps and the gauge show no state until the first reading.
+TEST(TankFrame, AtStartTheReadingsSayWhatTheyWaitFor) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  for (const StatusLamp* lamp :
+       {frame->LED_LOE, frame->LED_Noise, frame->LED_TimeOut, frame->LED_Temperature})
+    EXPECT_TRUE(lamp->isUnknown());
+  EXPECT_FALSE(frame->FTank_ProgressBar->isKnown());
+  frame->Start_Communication();
+  EXPECT_EQ(frame->edPV->text(), "Distance to target: Identifying\u2026");
+  EXPECT_EQ(frame->edRange->text(), "Level: Identifying\u2026");
+  EXPECT_TRUE(frame->lblSensor_Type->text().isEmpty());
+  std::set<QString> statuses, distances;
+  ASSERT_TRUE(f.RunUntil(
+      [&] {
+        statuses.insert(frame->lblStatus_Success->text());
+        distances.insert(frame->edPV->text());
+        return Loaded(*frame);
+      },
+      40, 100));
+  EXPECT_EQ(statuses.count("No Response"), 0u);
+  EXPECT_EQ(distances.count("Distance to target: Loading\u2026"), 1u);
+  EXPECT_EQ(distances.count("Distance to target: No Echo"), 0u);
+  ASSERT_TRUE(f.RunUntil([&] { return frame->FTank_ProgressBar->isKnown(); }, 5, 100));
+  EXPECT_FALSE(frame->LED_LOE->isUnknown());
+  EXPECT_TRUE(frame->edPV->text().contains("Feet"));
+}
+
+// A polling address no sensor answers at says so, with the search at hand: the sensor found is
+// taken and loaded.
+TEST(TankFrame, NoSensorAtTheAddressSaysSoWithTheSearchAtHand) {
+  UiFixture f({Radar()});
+  f.store->Get_First_Device();
+  TDevice_Record device = f.store->Get_Device();
+  device.PollingAddress = 7;
+  TTankFrame frame(f.store->Get_Tank(), device, 0, f.Context());
+  frame.SetSingleTank_Mode(true);
+  frame.Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return frame.lblNoSensor->isVisibleTo(&frame); }, 10, 100));
+  EXPECT_EQ(frame.lblNoSensor->text(), "No sensor answers at address 7");
+  EXPECT_TRUE(frame.cmdFindSensors->isVisibleTo(&frame));
+  f.driver = [&](QDialog& d) {
+    auto& finder = dynamic_cast<TfrmFindSensors&>(d);
+    EXPECT_TRUE(f.RunUntil([&] { return !finder.Searching(); }, 60));
+    finder.cmdUseClick();
+    return finder.result();
+  };
+  frame.cmdFindSensors->click();
+  EXPECT_EQ(f.modalTitles, std::vector<QString>{"Find Sensors" + kForTank0});
+  EXPECT_EQ(frame.pnlStatus3->text(), "Polling Address: 0");
+  EXPECT_TRUE(f.RunUntil([&] { return Loaded(frame); }));
+  EXPECT_FALSE(frame.lblNoSensor->isVisibleTo(&frame));
+}
+
+// Fast polling and a fixed loop current show on the panel while they last.
+TEST(TankFrame, FastPollingAndAFixedLoopCurrentAreShown) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  EXPECT_FALSE(frame->lblFastPolling->isVisibleTo(frame.get()));
+  frame->actFastPolling->setChecked(true);
+  EXPECT_TRUE(frame->lblFastPolling->isVisibleTo(frame.get()));
+  frame->actFastPolling->setChecked(false);
+  EXPECT_FALSE(frame->lblFastPolling->isVisibleTo(frame.get()));
+
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  EXPECT_FALSE(frame->lblFixedCurrent->isVisibleTo(frame.get()));
+  ASSERT_FALSE(sim::addFault(f.sensors[1]->faults(), "status=0x08").has_value());
+  EXPECT_TRUE(f.RunUntil([&] { return frame->lblFixedCurrent->isVisibleTo(frame.get()); }, 5, 100));
+  f.sensors[1]->faults() = {};
+  EXPECT_TRUE(
+      f.RunUntil([&] { return !frame->lblFixedCurrent->isVisibleTo(frame.get()); }, 5, 100));
 }
 
 TEST(TankFrame, ChannelChangeFromTheStatusBar) {
@@ -338,7 +419,7 @@ TEST(TankFrame, MissingPortAtCreationOffersTheWizard) {
   std::filesystem::remove(f.dir / "ports" / "COM1");
   // Cancelled: the configured port is still used.
   auto kept = SinglePanel(f);
-  EXPECT_EQ(f.modalTitles, std::vector<QString>{"Device Communication"});
+  EXPECT_EQ(f.modalTitles, std::vector<QString>{"Device Communication" + kForTank0});
   EXPECT_EQ(f.opened, std::vector<int>{1});
   kept.reset();
 

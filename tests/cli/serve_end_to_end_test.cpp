@@ -3,6 +3,8 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -13,6 +15,7 @@
 
 #include "publish/outbox.h"
 #include "serve_process.h"
+#include "support/disk_faults.h"
 
 namespace tv::test {
 namespace {
@@ -230,16 +233,23 @@ TEST_F(ServeEndToEnd, TwoSensorsThroughABrokerOutageWithoutLossOrDisorder) {
 
   auto all = Messages(subOut());
   EXPECT_EQ(Last(all, kPrefix + "/state"), "online");
+  const std::string time = "\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}Z\"";
   const std::regex reading(
-      "\\{\"tank\":[01],\"seq\":[0-9]+,\"time\":\"\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\."
-      "\\d{3}Z\",\"distance\":\\{\"feet\":[0-9.e+-]+,\"value\":[0-9.e+-]+,\"unit\":\"Feet\","
-      "\"unit_code\":44,\"text\":\"Distance to target: [^\"]+\"\\},\"current_ma\":[0-9.e+-]+,"
-      "\"percent\":[0-9.e+-]+,\"alarms\":\\{[a-z_\":,]+\\},\"status\":\\{\"text\":\"Success\","
+      "\\{\"tank\":[01],\"stream\":\"[0-9a-f]{16}\",\"seq\":[0-9]+,\"time\":" + time +
+      ",\"quality\":\"good\",\"distance\":\\{\"feet\":[0-9.e+-]+,\"value\":[0-9.e+-]+,"
+      "\"unit\":\"Feet\",\"unit_code\":44,\"text\":\"Distance to target: [^\"]+\"\\},"
+      "\"distance_time\":" +
+      time + ",\"current_ma\":[0-9.e+-]+,\"percent\":[0-9.e+-]+,\"current_time\":" + time +
+      ",\"alarms\":\\{[a-z_\":,]+\\},\"status\":\\{\"text\":\"Success\","
       "\"response_code\":0,\"device_status\":0\\}\\}");
   for (int k = 0; k < 2; ++k) {
     const std::string t = kPrefix + "/" + std::to_string(k);
     EXPECT_EQ(Last(all, t + "/state"), "polling");
     EXPECT_NE(Last(all, t + "/identity").find("\"model\":\"radar\""), std::string::npos);
+    // The sensor's texts as the panel shows them, without padding.
+    EXPECT_NE(Last(all, t + "/identity").find("\"tag\":\"LT-101\",\"long_tag\":\"Tankvista "),
+              std::string::npos)
+        << Last(all, t + "/identity");
     EXPECT_NE(Last(all, t + "/config").find("\"damping_s\":5"), std::string::npos);
     for (const std::string& json : Readings(all, k))
       EXPECT_TRUE(std::regex_match(json, reading)) << json;
@@ -257,6 +267,9 @@ TEST_F(ServeEndToEnd, TwoSensorsThroughABrokerOutageWithoutLossOrDisorder) {
   EXPECT_EQ(serve_->stop(SIGTERM), 0) << ServeLog();
   EXPECT_TRUE(
       WaitFor(10, [&] { return Last(Messages(subOut()), kPrefix + "/state") == "offline"; }));
+  // No tank is left saying it polls.
+  for (int k = 0; k < 2; ++k)
+    EXPECT_EQ(Last(Messages(subOut()), kPrefix + "/" + std::to_string(k) + "/state"), "offline");
 
   all = Messages(subOut());
   for (int k = 0; k < 2; ++k) {
@@ -445,6 +458,134 @@ TEST_F(ServeEndToEnd, TanksOnOnePortShareIt) {
   EXPECT_NE(log.find("COM1 open, polling address 2"), std::string::npos) << log;
   EXPECT_FALSE(CsvRows(work() / "csv", 0).empty()) << log;
   EXPECT_FALSE(CsvRows(work() / "csv", 1).empty()) << log;
+}
+
+std::chrono::system_clock::time_point TimeOf(const std::string& json) {
+  std::tm t{};
+  int ms = 0;
+  const std::string iso = Field(json, "time");
+  std::sscanf(iso.c_str(), "\"%d-%d-%dT%d:%d:%d.%dZ\"", &t.tm_year, &t.tm_mon, &t.tm_mday,
+              &t.tm_hour, &t.tm_min, &t.tm_sec, &ms);
+  t.tm_year -= 1900;
+  t.tm_mon -= 1;
+  return std::chrono::system_clock::from_time_t(::timegm(&t)) + std::chrono::milliseconds(ms);
+}
+
+// The longest time between two readings in a row, in seconds.
+double LongestGap(const std::vector<std::string>& readings) {
+  double gap = 0;
+  for (std::size_t i = 1; i < readings.size(); ++i)
+    gap = std::max(
+        gap, std::chrono::duration<double>(TimeOf(readings[i]) - TimeOf(readings[i - 1])).count());
+  return gap;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++n;
+  return n;
+}
+
+// The working directory on a full disk for a while, the connection healthy all along: once
+// there is room again the readings kept in memory go out, and the live ones after them, every
+// number in order, without a reconnection.
+TEST_F(ServeEndToEnd, AFullDiskHoldsReadingsInMemoryAndPublishingResumesByItself) {
+  SmallDisk disk(work(), 2 * 1024 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  Sensors(1);
+  StartBroker();
+  Subscribe();
+  Serve(broker_->port());
+  ASSERT_TRUE(AwaitReadings(1, 3, 60)) << ServeLog();
+  disk.fill();
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  disk.free();
+  const std::size_t before = Readings(Messages(subOut()), 0).size();
+  ASSERT_TRUE(AwaitReadings(1, before + 8, 30)) << ServeLog();
+  EXPECT_EQ(serve_->stop(SIGTERM), 0) << ServeLog();
+  const auto readings = Readings(Messages(subOut()), 0);
+  ExpectInOrderWithoutLossOrUnflaggedRepeat(readings, 1);
+  EXPECT_LT(LongestGap(readings), 3.0);
+  const std::string log = ServeLog();
+  EXPECT_EQ(Count(log, "broker: connected"), 1u) << log;
+  EXPECT_EQ(Count(log, "readings wait in memory"), 1u) << log;
+  EXPECT_EQ(Count(log, "outbox: writable again"), 1u) << log;
+}
+
+// The outbox made immutable for a while: no reading is lost or left unnumbered, in the broker
+// or in the CSV history, and the log says what happened, once.
+TEST_F(ServeEndToEnd, AnOutboxThatCannotBeWrittenLosesNoReading) {
+  Sensors(1);
+  StartBroker();
+  Subscribe();
+  Serve(broker_->port());
+  ASSERT_TRUE(AwaitReadings(1, 3, 60)) << ServeLog();
+  const auto outbox = work() / "outbox.db";
+  const auto wal = work() / "outbox.db-wal";
+  for (const auto& f : {outbox, wal}) {
+    if (const std::string why = SetImmutable(f, true); !why.empty()) GTEST_SKIP() << why;
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(6));
+  for (const auto& f : {outbox, wal})
+    SetImmutable(f, false);
+  const std::size_t before = Readings(Messages(subOut()), 0).size();
+  ASSERT_TRUE(AwaitReadings(1, before + 8, 30)) << ServeLog();
+  EXPECT_EQ(serve_->stop(SIGTERM), 0) << ServeLog();
+  const auto readings = Readings(Messages(subOut()), 0);
+  ExpectInOrderWithoutLossOrUnflaggedRepeat(readings, 1);
+  EXPECT_LT(LongestGap(readings), 3.0);
+  const auto rows = CsvRows(work() / "csv", 0);
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.begin()->first, 1) << "a CSV row without its number";
+  EXPECT_EQ(static_cast<std::size_t>(rows.rbegin()->first), rows.size()) << "CSV rows lost";
+  const std::string log = ServeLog();
+  EXPECT_EQ(Count(log, "readings wait in memory"), 1u) << log;
+  EXPECT_EQ(Count(log, "outbox: writable again"), 1u) << log;
+}
+
+// A damaged outbox is kept aside and a new stream begun, the service polls and publishes; a
+// deleted one comes back as a new stream too: its numbers start again at 1 and a consumer sees
+// they are not the old ones.
+TEST_F(ServeEndToEnd, ADamagedOrDeletedOutboxStartsANewStreamInsteadOfStoppingTheService) {
+  Sensors(1);
+  StartBroker();
+  Subscribe();
+  std::ofstream(work() / "outbox.db") << std::string(3000, '#');
+  Serve(broker_->port());
+  ASSERT_TRUE(AwaitReadings(1, 2, 60)) << ServeLog();
+  EXPECT_EQ(serve_->stop(SIGTERM), 0) << ServeLog();
+  EXPECT_NE(ServeLog().find("outbox: outbox.db cannot be read"), std::string::npos) << ServeLog();
+  bool kept = false;
+  for (const auto& e : std::filesystem::directory_iterator(work()))
+    kept = kept || e.path().filename().string().starts_with("outbox.db.damaged-");
+  EXPECT_TRUE(kept);
+  const std::string first = Field(Readings(Messages(subOut()), 0).front(), "stream");
+  EXPECT_EQ(first.size(), 18u) << first;  // 16 digits in quotes
+
+  std::filesystem::remove(work() / "outbox.db");
+  const std::size_t before = Readings(Messages(subOut()), 0).size();
+  Serve(broker_->port());
+  ASSERT_TRUE(AwaitReadings(1, before + 2, 60)) << ServeLog();
+  EXPECT_EQ(serve_->stop(SIGTERM), 0);
+  const std::string again = Readings(Messages(subOut()), 0)[before];
+  EXPECT_NE(Field(again, "stream"), first);
+  EXPECT_EQ(Seq(again), 1);
+}
+
+// conf.dat lost its count (damaged, made anew with the first-run settings): the service still
+// polls every tank tank.dat holds, and says so.
+TEST_F(ServeEndToEnd, ADamagedConfDatNeverShrinksThePlant) {
+  Sensors(3);
+  std::ofstream(work() / "conf.dat", std::ios::trunc) << "not a database";
+  ASSERT_EQ(ServeOnceFast(), 0) << ServeLog();
+  const std::string log = ServeLog();
+  EXPECT_NE(log.find("store: conf.dat could not be read"), std::string::npos) << log;
+  EXPECT_NE(log.find("store: conf.dat counts 1 tank but tank.dat holds 3; polling all 3"),
+            std::string::npos)
+      << log;
+  for (int k = 0; k < 3; ++k)
+    EXPECT_FALSE(CsvRows(work() / "csv", k).empty()) << "tank " << k << " was not polled";
 }
 
 }  // namespace

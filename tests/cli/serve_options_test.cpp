@@ -57,6 +57,8 @@ TEST(ServeOptions, NothingGivenPollsWithoutABroker) {
   EXPECT_EQ(o->outboxDays, 7);
 }
 
+const std::string kLongPrefix(300, 'p');
+
 struct Bad {
   std::vector<std::string_view> args;
   const char* message;
@@ -69,9 +71,20 @@ TEST(ServeOptions, BadOptionsAreUsageErrorsSayingWhy) {
       {{"serve", "--mqtt-password", "x"}, "read from TANKVISTA_MQTT_PASSWORD, never from"},
       {{"serve", "--ca-file", "ca.crt"}, "--ca-file needs --mqtt"},
       {{"serve", "--mqtt", "mqtt://b", "--ca-file", "ca.crt"}, "--ca-file needs an mqtts://"},
-      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "a/#"}, "--topic-prefix must be"},
-      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "a//b"}, "--topic-prefix must be"},
-      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "/a"}, "--topic-prefix must be"},
+      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "a/#"},
+       "--topic-prefix must not hold the wildcards + or #"},
+      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "a//b"},
+       "--topic-prefix must not have an empty level"},
+      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "/a"},
+       "--topic-prefix must not have an empty level"},
+      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "$SYS/x"},
+       "--topic-prefix must not begin with $"},
+      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "plant\tnorth"},
+       "--topic-prefix must not hold control characters"},
+      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", kLongPrefix},
+       "--topic-prefix must be at most 200 characters long, not 300"},
+      {{"serve", "--mqtt", "mqtt://b", "--topic-prefix", "caf\xe9"},
+       "--topic-prefix must be UTF-8 text"},
       {{"serve", "--mqtt", "mqtt://b", "--outbox-days", "0"}, "--outbox-days must be"},
       {{"serve", "--mqtt", "mqtt://b", "--outbox-days", "1,5"}, "--outbox-days must be"},
       {{"serve", "--mqtt", "mqtt://b", "--outbox-max-rows", "0"}, "--outbox-max-rows must be"},
@@ -89,6 +102,18 @@ TEST(ServeOptions, BadOptionsAreUsageErrorsSayingWhy) {
     ASSERT_NE(e, nullptr) << c.message;
     EXPECT_NE(e->message.find(c.message), std::string::npos) << e->message;
     EXPECT_EQ(e->command, "serve");
+  }
+}
+
+// What brokers take as topic levels of a client's own is taken, in any language.
+TEST(ServeOptions, TopicPrefixesThatBrokersTakeAreTaken) {
+  const std::string fine[] = {"plant/north",         "a",      "werk/süd/tank-halle", "plant/$x",
+                              std::string(200, 'p'), "工場/北"};
+  for (const std::string& prefix : fine) {
+    const auto i = Parse({"serve", "--mqtt", "mqtt://b", "--topic-prefix", prefix});
+    const auto* o = std::get_if<ServeOptions>(&i);
+    ASSERT_NE(o, nullptr) << prefix << ": " << std::get<UsageError>(i).message;
+    EXPECT_EQ(o->topicPrefix, prefix);
   }
 }
 

@@ -20,7 +20,7 @@ struct View {
   View(sim::Model model, const Sensor_Setup& setup) : s(model, setup) {
     s.tank->Pause_Communication(true);
     s.Advance(1000);
-    exitValue = v.ShowModal(*s.tank, [](QDialog& d) {
+    exitValue = v.ShowModal(*s.tank, {}, [](QDialog& d) {
       d.show();
       return 0;
     });
@@ -210,7 +210,7 @@ TEST(CalibrationDataView, DoubleClickingMaximumTemperatureSwitchesCelsiusAndFahr
   EXPECT_TRUE(opened.empty());
   EXPECT_TRUE(view.v.isVisible());
   // Shown again, the view starts in Celsius.
-  view.v.ShowModal(*view.s.tank, [](QDialog&) { return 0; });
+  view.v.ShowModal(*view.s.tank, {}, [](QDialog&) { return 0; });
   EXPECT_EQ(view.v.ListView->topLevelItem(17)->text(1), "25 C");
 }
 

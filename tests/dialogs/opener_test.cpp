@@ -27,6 +27,9 @@
 namespace tv::test {
 namespace {
 
+// Every dialog's title names the tank it is for.
+const QString kForTank0 = QStringLiteral(" \u2014 Tank 0");
+
 struct Program {
   explicit Program(const sim::SensorConfig& sensor = Radar())
       : Program(std::vector<sim::SensorConfig>{sensor}) {}
@@ -83,7 +86,7 @@ TEST_P(Opener, OpensTheDialogForThePausedTankAndResumesIt) {
     return d.result();
   };
   GetParam().open(p);
-  EXPECT_EQ(seen.title, GetParam().title);
+  EXPECT_EQ(seen.title, GetParam().title + kForTank0);
   EXPECT_TRUE(seen.bound);
   EXPECT_TRUE(seen.paused);
   EXPECT_TRUE(seen.shown);
@@ -197,7 +200,7 @@ TEST(OpenerEchoProfile, TheToolbarOpensTheViewerMaximizedOnThePausedTanksSession
     return d.result();
   };
   action->trigger();
-  EXPECT_EQ(seen.title, "Echo Profile");
+  EXPECT_EQ(seen.title, "Echo Profile" + kForTank0);
   EXPECT_TRUE(seen.bound);
   EXPECT_TRUE(seen.paused);
   EXPECT_TRUE(seen.shown);
@@ -209,8 +212,8 @@ TEST(OpenerEchoProfile, TheToolbarOpensTheViewerMaximizedOnThePausedTanksSession
 
 // ---- Calibration: the writer at start-up and the calibration data view ------------------------
 
-const QString kWriterTitle = QStringLiteral("WRITING HART CALIBRATION DATA");
-const QString kViewTitle = QStringLiteral("Calibration Data");
+const QString kWriterTitle = QStringLiteral("WRITING HART CALIBRATION DATA") + kForTank0;
+const QString kViewTitle = QStringLiteral("Calibration Data") + kForTank0;
 
 sim::SensorConfig Uncalibrated_Radar(int softwareRevision = 2) {
   sim::SensorConfig c = Radar(softwareRevision);
@@ -394,7 +397,7 @@ TEST_P(CalibrationViewLauncher, EachRowOpensItsDialogForThePausedTank) {
       });
   std::vector<std::tuple<int, QString, bool>> expected;
   for (const auto& [r, title] : GetParam().rows)
-    expected.emplace_back(r, title, true);
+    expected.emplace_back(r, title + kForTank0, true);
   EXPECT_EQ(opened, expected);
   EXPECT_TRUE(run.pausedInView);
   // Closed with Close: the tank polls again.

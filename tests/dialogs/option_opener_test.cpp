@@ -65,7 +65,8 @@ TEST_P(OptionOpener, OpensTheDialogForThePausedTankAndResumesIt) {
     return d.result();
   };
   p.main.Command_Action(c.command)->trigger();
-  EXPECT_EQ(p.f.modalTitles, std::vector<QString>{c.title});
+  // The title names the tank it is for.
+  EXPECT_EQ(p.f.modalTitles, std::vector<QString>{c.title + QStringLiteral(" \u2014 Tank 0")});
   EXPECT_TRUE(bound);
   EXPECT_TRUE(paused);
   EXPECT_TRUE(shown);

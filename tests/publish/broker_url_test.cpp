@@ -64,5 +64,52 @@ TEST(BrokerUrl, LoopbackAndTextForm) {
   EXPECT_EQ(BrokerUrlText(*ParseBrokerUrl("mqtt://b", error)), "mqtt://b:1883");
 }
 
+struct PrefixCase {
+  std::string prefix;
+  const char* problem;  // the start of it; empty: taken
+};
+
+// Every rule is named when it is broken; what MQTT brokers take as a client's topic levels is
+// taken.
+TEST(BrokerUrl, TopicPrefixesAreCheckedFullyAndTheBrokenRuleIsNamed) {
+  const PrefixCase cases[] = {
+      {"plant/north", ""},
+      {"werk/s\xc3\xbc"
+       "d",
+       ""},
+      {"\xe5\xb7\xa5\xe5\xa0\xb4", ""},
+      {"plant/$SYS", ""},
+      {std::string(200, 'p'), ""},
+      {"", "must not be empty"},
+      {"$SYS/x", "must not begin with $"},
+      {std::string(201, 'p'), "must be at most 200 characters long, not 201"},
+      {std::string(100, '\xc3'), "must be UTF-8 text"},
+      {"a\tb", "must not hold control characters"},
+      {std::string("a\0b", 3), "must not hold control characters"},
+      {"a\x7f", "must not hold control characters"},
+      {"a\xc2\x85", "must not hold control characters"},         // C1 control
+      {"a\xc0\xaf", "must be UTF-8 text"},                       // overlong /
+      {"a\xed\xa0\x80", "must be UTF-8 text"},                   // surrogate
+      {"a\xf4\x90\x80\x80", "must be UTF-8 text"},               // beyond U+10FFFF
+      {"a\xe2\x82", "must be UTF-8 text"},                       // cut short
+      {"a\xef\xbf\xbf", "must not hold Unicode noncharacters"},  // U+FFFF
+      {"a/+/b", "must not hold the wildcards"},
+      {"a/#", "must not hold the wildcards"},
+      {"a//b", "must not have an empty level"},
+      {"/a", "must not have an empty level"},
+      {"a/", "must not have an empty level"},
+  };
+  for (const PrefixCase& c : cases) {
+    const std::string problem = TopicPrefixProblem(c.prefix);
+    EXPECT_TRUE(problem.starts_with(c.problem)) << c.prefix << ": " << problem;
+    EXPECT_EQ(problem.empty(), std::string_view(c.problem).empty()) << c.prefix;
+  }
+  // Characters, not bytes: 200 two-byte letters are taken.
+  std::string wide;
+  for (int i = 0; i < 200; ++i)
+    wide += "\xc3\xbc";
+  EXPECT_EQ(TopicPrefixProblem(wide), "");
+}
+
 }  // namespace
 }  // namespace tv

@@ -8,6 +8,7 @@
 #include "publish/csv_history.h"
 #include "publish/reading_format.h"
 #include "publish_test_support.h"
+#include "support/disk_faults.h"
 #include "support/wall_time.h"
 
 namespace tv {
@@ -104,6 +105,69 @@ TEST(CsvHistory, AFileRemovedUnderTheWriterIsMadeAgain) {
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0], ReadingCsvHeader());
   EXPECT_TRUE(lines[1].starts_with("2026-12-13T08:00:01.000Z")) << lines[1];
+}
+
+// Fields outside quotes: a whole row has as many as the header.
+std::size_t Fields(const std::string& line) {
+  std::size_t n = 1;
+  bool quoted = false;
+  for (const char c : line) {
+    if (c == '"') quoted = !quoted;
+    if (c == ',' && !quoted) ++n;
+  }
+  return n;
+}
+
+// A full disk takes part of a row: the part is cut off again, and once there is room the rows
+// go on, each on a line of its own; the failure and the recovery are said once each.
+TEST(CsvHistory, AFullDiskLeavesNoRowTornOrMergedWithTheNext) {
+  TempFolder dir("csv-full");
+  test::SmallDisk disk(dir.path() / "disk", 64 * 1024);
+  if (!disk.mounted()) GTEST_SKIP() << disk.why();
+  CsvHistory csv(disk.folder());
+  std::vector<std::string> said;
+  csv.onError = [&](const std::string& e) { said.push_back("error: " + e); };
+  csv.onRecovered = [&](const std::string& e) { said.push_back("again: " + e); };
+  const auto t = Utc(2026, 12, 13, 8, 0, 0);
+  int second = 0;
+  const auto next = [&] {
+    Reading r = SomeReading(0, t + std::chrono::seconds(second));
+    r.sequence = ++second;
+    csv.reading(r);
+  };
+  next();
+  disk.fill();
+  while (said.empty() && second < 1000)
+    next();
+  ASSERT_EQ(said.size(), 1u) << "the disk never filled";
+  for (int i = 0; i < 5; ++i)
+    next();
+  disk.free();
+  for (int i = 0; i < 3; ++i)
+    next();
+  const auto lines = FileLines(disk.folder() / CsvHistory::FileName(0, t));
+  ASSERT_GE(lines.size(), 5u);
+  for (const std::string& line : lines)
+    EXPECT_EQ(Fields(line), Fields(ReadingCsvHeader())) << line;
+  EXPECT_TRUE(lines.back().starts_with("2026-12-13T08:00:")) << lines.back();
+  ASSERT_EQ(said.size(), 2u);
+  EXPECT_TRUE(said[0].starts_with("error: cannot write ")) << said[0];
+  EXPECT_TRUE(said[1].starts_with("again: writing ")) << said[1];
+}
+
+// A row a crash cut short (or a cut that failed) stays as it is; the next row begins a line of
+// its own instead of running on from it.
+TEST(CsvHistory, ARowLeftTornIsFollowedByARowOnALineOfItsOwn) {
+  TempFolder dir("csv-torn");
+  const auto t = Utc(2026, 12, 13, 8, 0, 0);
+  const auto file = dir.path() / CsvHistory::FileName(0, t);
+  std::ofstream(file) << ReadingCsvHeader() << "\n"
+                      << ReadingCsvRow(SomeReading(0, t)).substr(0, 30);
+  CsvHistory csv(dir.path());
+  csv.reading(SomeReading(0, t + std::chrono::seconds(1)));
+  const auto lines = FileLines(file);
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[2], ReadingCsvRow(SomeReading(0, t + std::chrono::seconds(1))));
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <regex>
 
+#include "support/disk_faults.h"
+
 #include "event/manual_scheduler.h"
 #include "publish/mqtt_publisher.h"
 #include "publish_test_support.h"
@@ -40,6 +42,7 @@ struct PublisherFixture : ::testing::Test {
 
   void Read(int tank) {
     Reading r = SomeReading(tank, At(scheduler.nowMs()));
+    r.sequence = ++sequences[tank];
     publisher.reading(r);
   }
 
@@ -49,6 +52,7 @@ struct PublisherFixture : ::testing::Test {
   FakeLink link;
   OutboxLimits limits{3'600'000, 0};
   std::vector<std::string> log;
+  std::map<int, std::int64_t> sequences;
   MqttPublisher publisher;
 };
 

@@ -41,17 +41,18 @@ inline std::chrono::system_clock::time_point At(std::int64_t ms = 0) {
   return sys_days{year{2026} / 12 / 13} + hours{10} + minutes{30} + milliseconds{ms};
 }
 
+// Distance read 1 s before `t`, current and level at `t`.
 inline Reading SomeReading(int tank, std::chrono::system_clock::time_point t) {
   Reading r;
   r.tankId = tank;
+  r.stream = "0123456789abcdef";
   r.time = t;
   r.distance = 12.25f;
-  r.distanceFeet = 12.25f;
   r.unitCode = 44;
-  r.unit = "Feet";
-  r.distanceText = "Distance to target: 12 Feet   3 Inches";
+  r.distanceTime = t - std::chrono::seconds(1);
   r.currentMa = 12.5f;
   r.percent = 48.5f;
+  r.currentTime = t;
   r.status = "Success";
   return r;
 }

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include "event/wall_clock.h"
 #include "hart/hart_base.h"
+#include "publish/reading_format.h"
 #include "publish/tank_watch.h"
 #include "publish_test_support.h"
+#include "sim/simulated_port.h"
 #include "tank/tank_scenario.h"
 
 namespace tv {
@@ -55,7 +59,7 @@ TEST_F(WatchFixture, ReadingsBeginOnceTheSensorIsLoadedOneForEachReply) {
   EXPECT_EQ(*last.distance, h.Get_PV());
   EXPECT_EQ(*last.currentMa, h.Get_PV_Current());
   EXPECT_EQ(*last.percent, h.Get_PV_Percent());
-  EXPECT_EQ(last.unit, "Feet");
+  EXPECT_EQ(last.unitCode, 44);
   std::int64_t lastPollingReply = -1;
   for (const auto& reply : scenario.seen.replies) {
     if (reply.command == 1 || reply.command == 2) lastPollingReply = reply.ms;
@@ -108,6 +112,161 @@ TEST_F(WatchFixture, IdentityAndSettingsAreGivenWhenTheyChange) {
   EXPECT_EQ(heard.identities.size(), 1u);
   ASSERT_EQ(heard.configs.size(), 2u);
   EXPECT_NE(heard.configs[1].find("\"damping_s\":7.5"), std::string::npos) << heard.configs[1];
+}
+
+// Polling alternates commands 1 and 2: each reading carries the time of the reply behind each of
+// its values, so the value carried from the reply before shows its age.
+TEST_F(WatchFixture, EachValueCarriesTheTimeOfTheReplyThatBroughtIt) {
+  scenario.StartAndLoad();
+  scenario.scheduler.advance(6'000);
+  ASSERT_GE(heard.readings.size(), 4u);
+  std::map<int, std::int64_t> lastReply;  // command -> when its reply was shown
+  for (const auto& reply : scenario.seen.replies)
+    lastReply[reply.command] = reply.ms;
+  const Reading& last = heard.readings.back();
+  ASSERT_TRUE(last.distanceTime && last.currentTime);
+  EXPECT_EQ(*last.distanceTime, At(lastReply[1]));
+  EXPECT_EQ(*last.currentTime, At(lastReply[2]));
+  EXPECT_EQ(last.time, std::max(*last.distanceTime, *last.currentTime));
+  EXPECT_NE(*last.distanceTime, *last.currentTime);
+  EXPECT_EQ(last.quality, Quality::Good);
+}
+
+// While the sensor does not answer, every request that goes unanswered gives the last values
+// again, marked stale, with the times they were read: a historian sees the silence.
+TEST_F(WatchFixture, WhileTheSensorIsSilentItsLastValuesGoOutMarkedStale) {
+  scenario.StartAndLoad();
+  scenario.scheduler.advance(3'500);
+  const std::size_t sendsBefore = scenario.seen.sendTimes.size();
+  scenario.sensor.faults().noReply = sim::FaultCount::times(8);
+  scenario.scheduler.advance(12'000);
+  std::vector<Reading> stale;
+  Reading good;  // the last one before the silence
+  for (const Reading& r : heard.readings) {
+    if (r.quality == Quality::Stale) stale.push_back(r);
+    if (stale.empty()) good = r;
+  }
+  // From the fourth unanswered request on (three make "no-response"), up to the first request
+  // after the silence, which goes out before its answer comes.
+  ASSERT_EQ(stale.size(), 6u);
+  const auto& sends = scenario.seen.sendTimes;
+  for (std::size_t i = 0; i < stale.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(stale[i].time, At(sends[sendsBefore + 3 + i]));
+    EXPECT_EQ(stale[i].qualityReason, "no response from the sensor");
+    EXPECT_EQ(stale[i].distance, good.distance);
+    EXPECT_EQ(stale[i].distanceTime, good.distanceTime);
+    EXPECT_EQ(stale[i].currentTime, good.currentTime);
+  }
+  EXPECT_EQ(heard.readings.back().quality, Quality::Good);
+  EXPECT_GT(*heard.readings.back().distanceTime, *good.distanceTime);
+}
+
+// Publishing switched on while the tank polls: the readings begin with the next reply, and the
+// state is polling, not the loading of a start the watch never saw.
+TEST(TankWatch, AWatchBegunWhileTheTankPollsGivesTheNextReplysReading) {
+  TankScenario scenario(test::RadarSensor());
+  scenario.StartAndLoad();
+  scenario.scheduler.advance(3'000);
+  Heard heard;
+  heard.now = [&] { return scenario.scheduler.nowMs(); };
+  TankWatch watch(*scenario.tank, heard, SchedulerWallClock(scenario.scheduler, At()));
+  scenario.scheduler.advance(2'100);
+  ASSERT_GE(heard.readings.size(), 2u);
+  ASSERT_FALSE(heard.states.empty());
+  EXPECT_EQ(heard.states.front().second, TankState::Polling);
+  EXPECT_EQ(heard.states.size(), 1u);
+  EXPECT_EQ(heard.identities.size(), 1u);
+  // Only what was read since the watch began: the first reading has the one value its reply
+  // brought, the next one both.
+  const Reading& first = heard.readings.front();
+  EXPECT_NE(first.distanceTime.has_value(), first.currentTime.has_value());
+  EXPECT_TRUE(heard.readings[1].distanceTime && heard.readings[1].currentTime);
+}
+
+// The identity as the panel shows it: no padding, no zero bytes.
+TEST(TankWatch, IdentityTextsComeWithoutPaddingOrZeroBytes) {
+  for (const auto& config : {test::RadarSensor(), test::UltrasonicSensor()}) {
+    TankScenario scenario(config);
+    Heard heard;
+    heard.now = [&] { return scenario.scheduler.nowMs(); };
+    TankWatch watch(*scenario.tank, heard, SchedulerWallClock(scenario.scheduler, At()));
+    scenario.StartAndLoad();
+    scenario.scheduler.advance(2'000);
+    ASSERT_EQ(heard.identities.size(), 1u);
+    const std::string& json = heard.identities[0];
+    EXPECT_TRUE(std::regex_search(json, std::regex("\"tag\":\"LT-[0-9]+\""))) << json;
+    EXPECT_NE(json.find("\"message\":\"TANKVISTA SIMULATED SENSOR\""), std::string::npos) << json;
+    EXPECT_NE(json.find("\"long_tag\":\"Tankvista simulated "), std::string::npos) << json;
+    EXPECT_EQ(json.find("\\u0000"), std::string::npos) << json;
+    EXPECT_EQ(json.find(" \""), std::string::npos) << json;
+  }
+}
+
+// The simulated sensor's port as a USB modem that is pulled out and put back.
+class UnpluggablePort : public SerialPort {
+ public:
+  UnpluggablePort(Scheduler& scheduler, sim::Responder& sensor, const bool& plugged)
+      : inner_(scheduler, sensor), plugged_(plugged) {
+    inner_.onDataAvailable = [this](std::size_t n) {
+      if (auto h = onDataAvailable) h(n);
+    };
+  }
+  void open(const SerialSettings& settings) override {
+    if (!plugged_) throw SerialPortError("No such device");
+    inner_.open(settings);
+  }
+  void close() override { inner_.close(); }
+  bool isOpen() const override { return inner_.isOpen(); }
+  void write(std::span<const std::uint8_t> bytes) override { inner_.write(bytes); }
+  std::size_t read(std::span<std::uint8_t> out) override { return inner_.read(out); }
+  bool lineError() override { return inner_.lineError(); }
+  bool lineBreak() override { return inner_.lineBreak(); }
+  void unplug() {
+    inner_.close();
+    if (auto h = onHangUp) h("the device is gone");
+  }
+
+ private:
+  sim::SimulatedPort inner_;
+  const bool& plugged_;
+};
+
+// A modem unplugged and plugged back: the state is port-error until the sensor answers through
+// it again, then polling; the requests that found no port were never a sensor's silence.
+TEST(TankWatch, APortBackIsAnErrorUntilTheSensorAnswersNeverANoResponse) {
+  ManualScheduler scheduler;
+  TCommandQueue queue{&test::FixedNow};
+  sim::SimulatedSensor sensor(test::RadarSensor(), scheduler.nowMs());
+  bool plugged = true;
+  UnpluggablePort* port = nullptr;
+  PortFactory ports = [&](int, Scheduler& s) {
+    auto p = std::make_unique<UnpluggablePort>(s, sensor, plugged);
+    port = p.get();
+    return p;
+  };
+  TDevice_Record device;
+  device.CommType = ctSerial_1200Baud;
+  device.CommNumber = 1;
+  TankController tank(device, 1, scheduler, queue, ports);
+  Heard heard;
+  heard.now = [&] { return scheduler.nowMs(); };
+  TankWatch watch(tank, heard, SchedulerWallClock(scheduler, At()));
+  tank.Start_Communication();
+  for (int s = 0; s < 30 && !tank.Get_Allow_Direct_Edit(); ++s)
+    scheduler.advance(1000);
+  scheduler.advance(3'000);
+  ASSERT_EQ(heard.states.back().second, TankState::Polling);
+  const std::size_t before = heard.states.size();
+  plugged = false;
+  port->unplug();
+  scheduler.advance(6'000);
+  plugged = true;
+  scheduler.advance(6'000);
+  std::vector<TankState> after;
+  for (std::size_t i = before; i < heard.states.size(); ++i)
+    after.push_back(heard.states[i].second);
+  EXPECT_EQ(after, (std::vector<TankState>{TankState::PortError, TankState::Polling}));
 }
 
 // The watch goes before the tank: the tank's view keeps working, nothing reaches the listener.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <set>
 
 #include "hart/radar.h"
@@ -178,12 +180,25 @@ TEST(StartupSingleTank, LoadingDoneEntersEditModeWithTheModelsMenus) {
   EXPECT_EQ(t.seen.tankEdits, (std::vector<bool>{true, false}));
 }
 
-TEST(StartupSingleTank, SeveralTanksStayOutOfEditMode) {
+// One of several tanks waits for the operator to pick it, its tools known for when they do.
+TEST(StartupSingleTank, SeveralTanksStayOutOfEditModeWithTheirToolsKnown) {
   TankScenario t(RadarSensor());
   t.StartAndLoad();
   EXPECT_TRUE(t.seen.editRequests.empty());
   EXPECT_FALSE(t.tank->EditMode());
-  EXPECT_FALSE(t.tank->Get_HART().Get_Menu_Item(1));
+  EXPECT_TRUE(t.tank->Get_HART().Get_Menu_Item(1));
+  t.tank->cbEditTankSettingsClick(true);
+  EXPECT_TRUE(t.tank->EditMode());
+  EXPECT_EQ(t.seen.tankEdits, std::vector<bool>{true});
+}
+
+// The model's own identity read after the generic session's is no missed answer: a clean start
+// never says "No Response".
+TEST(Startup, ACleanStartSaysNoResponseNever) {
+  TankScenario t(RadarSensor());
+  t.StartAndLoad();
+  ASSERT_TRUE(t.tank->Get_Allow_Direct_Edit());
+  EXPECT_EQ(std::count(t.seen.lastStatus.begin(), t.seen.lastStatus.end(), "No Response"), 0);
 }
 
 }  // namespace

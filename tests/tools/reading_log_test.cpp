@@ -77,7 +77,8 @@ TEST(ReadingLog, EachTankAppendsARowPerReadingToItsFileOfTheDay) {
   EXPECT_FALSE(w.log->lblLogging->isHidden());
   EXPECT_EQ(w.log->lblLogging->text(), QStringLiteral("Logging readings to ") + w.chosen);
   const PublishingSettings kept = LoadPublishingSettings(w.settings);
-  EXPECT_TRUE(kept.enabled);
+  EXPECT_TRUE(kept.csvEnabled);
+  EXPECT_FALSE(kept.enabled);
   EXPECT_EQ(kept.csvFolder, w.chosen);
   EXPECT_TRUE(kept.brokerUrl.isEmpty());
 
@@ -126,8 +127,8 @@ TEST(ReadingLog, AskedAgainItStopsLoggingAndSaysNoMore) {
   EXPECT_FALSE(w.log->Logging());
   EXPECT_TRUE(w.log->lblLogging->isHidden());
   const PublishingSettings kept = LoadPublishingSettings(w.settings);
-  EXPECT_FALSE(kept.enabled);
-  EXPECT_TRUE(kept.csvFolder.isEmpty());
+  EXPECT_FALSE(kept.csvEnabled);
+  EXPECT_EQ(kept.csvFolder, w.chosen);  // offered again next time
   const std::size_t rows = FileLines(file).size();
   f.scheduler.advance(10'000);
   EXPECT_EQ(FileLines(file).size(), rows);
@@ -167,8 +168,9 @@ TEST(ReadingLog, ACancelChangesNothingAndAFolderThatCannotBeMadeIsTold) {
       << f.Messages()[0].toStdString();
 }
 
-// With a broker set up but publishing off, logging would publish as well: the operator is asked.
-TEST(ReadingLog, SwitchingPublishingOnForItIsAskedFirst) {
+// With a broker set up but publishing to it off, logging writes the CSV history alone: nothing
+// to ask, no connection made.
+TEST(ReadingLog, WithABrokerSetUpButOffItLogsTheCsvHistoryAlone) {
   UiFixture f({Radar()});
   Logged w(f);
   PublishingSettings off;
@@ -176,13 +178,30 @@ TEST(ReadingLog, SwitchingPublishingOnForItIsAskedFirst) {
   SavePublishingSettings(w.settings, off);
   w.publishing->Apply(off);
   w.chosen = QString::fromStdString((f.dir / "readings").string());
-  f.prompter.answers = {false};
   w.log->mnuLogReadings->trigger();
-  ASSERT_EQ(f.Messages().size(), 1u);
-  EXPECT_TRUE(
-      f.Messages()[0].startsWith(QStringLiteral("C:Publishing to mqtt://127.0.0.1:1 is off.")));
-  EXPECT_FALSE(w.log->Logging());
-  EXPECT_FALSE(LoadPublishingSettings(w.settings).enabled);
+  EXPECT_TRUE(f.Messages().empty());
+  ASSERT_TRUE(w.log->Logging());
+  EXPECT_EQ(w.publishing->Current()->brokerStatus(), nullptr);
+  const PublishingSettings kept = LoadPublishingSettings(w.settings);
+  EXPECT_FALSE(kept.enabled);
+  EXPECT_TRUE(kept.csvEnabled);
+  EXPECT_EQ(w.publishing->lblPublishing->text(), QStringLiteral("CSV history"));
+}
+
+// Switched on while the tanks poll, the log takes the next reading: no Stop and Start needed.
+TEST(ReadingLog, SwitchedOnWhileTheTanksPollItLogsFromTheNextReading) {
+  UiFixture f({Radar(), Ultrasonic()});
+  Logged w(f);
+  w.main.cmdStartDataLinkClick();
+  f.scheduler.advance(40'000);
+  const auto folder = f.dir / "readings";
+  w.chosen = QString::fromStdString(folder.string());
+  w.log->mnuLogReadings->trigger();
+  f.scheduler.advance(2'100);
+  for (int tank = 0; tank < 2; ++tank) {
+    const auto rows = FileLines(folder / ("tank-" + std::to_string(tank) + "-2026-12-31.csv"));
+    EXPECT_GE(rows.size(), 3u) << tank;  // the header and a reading a second
+  }
 }
 
 }  // namespace

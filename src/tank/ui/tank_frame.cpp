@@ -3,7 +3,9 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QSignalBlocker>
 
 #include "comm/comm_type.h"
@@ -21,6 +23,7 @@
 #include "widgets/latin1_text.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
+#include "widgets/tank_title.h"
 
 namespace tv {
 
@@ -38,7 +41,9 @@ TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice,
     const QSignalBlocker quiet(actFastPolling);
     actFastPolling->setChecked(controller_->Get_Fast_Polling());
   }
+  lblFastPolling->setVisible(controller_->Get_Fast_Polling());
   Show_Port_Open();
+  Show_Header();
 }
 
 // Once shown, every control has its place and its look.
@@ -48,6 +53,22 @@ void TTankFrame::showEvent(QShowEvent* event) {
   FPlaces_Held = true;
   Paint_Changing_Controls_Alone();
   Hold_Reading_Places();
+}
+
+// A new size is the one moment the readings may take new places: fonts grow with the panel.
+void TTankFrame::resizeEvent(QResizeEvent* event) {
+  QFrame::resizeEvent(event);
+  Scale_To_Size();
+}
+
+// The panel in edit mode, the target of the toolbar and the Tools menu, is framed in the
+// highlight colour.
+void TTankFrame::paintEvent(QPaintEvent* event) {
+  QFrame::paintEvent(event);
+  if (!EditMode() || SingleTank_Mode()) return;
+  QPainter p(this);
+  p.setPen(QPen(palette().color(QPalette::Highlight), 3));
+  p.drawRect(rect().adjusted(1, 1, -2, -2));
 }
 
 // The controller goes first: its events point into this panel's controls.
@@ -86,7 +107,11 @@ TankEvents TTankFrame::Display_Events() {
   e.onLoadingVisible = [this](bool v) {
     lblProgress->setVisible(v);
     FLoading_ProgressBar->setVisible(v);
+    // Loaded: with several tanks the operator picks the one to edit.
+    if (!v) cbEditTankSettings->setEnabled(!SingleTank_Mode());
   };
+  e.onIdentity = [this] { Display_Identity(); };
+  e.onNoSensor = [this](int address) { Display_No_Sensor(address); };
   e.onSensorType = [this](const std::string& s) { lblSensor_Type->setText(FromLatin1(s)); };
   e.onPVDistance = [this] { Display_PV_Distance(); };
   e.onPVCurrent = [this] { Display_PV_Current(); };
@@ -114,7 +139,8 @@ TankEvents TTankFrame::Display_Events() {
 QString TTankFrame::Caption() const {
   const QString caption = QStringLiteral("Tank ") + QString::number(FTankID);
   const QString name = FromLatin1(FTank->Get_TankData().Name).trimmed();
-  return name.isEmpty() ? caption : caption + QStringLiteral(" (") + name + QLatin1Char(')');
+  if (name.isEmpty() || name == caption) return caption;
+  return caption + QStringLiteral(" (") + name + QLatin1Char(')');
 }
 
 void TTankFrame::Start_Communication() {
@@ -123,6 +149,7 @@ void TTankFrame::Start_Communication() {
 
 void TTankFrame::Stop_Communication() {
   controller_->Stop_Communication();
+  cbEditTankSettings->setEnabled(false);
 }
 
 void TTankFrame::Pause_Communication(bool Pause) {
@@ -140,6 +167,7 @@ bool TTankFrame::Select_Communication(TDevice_Record& ADevice) {
   const PortFolders folders = context_.folders;
   TfrmCommChannelSelection wizard(
       context_.scheduler, [folders] { return availableComPorts(folders); }, this);
+  wizard.setWindowTitle(WithTank(wizard.windowTitle(), Caption()));
   wizard.Set_Device(ADevice);
   wizard.Initialize();
   wizard.AddTankDescription(QStringLiteral("Tank Details"));
@@ -158,6 +186,7 @@ bool TTankFrame::Select_Communication(TDevice_Record& ADevice) {
 void TTankFrame::pnlStatus1Click() {
   try {
     if (controller_->Change_Communication()) Show_Port_Open();
+    Show_Header();
   } catch (const std::exception& e) {
     // The new port did not open: the status bar says so, and polling sends nothing until the
     // channel is changed again.
@@ -173,22 +202,42 @@ void TTankFrame::pnlStatus3Click() {
   const bool paused = controller_->Get_Event_Timer().Enabled();
   if (paused) Pause_Communication(true);
   TfrmPollAddress dialog(context_.prompter, this);
-  dialog.findSensors = [this]() -> std::optional<int> {
-    TfrmFindSensors finder(context_.scheduler, Comm_Channel(), this);
-    finder.Bind();
-    if (context_.runModal(finder) != QDialog::Accepted) return std::nullopt;
-    return finder.Get_Address();
-  };
+  dialog.setWindowTitle(WithTank(dialog.windowTitle(), Caption()));
+  dialog.findSensors = [this] { return Find_Sensor_On_Line(); };
   dialog.Bind(HART().Get_SensorPollingAddress());
   if (context_.runModal(dialog) == QDialog::Accepted) Use_Polling_Address(dialog.Get_PollAddress());
   if (paused) Pause_Communication(false);
 }
 
+std::optional<int> TTankFrame::Find_Sensor_On_Line() {
+  TfrmFindSensors finder(context_.scheduler, Comm_Channel(), this);
+  finder.setWindowTitle(WithTank(finder.windowTitle(), Caption()));
+  finder.Bind();
+  if (context_.runModal(finder) != QDialog::Accepted) return std::nullopt;
+  return finder.Get_Address();
+}
+
+void TTankFrame::cmdFindSensorsClick() {
+  const bool paused = controller_->Get_Event_Timer().Enabled();
+  if (paused) Pause_Communication(true);
+  if (const auto address = Find_Sensor_On_Line()) Use_Polling_Address(*address);
+  if (paused) Pause_Communication(false);
+}
+
 void TTankFrame::Use_Polling_Address(int address) {
   controller_->Set_Polling_Address(address);
+  Show_Header();
   context_.prompter.Information(this, QStringLiteral("Now using polling address ") +
                                           QString::number(address) +
                                           QStringLiteral(" to communicate with Sensor"));
+}
+
+// The tank's name, or where its sensor is when it has none.
+void TTankFrame::Show_Header() {
+  const QString name = FromLatin1(FTank->Get_TankData().Name).trimmed();
+  lblTankName->setText(name.isEmpty() ? pnlStatus1->text() + QStringLiteral(", address ") +
+                                            QString::number(HART().Get_SensorPollingAddress())
+                                      : name);
 }
 
 void TTankFrame::edPVDblClick() {
@@ -209,11 +258,13 @@ void TTankFrame::Open_Direct_Edit(const std::function<void(TTankFrame&)>& hook) 
 
 void TTankFrame::cbEditTankSettingsClick() {
   controller_->cbEditTankSettingsClick(cbEditTankSettings->isChecked());
+  update();
 }
 
 void TTankFrame::actFastPollingToggled(bool Checked) {
   controller_->Set_Fast_Polling(Checked);
   Save_Fast_Polling_Setting(FTankID, Checked);
+  lblFastPolling->setVisible(Checked);
 }
 
 void TTankFrame::Remove_Edit_Checkmark() {
@@ -245,6 +296,7 @@ void TTankFrame::DataLogging_on(Publishing& publishing) {
 void TTankFrame::Set_Edit_Mark(bool Checked) {
   const QSignalBlocker quiet(cbEditTankSettings);
   cbEditTankSettings->setChecked(Checked);
+  update();
 }
 
 // The channel says "Opening COMn" and nothing once it is open; left standing, that reads as if

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QFont>
 #include <QFrame>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 
 #include "store/records.h"
@@ -13,6 +16,7 @@ class QAction;
 class QCheckBox;
 class QLabel;
 class QProgressBar;
+class QPushButton;
 
 namespace tv {
 
@@ -28,8 +32,10 @@ class TankGauge;
 class TTankFrame : public QFrame {
   Q_OBJECT
  public:
+  // The smallest panel; panels grow with the window, their fonts up to this many times.
   static constexpr int kWidth = 592;
   static constexpr int kHeight = 450;
+  static constexpr double kLargestScale = 2.5;
 
   TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice, int ATankID,
              const TankFrameContext& context, QWidget* parent = nullptr);
@@ -85,7 +91,15 @@ class TTankFrame : public QFrame {
   // "Tank 0" or "Tank 0 (its name)", by its tank id, for messages about the tank.
   QString Caption() const;
 
+  // The search for the sensors on the tank's line; the address of the one picked is used.
+  void cmdFindSensorsClick();
+
   // Controls.
+  QLabel* lblTankName = nullptr;      // the tank's name, or its port and address
+  QLabel* lblFastPolling = nullptr;   // shown while the tank polls fast
+  QLabel* lblFixedCurrent = nullptr;  // a banner while the loop current is fixed
+  QLabel* lblNoSensor = nullptr;      // "No sensor answers at address N"
+  QPushButton* cmdFindSensors = nullptr;
   ClickLabel* edPV = nullptr;
   QLabel* edCurrent = nullptr;
   QLabel* edRange = nullptr;
@@ -119,6 +133,8 @@ class TTankFrame : public QFrame {
 
  protected:
   void showEvent(QShowEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // Layout (tank_frame_layout.cpp).
@@ -129,7 +145,12 @@ class TTankFrame : public QFrame {
   void Build_Context_Menu();
   void Paint_Changing_Controls_Alone();
   void Hold_Reading_Places();
+  void Release_Reading_Places();
   void Fit_Reading(QLabel& reading);
+  // Fonts that grow with the panel.
+  void Scale_To_Size();
+  void Show_Header();
+  std::optional<int> Find_Sensor_On_Line();
 
   // Wiring to the controller.
   TankEvents Display_Events();
@@ -147,6 +168,12 @@ class TTankFrame : public QFrame {
   void Display_cmd_48_additional_status();
   void Display_HART_Status_Information();
   void Display_Readings_Age(std::int64_t ageMs);
+  // Before the first value: "Identifying…", then "Loading…" once the sensor answered.
+  void Show_Waiting(const QString& what);
+  void Display_No_Sensor(int address);
+  void Display_Identity();
+  // A value arrived: the panel knows what it shows.
+  void Reading_Known(QLabel& reading);
   void Test_For_LOE();
   void StatusPanelUpdate(int APanel, const std::string& AString);
   void Display_Communication_TX();
@@ -157,6 +184,11 @@ class TTankFrame : public QFrame {
   TankFrameContext context_;
   int FTankID = 0;
   bool FPlaces_Held = false;
+  // The readings that have shown a value since the start.
+  std::set<const QLabel*> FKnown;
+  double FScale = 1.0;
+  QFont FReading_Font;
+  static constexpr double kSmallestReadingPoints = 8;
   std::unique_ptr<TTank> FTank;
   std::unique_ptr<TankController> controller_;
 };

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPalette>
+#include <QPushButton>
 
 #include "hart/hart_base.h"
 #include "tank/display_text.h"
@@ -25,27 +26,63 @@ void SetTextColour(QLabel& label, const QColor& colour) {
 
 }  // namespace
 
+// At every start nothing is known yet: the readings say what the panel waits for, the lamps and
+// the gauge show no state, and the last sensor's description goes.
 void TTankFrame::Initialize_Display() {
-  edPV->setText(QStringLiteral("Distance to target: No Echo"));
-  edCurrent->setText(QStringLiteral("Current: No Echo"));
-  edRange->setText(QStringLiteral("Level: No Echo"));
-  lblOperation->setText(QStringLiteral("."));
+  FKnown.clear();
+  Show_Waiting(QStringLiteral("Identifying\u2026"));
+  lblOperation->clear();
   lblTankTop->setText(QStringLiteral("20mA Distance"));
   lblTankBottom->setText(QStringLiteral("4 mA Distance"));
   lblStatus_Success->clear();
   lblStatus_Long->clear();
   lblStatus_Long->setVisible(false);
+  lblSensor_Type->clear();
+  lblFixedCurrent->setVisible(false);
+  lblNoSensor->setVisible(false);
+  cmdFindSensors->setVisible(false);
   FTank_ProgressBar->setValue(0);
-  for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
+  FTank_ProgressBar->setKnown(false);
+  for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature}) {
     lamp->setLit(true);
+    lamp->setUnknown(true);
+  }
   Display_Readings_Age(0);
+  cbEditTankSettings->setEnabled(false);
+}
+
+void TTankFrame::Show_Waiting(const QString& what) {
+  const std::pair<QLabel*, const char*> readings[] = {
+      {edPV, "Distance to target: "}, {edCurrent, "Current: "}, {edRange, "Level: "}};
+  for (const auto& [label, caption] : readings) {
+    if (FKnown.count(label) == 0) label->setText(QString::fromLatin1(caption) + what);
+  }
+}
+
+void TTankFrame::Display_Identity() {
+  lblNoSensor->setVisible(false);
+  cmdFindSensors->setVisible(false);
+  Show_Waiting(QStringLiteral("Loading\u2026"));
+}
+
+void TTankFrame::Display_No_Sensor(int address) {
+  lblNoSensor->setText(QStringLiteral("No sensor answers at address %1").arg(address));
+  lblNoSensor->setVisible(true);
+  cmdFindSensors->setVisible(true);
+}
+
+void TTankFrame::Reading_Known(QLabel& reading) {
+  FKnown.insert(&reading);
+  Fit_Reading(reading);
+  for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
+    lamp->setUnknown(false);
 }
 
 void TTankFrame::Display_PV_Distance() {
   const THART_Base& h = HART();
   if (const auto text = DistanceText(h)) {
     edPV->setText(FromLatin1(*text));
-    Fit_Reading(*edPV);
+    Reading_Known(*edPV);
   }
   lblFlatTopFilter->setVisible((h.get_FlatTopEchoFilter() & 0x01) != 0);
 }
@@ -54,14 +91,15 @@ void TTankFrame::Display_PV_Current() {
   const THART_Base& h = HART();
   if (!h.is_PV_Current_NaN()) Test_For_LOE();
   edCurrent->setText(FromLatin1(CurrentText(h)));
-  Fit_Reading(*edCurrent);
+  Reading_Known(*edCurrent);
 }
 
 void TTankFrame::Display_PV_PercentOfRange() {
   const THART_Base& h = HART();
   edRange->setText(FromLatin1(LevelText(h)));
-  Fit_Reading(*edRange);
+  Reading_Known(*edRange);
   FTank_ProgressBar->setValue(LevelBar(h));
+  FTank_ProgressBar->setKnown(!h.is_PV_Percent_NaN());
 }
 
 void TTankFrame::Display_Tank_Limits() {
@@ -95,6 +133,7 @@ void TTankFrame::Display_Readings_Age(std::int64_t ageMs) {
 }
 
 void TTankFrame::Display_HART_Status_Information() {
+  lblFixedCurrent->setVisible(HART().is_Current_Fixed_State());
   const StatusTexts texts = HARTStatusTexts(HART().Get_StatusString());
   lblStatus_Success->setText(FromLatin1(texts.outcome));
   lblStatus_Long->setText(FromLatin1(texts.detail));

@@ -8,7 +8,10 @@
 #include <QImage>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
@@ -61,26 +64,48 @@ QWidget* LampWithText(StatusLamp* lamp, const QString& text, const QString& tip)
 void TTankFrame::Build_Controls() {
   setFrameShape(QFrame::StyledPanel);
   setFrameShadow(QFrame::Raised);
-  setFixedSize(kWidth, kHeight);
+  // The smallest size that keeps everything legible; panels grow with the window.
+  setMinimumSize(kWidth, kHeight);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-  lblSensor_Type = Label({}, Scaled(font(), 2, true));
-  lblSensor_Type->setMinimumWidth(300);
+  lblTankName = Label({}, Scaled(font(), 2, true));
+  lblSensor_Type = Label({}, Scaled(font(), 0, false));
+  lblFastPolling = Label(QStringLiteral("Fast polling"), Scaled(font(), -0.5, true));
+  lblFastPolling->setToolTip(
+      QStringLiteral("Each request goes out as soon as the line is free (the panel's context menu "
+                     "switches it)"));
+  lblFastPolling->setVisible(false);
   cbEditTankSettings = new QCheckBox(QStringLiteral("Edit Tank Settings"));
   cbEditTankSettings->setEnabled(false);
   connect(cbEditTankSettings, &QCheckBox::clicked, this, [this] { cbEditTankSettingsClick(); });
   auto* header = new QHBoxLayout;
-  header->addWidget(lblSensor_Type, 1);
+  header->addWidget(lblTankName);
+  header->addSpacing(8);
+  header->addWidget(lblFastPolling);
+  header->addStretch(1);
   header->addWidget(cbEditTankSettings);
+
+  lblFixedCurrent = new QLabel(
+      QStringLiteral("Loop current fixed: the 4-20 mA output does not follow the level"));
+  lblFixedCurrent->setWordWrap(true);
+  lblFixedCurrent->setAutoFillBackground(true);
+  QPalette warning = lblFixedCurrent->palette();
+  warning.setColor(QPalette::Window, QColor(255, 236, 150));
+  lblFixedCurrent->setPalette(warning);
+  lblFixedCurrent->setMargin(4);
+  lblFixedCurrent->setVisible(false);
 
   auto* middle = new QHBoxLayout;
   middle->setSpacing(12);
-  middle->addWidget(Build_Tank_Column());
-  middle->addWidget(Build_Readings_Column(), 1);
+  middle->addWidget(Build_Tank_Column(), 2);
+  middle->addWidget(Build_Readings_Column(), 5);
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(10, 8, 10, 6);
   layout->setSpacing(6);
   layout->addLayout(header);
+  layout->addWidget(lblSensor_Type);
+  layout->addWidget(lblFixedCurrent);
   layout->addLayout(middle, 1);
   layout->addWidget(Build_Status_Bar());
   Build_Context_Menu();
@@ -98,7 +123,7 @@ void TTankFrame::Build_Context_Menu() {
 
 QWidget* TTankFrame::Build_Tank_Column() {
   auto* column = new QWidget;
-  column->setFixedWidth(184);
+  column->setMinimumWidth(184);
   const QFont small = Scaled(font(), -0.5, false);
   lblTankTop = new ClickLabel(QStringLiteral("20mA Distance"));
   lblTankBottom = new ClickLabel(QStringLiteral("4 mA Distance"));
@@ -128,6 +153,7 @@ QWidget* TTankFrame::Build_Readings_Column() {
   connect(edPV, &ClickLabel::doubleClicked, this, [this] { edPVDblClick(); });
   edCurrent = Label(QStringLiteral("Current:"), reading);
   edRange = Label(QStringLiteral("Level:"), reading);
+  FReading_Font = reading;
   // The readings on a white card; a long unit name wraps instead of being cut off.
   auto* card = new QFrame;
   card->setFrameShape(QFrame::StyledPanel);
@@ -136,14 +162,23 @@ QWidget* TTankFrame::Build_Readings_Column() {
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(10, 8, 10, 8);
   cardLayout->setSpacing(8);
-  for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange}) {
-    l->setWordWrap(true);
+  for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange})
     cardLayout->addWidget(l);
-  }
   // Keeps its line while empty, so a reading going stale moves nothing.
   lblReadingAge = new QLabel;
   lblReadingAge->setMinimumHeight(lblReadingAge->fontMetrics().height());
   cardLayout->addWidget(lblReadingAge);
+  // Shown when no sensor answers the identity request, with the search at hand.
+  lblNoSensor = Label({}, Scaled(font(), 0, true));
+  lblNoSensor->setWordWrap(true);
+  cmdFindSensors = new QPushButton(QStringLiteral("Find sensors\u2026"));
+  connect(cmdFindSensors, &QPushButton::clicked, this, [this] { cmdFindSensorsClick(); });
+  auto* noSensor = new QHBoxLayout;
+  noSensor->addWidget(lblNoSensor, 1);
+  noSensor->addWidget(cmdFindSensors);
+  cardLayout->addLayout(noSensor);
+  lblNoSensor->setVisible(false);
+  cmdFindSensors->setVisible(false);
 
   LED_LOE = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
   LED_Noise = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
@@ -166,8 +201,11 @@ QWidget* TTankFrame::Build_Readings_Column() {
       LampWithText(LED_Temperature, QStringLiteral("Temperature"),
                    QStringLiteral("Green: temperature sensor good. Red: it has failed.")),
       1, 1);
-  for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature})
+  // Nothing known before the first reading.
+  for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature}) {
     lamp->setLit(true);
+    lamp->setUnknown(true);
+  }
 
   lblFlatTopFilter = Label(QStringLiteral("Flat Top Filter - ON"), Scaled(font(), 0, true));
   lblFlatTopFilter->setVisible(false);
@@ -240,17 +278,47 @@ void TTankFrame::Hold_Reading_Places() {
     w->setFixedSize(w->size());
 }
 
+void TTankFrame::Release_Reading_Places() {
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{edPV, edCurrent, edRange, lblOperation, lblStatus_Success}) {
+    w->setMinimumSize(0, 0);
+    w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  }
+}
+
+// The readings, the tank's name and the gauge's figures grow with the panel (never below their
+// size at the smallest panel); the readings take their new places, then hold them again.
+void TTankFrame::Scale_To_Size() {
+  const double scale = std::clamp(std::min(double(width()) / kWidth, double(height()) / kHeight),
+                                  1.0, kLargestScale);
+  if (std::abs(scale - FScale) < 0.02) return;
+  FScale = scale;
+  const QFont base = font();
+  FReading_Font = Scaled(base, (base.pointSizeF() + 2) * (scale - 1) + 2, true);
+  for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange})
+    l->setFont(FReading_Font);
+  lblTankName->setFont(FReading_Font);
+  FTank_ProgressBar->setFont(Scaled(base, base.pointSizeF() * (scale - 1), false));
+  if (!FPlaces_Held) return;
+  Release_Reading_Places();
+  layout()->activate();
+  Hold_Reading_Places();
+  for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange})
+    Fit_Reading(*l);
+}
+
 // A reading that takes another number of lines (a unit with a long name wraps) gets the height
 // it needs; only then is the panel laid out again.
+// A reading keeps to one line: a text longer than its place (a unit with a long name) is drawn
+// smaller rather than wrapped or cut, and the next shorter one at the panel's size again.
 void TTankFrame::Fit_Reading(QLabel& reading) {
   if (!FPlaces_Held) return;
-  const QRect room = reading.contentsRect();
-  const int text = reading.fontMetrics()
-                       .boundingRect(QRect(0, 0, room.width(), QWIDGETSIZE_MAX),
-                                     Qt::TextWordWrap | int(reading.alignment()), reading.text())
-                       .height();
-  const int height = text + reading.height() - room.height();
-  if (height != reading.height()) reading.setFixedHeight(height);
+  const int room = reading.contentsRect().width();
+  QFont f = FReading_Font;
+  while (f.pointSizeF() > kSmallestReadingPoints &&
+         QFontMetrics(f).horizontalAdvance(reading.text()) > room)
+    f.setPointSizeF(f.pointSizeF() - 0.5);
+  if (f != reading.font()) reading.setFont(f);
 }
 
 QWidget* TTankFrame::Build_Status_Bar() {

@@ -84,6 +84,12 @@ void TankGauge::setValue(int percent) {
   update(changed);
 }
 
+void TankGauge::setKnown(bool known) {
+  if (known == known_) return;
+  known_ = known;
+  update();
+}
+
 // What a new level changes: the band between the old and the new surface, and the percent.
 QRegion TankGauge::Changed_Area(int from, int to) const {
   const QRectF body = Shape(rect()).body;
@@ -133,7 +139,7 @@ void TankGauge::paintEvent(QPaintEvent*) {
   const QRectF& body = shape.body;
 
   // The liquid up to the level.
-  const double level = body.height() * value_ / 100.0;
+  const double level = known_ ? body.height() * value_ / 100.0 : 0;
   if (level > 0) {
     const QRectF liquid(body.left(), body.bottom() - level, body.width(), level);
     QPainterPath fill;
@@ -151,7 +157,7 @@ void TankGauge::paintEvent(QPaintEvent*) {
   p.setPen(QPen(QColor(110, 116, 125), 1));
   p.setBrush(Qt::NoBrush);
   p.drawPath(shape.inside);
-  DrawPercent(p, body, value_, font());
+  if (known_) DrawPercent(p, body, value_, font());
 }
 
 }  // namespace tv

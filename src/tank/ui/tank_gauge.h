@@ -16,6 +16,9 @@ class TankGauge : public QWidget {
   // Percent of range, kept within 0..100.
   void setValue(int percent);
   int value() const { return value_; }
+  // No level known yet (before the first reading): an empty vessel without a percent.
+  void setKnown(bool known);
+  bool isKnown() const { return known_; }
 
   QSize sizeHint() const override { return {150, 250}; }
   QSize minimumSizeHint() const override { return {110, 160}; }
@@ -29,6 +32,7 @@ class TankGauge : public QWidget {
   QRegion Changed_Area(int from, int to) const;
 
   int value_ = 0;
+  bool known_ = false;
   QPixmap backdrop_;
 };
 
