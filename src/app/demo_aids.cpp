@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
 #include <QMenu>
 #include <QPixmap>
 #include <QTimer>
@@ -9,6 +10,7 @@
 #include "app/help_menu.h"
 #include "app/main_window.h"
 #include "app/tool_command.h"
+#include "tank/ui/tank_frame.h"
 
 namespace tv {
 namespace {
@@ -43,6 +45,23 @@ void Open_Tool_When_Editing(TfrmMain& frmMain, const QString& caption) {
   look->start();
 }
 
+// Ticks that tank's "Edit Tank Settings" box once it can be ticked (its sensor loaded), as the
+// operator picks the target of the tools among several tanks.
+void Edit_Tank_When_Loaded(TfrmMain& frmMain, int tankId) {
+  auto* look = new QTimer(&frmMain);
+  look->setInterval(kLookEveryMs);
+  QObject::connect(look, &QTimer::timeout, &frmMain, [&frmMain, tankId, look] {
+    for (TTankFrame* frame : frmMain.TankFrames()) {
+      QCheckBox& box = *frame->cbEditTankSettings;
+      if (frame->TankID() != tankId || !box.isEnabled()) continue;
+      look->stop();
+      look->deleteLater();
+      if (!box.isChecked()) box.click();
+    }
+  });
+  look->start();
+}
+
 // What the picture shows: the dialog on top, else a tool window of its own (a trend), else the
 // main window with its docks.
 QWidget* Shown_Window(TfrmMain& frmMain) {
@@ -62,6 +81,9 @@ void Arm_Demo_Aids(TfrmMain& frmMain) {
                      !tool.isEmpty();
   if (start) QTimer::singleShot(500, &frmMain, [&frmMain] { frmMain.cmdStartDataLinkClick(); });
   if (!tool.isEmpty()) Open_Tool_When_Editing(frmMain, tool);
+  bool editGiven = false;
+  const int edit = qEnvironmentVariableIntValue("TANKVISTA_DEMO_EDIT", &editGiven);
+  if (editGiven) Edit_Tank_When_Loaded(frmMain, edit);
   if (shot.isEmpty()) return;
   bool ok = false;
   int seconds = qEnvironmentVariableIntValue("TANKVISTA_SCREENSHOT_AFTER", &ok);

@@ -102,5 +102,22 @@ TEST(ResponseCodeText, GroupsAndFallbacks) {
   EXPECT_FALSE(ResponseCodeText(150, 9).has_value());
 }
 
+TEST(DeviceStatusText, EachFlagInWordsHighestFirst) {
+  const std::pair<int, const char*> cases[] = {
+      {0x00, ""},
+      {0x80, "device malfunction"},
+      {0x40, "configuration changed"},
+      {0x20, "cold start"},
+      {0x10, "more status available"},
+      {0x08, "loop current fixed"},
+      {0x04, "loop current saturated"},
+      {0x02, "non-primary variable out of limits"},
+      {0x01, "primary variable out of limits"},
+      {0x60, "configuration changed, cold start"},
+      {0x0C, "loop current fixed, loop current saturated"}};
+  for (const auto& [status, text] : cases)
+    EXPECT_EQ(DeviceStatusText(status), text) << status;
+}
+
 }  // namespace
 }  // namespace tv::test
