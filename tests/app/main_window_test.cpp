@@ -323,6 +323,31 @@ TEST(MainWindow, ThreeTanksInReadingOrderFillingTheWindow) {
   EXPECT_TRUE(frames[2]->lblSensor_Type->text().contains("Radar"));
 }
 
+// One tank alone fills a large window: its readings grow, each in a place tall enough for its
+// letters, one under the other, and the gauge keeps room for its scale's widest figure.
+TEST(MainWindow, AGrownPanelKeepsEachReadingWholeOnItsOwnLine) {
+  UiFixture f({Radar()});
+  Window w(f);
+  w.main.resize(1280, 1024);
+  w.main.show();
+  QApplication::processEvents();
+  w.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(w.LoadAll());
+  ASSERT_TRUE(f.RunUntil([&] { return w.main.TankFrames()[0]->edRange->text().contains('%'); }));
+  QApplication::processEvents();
+  const TTankFrame& panel = *w.main.TankFrames()[0];
+  ASSERT_GT(panel.width(), TTankFrame::kWidth * 1.5);
+  const QLabel* readings[] = {panel.edPV, panel.edCurrent, panel.edRange};
+  for (const QLabel* r : readings) {
+    EXPECT_GT(r->font().pointSizeF(), panel.font().pointSizeF() + 2) << r->text().toStdString();
+    EXPECT_GE(r->contentsRect().height(), QFontMetrics(r->font()).height())
+        << r->text().toStdString();
+  }
+  for (int i = 0; i + 1 < 3; ++i)
+    EXPECT_LE(readings[i]->geometry().bottom(), readings[i + 1]->geometry().top())
+        << readings[i]->text().toStdString();
+}
+
 // With several tanks the operator picks the tank to edit with its box, once it has loaded; one
 // tank at a time; the toolbar says which, and the tools work on it.
 TEST(MainWindow, TheOperatorPicksTheTankToEdit) {

@@ -10,9 +10,21 @@ namespace {
 
 constexpr int kScaleWidth = 34;
 
-void DrawScale(QPainter& p, const QRectF& body, const QFont& font) {
+QFont ScaleFont(const QFont& font) {
   QFont small = font;
   small.setPointSizeF(std::max(7.0, font.pointSizeF() - 1));
+  return small;
+}
+
+// Room right of the shell for the scale: its widest label ("100") after the ticks, however large
+// the figures have grown with the panel.
+double ScaleWidth(const QFont& font) {
+  return std::max<double>(
+      kScaleWidth, QFontMetricsF(ScaleFont(font)).horizontalAdvance(QStringLiteral("100")) + 8);
+}
+
+void DrawScale(QPainter& p, const QRectF& body, const QFont& font) {
+  const QFont small = ScaleFont(font);
   p.setFont(small);
   p.setPen(QColor(90, 96, 104));
   const QFontMetricsF fm(small);
@@ -58,8 +70,8 @@ void DrawPercent(QPainter& p, const QRectF& body, int value, const QFont& font) 
 
 // Where the shell and its inside lie in a widget of this size.
 struct TankGauge::Shape {
-  explicit Shape(const QRect& r) {
-    area = QRectF(r).adjusted(4, 4, -kScaleWidth, -4);
+  Shape(const QRect& r, const QFont& font) {
+    area = QRectF(r).adjusted(4, 4, -ScaleWidth(font), -4);
     radius = std::min(area.width() / 4, 18.0);
     body = area.adjusted(7, 7, -7, -7);
     inside.addRoundedRect(body, radius * 0.7, radius * 0.7);
@@ -92,7 +104,7 @@ void TankGauge::setKnown(bool known) {
 
 // What a new level changes: the band between the old and the new surface, and the percent.
 QRegion TankGauge::Changed_Area(int from, int to) const {
-  const QRectF body = Shape(rect()).body;
+  const QRectF body = Shape(rect(), font()).body;
   const auto surface = [&](int value) { return body.bottom() - body.height() * value / 100.0; };
   const double top = std::min(surface(from), surface(to));
   const double bottom = std::max(surface(from), surface(to));
@@ -112,7 +124,7 @@ void TankGauge::Render_Backdrop() {
   backdrop_.fill(palette().color(backgroundRole()));
   QPainter p(&backdrop_);
   p.setRenderHint(QPainter::Antialiasing);
-  const Shape shape(rect());
+  const Shape shape(rect(), font());
 
   QPainterPath shell;
   shell.addRoundedRect(shape.area, shape.radius, shape.radius);
@@ -135,7 +147,7 @@ void TankGauge::paintEvent(QPaintEvent*) {
   QPainter p(this);
   p.drawPixmap(0, 0, backdrop_);
   p.setRenderHint(QPainter::Antialiasing);
-  const Shape shape(rect());
+  const Shape shape(rect(), font());
   const QRectF& body = shape.body;
 
   // The liquid up to the level.
