@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPixmap>
 #include <QTimer>
+#include <functional>
 
 #include "app/help_menu.h"
 #include "app/main_window.h"
@@ -30,36 +31,42 @@ QAction* Tool_Action(TfrmMain& frmMain, const QString& caption) {
   return nullptr;
 }
 
-// Presses the toolbar button or Tools entry with this caption once a tank is in edit mode.
-void Open_Tool_When_Editing(TfrmMain& frmMain, const QString& caption) {
+// Runs `done` every half second until it says it is done.
+void Look_Until(TfrmMain& frmMain, const std::function<bool()>& done) {
   auto* look = new QTimer(&frmMain);
   look->setInterval(kLookEveryMs);
-  QObject::connect(look, &QTimer::timeout, &frmMain, [&frmMain, caption, look] {
-    if (frmMain.Edit_Frame() == nullptr) return;
-    QAction* action = Tool_Action(frmMain, caption);
-    if (action == nullptr) return;
+  QObject::connect(look, &QTimer::timeout, &frmMain, [done, look] {
+    if (!done()) return;
     look->stop();
     look->deleteLater();
-    action->trigger();  // runs a dialog modally, or opens a tool window
   });
   look->start();
+}
+
+// Presses the toolbar button or Tools entry with this caption once a tank is in edit mode.
+void Open_Tool_When_Editing(TfrmMain& frmMain, const QString& caption) {
+  Look_Until(frmMain, [&frmMain, caption] {
+    if (frmMain.Edit_Frame() == nullptr) return false;
+    QAction* action = Tool_Action(frmMain, caption);
+    if (action == nullptr) return false;
+    // Runs a dialog modally, or opens a tool window: the look is over before.
+    QTimer::singleShot(0, action, &QAction::trigger);
+    return true;
+  });
 }
 
 // Ticks that tank's "Edit Tank Settings" box once it can be ticked (its sensor loaded), as the
 // operator picks the target of the tools among several tanks.
 void Edit_Tank_When_Loaded(TfrmMain& frmMain, int tankId) {
-  auto* look = new QTimer(&frmMain);
-  look->setInterval(kLookEveryMs);
-  QObject::connect(look, &QTimer::timeout, &frmMain, [&frmMain, tankId, look] {
+  Look_Until(frmMain, [&frmMain, tankId] {
     for (TTankFrame* frame : frmMain.TankFrames()) {
       QCheckBox& box = *frame->cbEditTankSettings;
       if (frame->TankID() != tankId || !box.isEnabled()) continue;
-      look->stop();
-      look->deleteLater();
       if (!box.isChecked()) box.click();
+      return true;
     }
+    return false;
   });
-  look->start();
 }
 
 // What the picture shows: the dialog on top, else a tool window of its own (a trend), else the
