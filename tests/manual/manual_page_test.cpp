@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <QDir>
 #include <QImage>
 #include <QTemporaryDir>
@@ -52,8 +54,15 @@ TEST_F(ManualPage, ChaptersBecomeOnePageWhoseLinksAndPicturesResolve) {
         "<a name=\"a-section\">", "<a name=\"second-chapter\">", "<a name=\"the-details\">",
         "href=\"#the-details\"", "href=\"#second-chapter\"", "href=\"#a-section\"",
         "href=\"#first-chapter\"", "href=\"https://example.com/x\"", "src=\"images/small.png\"",
-        "src=\"images/wide.png\" width=\"640\"", "<body>"})
+        "<body>"})
     EXPECT_NE(html.find(expected), std::string::npos) << expected << "\n" << html;
+  // The wide picture is scaled down to the help window's width, the small one left as it is
+  // (whatever order the attributes are written in).
+  EXPECT_TRUE(
+      std::regex_search(html, std::regex("<img src=\"images/wide.png\"[^>]* width=\"640\"")))
+      << html;
+  EXPECT_FALSE(std::regex_search(html, std::regex("<img src=\"images/small.png\"[^>]* width=")))
+      << html;
   EXPECT_EQ(html.find(".md"), std::string::npos) << html;
   ASSERT_EQ(page.pictures.size(), 2u);
   EXPECT_EQ(page.pictures[0].source, dir.filePath(QStringLiteral("pictures/small.png")));
