@@ -7,6 +7,7 @@
 #include "cli/exit_codes.h"
 #include "cli/link_notes.h"
 #include "cli/poll_record.h"
+#include "cli/poll_tank.h"
 #include "cli/status_log.h"
 #include "publish/iso_time.h"
 #include "trace/transaction_decoder.h"
@@ -24,6 +25,7 @@ struct PollOutput {
   const PollOptions& options;
   const Streams& s;
   StatusLog& log;
+  std::unique_ptr<TankContents> contents;  // poll --tank
   std::size_t sensorsDone = 0;
 
   void Print(const PollRecord& r) {
@@ -136,6 +138,7 @@ class SensorPoll {
     PollRecord r = TakeRecord(tank_.Get_HART(), IsoTime(std::chrono::system_clock::now()),
                               distanceRead_, currentRead_);
     r.address = address_;
+    if (out_.contents) out_.contents->Fill(r, SystemClock()());
     out_.Print(r);
     ++printed_;
     if (out_.options.count && printed_ == *out_.options.count) out_.SensorDone();
@@ -160,8 +163,9 @@ class SensorPoll {
 // Every sensor given, on the one line.
 class PollRun {
  public:
-  PollRun(CliLink& link, const PollOptions& o, const Streams& s)
-      : log_(s.err, s.errIsTerminal), out_{link, o, s, log_} {
+  PollRun(CliLink& link, const PollOptions& o, const Streams& s,
+          std::unique_ptr<TankContents> contents)
+      : log_(s.err, s.errIsTerminal), out_{link, o, s, log_, std::move(contents)} {
     const bool named = link.tanks().size() > 1;
     for (const auto& tank : link.tanks())
       sensors_.push_back(
@@ -170,7 +174,7 @@ class PollRun {
 
   int Exec() {
     if (out_.options.format == Format::Csv)
-      out_.s.out << CsvHeader(sensors_.size() > 1) << std::endl;
+      out_.s.out << CsvHeader(sensors_.size() > 1, out_.contents != nullptr) << std::endl;
     for (const auto& tank : out_.link.tanks())
       tank->Start_Communication();
     out_.link.run();
@@ -186,10 +190,25 @@ class PollRun {
 
 }  // namespace
 
-int RunPoll(const PollOptions& o, const Streams& s) {
+int RunPoll(const PollOptions& options, const Streams& s) {
+  PollOptions o = options;
+  std::unique_ptr<TankContents> contents;
+  if (o.tank) {
+    std::string error;
+    const auto tank = LoadPolledTank(*o.tank, error);
+    if (!tank) {
+      s.err << "tankvista-cli: " << error << "\n";
+      return kExitUsage;
+    }
+    o.link.port = tank->link.port;
+    o.link.hartIp = tank->link.hartIp;
+    o.link.address = tank->link.address;
+    o.link.addresses = tank->link.addresses;
+    contents = std::make_unique<TankContents>(*tank);
+  }
   auto link = OpenLink(o.link, s.err);
   if (!link) return kExitPort;
-  return PollRun(*link, o, s).Exec();
+  return PollRun(*link, o, s, std::move(contents)).Exec();
 }
 
 }  // namespace tv::cli

@@ -9,7 +9,7 @@ namespace tv::cli {
 
 // The four revisions (universal, device, software, hardware) under their field names.
 JsonObject& AddRevisions(JsonObject& o, const IdentityReport& r);
-// The model, with a radar's band: "radar (26 Ghz)".
+// The model, with a radar's band: "radar (26 GHz)".
 std::string ModelText(const IdentityReport& r);
 
 std::string IdentityJson(const IdentityReport& r);

@@ -31,6 +31,7 @@ int Dispatch(const Invocation& invocation, const Streams& s) {
   if (const auto* o = std::get_if<PollOptions>(&invocation)) return RunPoll(*o, s);
   if (const auto* o = std::get_if<ServeOptions>(&invocation)) return RunServe(*o, s);
   if (const auto* o = std::get_if<ScanCommandOptions>(&invocation)) return RunScan(*o, s);
+  if (const auto* o = std::get_if<TankCommandOptions>(&invocation)) return RunTank(*o, s);
   return RunSend(std::get<SendOptions>(invocation), s);
 }
 

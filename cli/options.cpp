@@ -27,7 +27,7 @@ const std::map<std::string_view, std::set<std::string_view>> kFlags{
 
 const std::map<std::string_view, std::set<std::string_view>> kAllowed{
     {"identify", {"port", "hart-ip", "address", "timeout", "json"}},
-    {"poll", {"port", "hart-ip", "address", "count", "json", "csv", "trace", "fast"}},
+    {"poll", {"port", "hart-ip", "address", "tank", "count", "json", "csv", "trace", "fast"}},
     {"send",
      {"port", "hart-ip", "address", "command", "byte", "float", "float2", "text", "text2", "date",
       "timeout", "json"}},
@@ -181,7 +181,18 @@ Invocation Identify(Converter& c) {
 
 Invocation Poll(Converter& c) {
   PollOptions o;
-  o.link = Link(c);
+  if (c.has("tank")) {
+    for (const char* line : {"port", "hart-ip", "address"}) {
+      if (c.has(line))
+        c.fail("--tank and --" + std::string(line) +
+               " cannot be used together: the tank names its line");
+    }
+    int tank = 0;
+    c.integer("tank", tank, 0, 1'000'000);
+    o.tank = tank;
+  } else {
+    o.link = Link(c);
+  }
   if (c.has("count")) {
     long count = 0;
     c.integer("count", count, 1, 1'000'000'000);
@@ -282,6 +293,7 @@ Invocation ParseCommandLine(std::span<const std::string_view> args) {
   if (args.empty()) return UsageError{"no command given", ""};
   const std::string_view command = args[0];
   if (command == "--help" || command == "-h" || command == "help") return HelpRequest{""};
+  if (command == "tank") return ParseTankCommand(args.subspan(1));
   const auto allowed = kAllowed.find(command);
   if (allowed == kAllowed.end()) return UsageError{"unknown command " + Quoted(command), ""};
   const std::string cmd(command);
@@ -332,6 +344,7 @@ std::string LinkName(const LinkOptions& link) {
 }
 
 std::string UsageText(std::string_view command) {
+  if (command == "tank") return TankUsage();
   const std::string line =
       "  --port PORT     the serial device (/dev/ttyUSB0) or COMn\n"
       "  --hart-ip A     or a HART-IP server: an IPv4 address, with :PORT when not 5094\n";
@@ -351,6 +364,7 @@ std::string UsageText(std::string_view command) {
   if (command == "poll") {
     return "usage: tankvista-cli poll --port PORT|--hart-ip A [--address N]... [--count N]\n"
            "           [--json|--csv] [--trace] [--fast]\n"
+           "       tankvista-cli poll --tank ID [--count N] [--json|--csv] [--trace] [--fast]\n"
            "\n"
            "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
            "its settings (progress on standard error), then asks for distance (command 1) and\n"
@@ -359,6 +373,9 @@ std::string UsageText(std::string_view command) {
            "every sensor on the line is polled in turn and each record names its address.\n"
            "\n" +
            line + "  --address N     a sensor's polling address, 0..63 (default 0); repeatable\n" +
+           "  --tank ID       a tank configured in the working directory (tankvista-cli tank):\n"
+           "                  its line and address, and each record with the tank's level,\n"
+           "                  volume, mass and active alarms\n" +
            "  --count N       stop after N records (from each sensor)\n"
            "  --fast          poll as fast as the line allows: each request as soon as the last\n"
            "                  reply is in, distance and current with command 3 (or 1) and\n"
@@ -439,6 +456,7 @@ std::string UsageText(std::string_view command) {
          "  send       send one HART command and print the device record\n"
          "  scan       find the sensors on a line and print their identities\n"
          "  serve      poll every configured tank and publish the readings (MQTT, CSV)\n"
+         "  tank       list, add, set up or remove the configured tanks\n"
          "\n"
          "PORT is a device path or COMn: ports/COMn in the working directory when it exists,\n"
          "otherwise COM1..COM32 are /dev/ttyS0..31 and COM33..COM50 /dev/ttyUSB0..17.\n"

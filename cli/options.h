@@ -35,6 +35,8 @@ enum class Format { Text, Json, Csv };
 
 struct PollOptions {
   LinkOptions link;
+  // --tank: the configured tank whose line, address and shape are polled (link filled in then).
+  std::optional<int> tank;
   std::optional<long> count;
   Format format = Format::Text;
   bool trace = false;  // the frames on standard error
@@ -76,6 +78,14 @@ struct ServeOptions {
   long long outboxMaxRows = 0;
 };
 
+// tank: the tanks of conf.dat and tank.dat in the working directory.
+struct TankCommandOptions {
+  std::string action;                                         // list, add, set, remove
+  int id = 0;                                                 // set, remove: the tank's number
+  std::vector<std::pair<std::string, std::string>> settings;  // add, set: "--name value" in order
+  bool json = false;                                          // list
+};
+
 // --help: the usage of one command, or of the program when `command` is empty.
 struct HelpRequest {
   std::string command;
@@ -87,10 +97,14 @@ struct UsageError {
 };
 
 using Invocation = std::variant<IdentifyOptions, PollOptions, SendOptions, ScanCommandOptions,
-                                ServeOptions, HelpRequest, UsageError>;
+                                ServeOptions, TankCommandOptions, HelpRequest, UsageError>;
 
 // The arguments after the program name.
 Invocation ParseCommandLine(std::span<const std::string_view> args);
+
+// "tank ACTION ...", the arguments after "tank".
+Invocation ParseTankCommand(std::span<const std::string_view> args);
+std::string TankUsage();
 
 // The usage text of a command ("identify", "poll", "send", "scan", "serve"), or of the program
 // for "".

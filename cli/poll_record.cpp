@@ -31,6 +31,50 @@ void AddNumber(JsonObject& o, const char* key, std::optional<float> v) {
   }
 }
 
+std::string JsonTexts(const std::vector<std::string>& texts) {
+  std::string array = "[";
+  for (const auto& text : texts)
+    array += (array.size() > 1 ? "," : "") + JsonString(text);
+  return array + "]";
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+  std::string joined;
+  for (const auto& text : texts)
+    joined += (joined.empty() ? "" : " ") + text;
+  return joined;
+}
+
+void AddInventoryJson(JsonObject& o, const PollRecord& r) {
+  AddNumber(o, "level", r.Level);
+  o.add("level_unit", r.Level_Unit);
+  AddNumber(o, "volume", r.Volume);
+  o.add("volume_unit", r.Volume_Unit);
+  AddNumber(o, "mass", r.Mass);
+  o.add("mass_unit", r.Mass_Unit);
+  o.addRaw("alarms", JsonTexts(r.Alarms));
+  o.add("inventory_note", r.Inventory_Note);
+}
+
+std::string InventoryCsv(const PollRecord& r) {
+  return "," + CsvNumber(r.Level) + "," + CsvField(r.Level_Unit) + "," + CsvNumber(r.Volume) + "," +
+         CsvField(r.Volume_Unit) + "," + CsvNumber(r.Mass) + "," + CsvField(r.Mass_Unit) + "," +
+         CsvField(Joined(r.Alarms)) + "," + CsvField(r.Inventory_Note);
+}
+
+std::string WithUnit(std::optional<float> v, const std::string& unit) {
+  return v ? FormatNumber(*v) + " " + unit : "-";
+}
+
+std::string InventoryText(const PollRecord& r) {
+  std::string text = "  Tank level: " + WithUnit(r.Level, r.Level_Unit) +
+                     "  Volume: " + WithUnit(r.Volume, r.Volume_Unit) +
+                     "  Mass: " + WithUnit(r.Mass, r.Mass_Unit);
+  if (!r.Alarms.empty()) text += "  Alarms: " + Joined(r.Alarms);
+  if (!r.Inventory_Note.empty()) text += "  (" + r.Inventory_Note + ")";
+  return text;
+}
+
 }  // namespace
 
 PollRecord TakeRecord(const THART_Base& h, std::string time, bool distanceRead, bool currentRead) {
@@ -65,13 +109,16 @@ std::string RecordJson(const PollRecord& r) {
   AddNumber(o, "PV_Current", r.PV_Current);
   AddNumber(o, "PV_Percent", r.PV_Percent);
   o.add("Status", r.Status);
+  if (r.Tank) AddInventoryJson(o, r);
   return o.str();
 }
 
-std::string CsvHeader(bool withAddress) {
+std::string CsvHeader(bool withAddress, bool withTank) {
   return std::string(withAddress ? "address," : "") +
          "time,PV,PV_UC,PV_Value,PV_Value_Unit,PV_SubValue,PV_SubValue_Unit,PV_NaN,PV_Current,"
-         "PV_Percent,Status";
+         "PV_Percent,Status" +
+         (withTank ? ",level,level_unit,volume,volume_unit,mass,mass_unit,alarms,inventory_note"
+                   : "");
 }
 
 std::string RecordCsv(const PollRecord& r) {
@@ -79,7 +126,8 @@ std::string RecordCsv(const PollRecord& r) {
          CsvNumber(r.PV) + "," + std::to_string(r.PV_UC) + "," + CsvNumber(r.PV_Value) + "," +
          CsvField(r.PV_Value_Unit) + "," + CsvNumber(r.PV_SubValue) + "," +
          CsvField(r.PV_SubValue_Unit) + "," + (r.PV_NaN ? "true" : "false") + "," +
-         CsvNumber(r.PV_Current) + "," + CsvNumber(r.PV_Percent) + "," + CsvField(r.Status);
+         CsvNumber(r.PV_Current) + "," + CsvNumber(r.PV_Percent) + "," + CsvField(r.Status) +
+         (r.Tank ? InventoryCsv(r) : std::string());
 }
 
 std::string RecordText(const PollRecord& r) {
@@ -95,7 +143,7 @@ std::string RecordText(const PollRecord& r) {
                    : "No Echo";
   const std::string who = r.address ? "  address " + std::to_string(*r.address) : "";
   return r.time + who + "  Distance to target: " + distance + "  Current: " + current +
-         "  Level: " + level + "  " + r.Status;
+         "  Level: " + level + "  " + r.Status + (r.Tank ? InventoryText(r) : std::string());
 }
 
 }  // namespace tv::cli

@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tv {
 class THART_Base;
@@ -25,6 +26,17 @@ struct PollRecord {
   std::optional<float> PV_Current;
   std::optional<float> PV_Percent;
   std::string Status;
+  // poll --tank: the tank's contents from the distance (absent when they cannot be computed,
+  // Inventory_Note saying why) and the tank's active alarms.
+  bool Tank = false;
+  std::optional<float> Level;
+  std::string Level_Unit;
+  std::optional<float> Volume;
+  std::string Volume_Unit;
+  std::optional<float> Mass;
+  std::string Mass_Unit;
+  std::string Inventory_Note;
+  std::vector<std::string> Alarms;
 };
 
 // `distanceRead` and `currentRead`: commands 1 and 2 have been answered at least once.
@@ -33,8 +45,9 @@ PollRecord TakeRecord(const THART_Base& hart, std::string time, bool distanceRea
 
 // One JSON object; absent values are null.
 std::string RecordJson(const PollRecord& r);
-// `withAddress`: the records carry the polling address (several sensors polled).
-std::string CsvHeader(bool withAddress = false);
+// `withAddress`: the records carry the polling address (several sensors polled); `withTank`:
+// the tank's contents and alarms (poll --tank).
+std::string CsvHeader(bool withAddress = false, bool withTank = false);
 std::string RecordCsv(const PollRecord& r);
 // As the tank panel words it.
 std::string RecordText(const PollRecord& r);

@@ -20,6 +20,7 @@
 #include "queue/command_queue.h"
 #include "tank/line_time.h"
 #include "tank/tank_controller.h"
+#include "widgets/number_field.h"
 #include "widgets/prompter.h"
 
 namespace tv::test {

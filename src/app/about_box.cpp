@@ -77,7 +77,7 @@ TfrmAboutBox::TfrmAboutBox(const SystemFacts& facts, const AddressLookup& lookup
 
   auto* facts_grid = new QGridLayout;
   facts_grid->setColumnStretch(1, 1);
-  facts_grid->addWidget(new QLabel(QStringLiteral("Memory Available to Windows:")), 0, 0);
+  facts_grid->addWidget(new QLabel(QStringLiteral("Physical Memory:")), 0, 0);
   facts_grid->addWidget(PhysMem, 0, 1);
   facts_grid->addWidget(new QLabel(QStringLiteral("TCP/IP Address")), 1, 0);
   facts_grid->addWidget(lblipAddress, 1, 1);

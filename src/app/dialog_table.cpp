@@ -141,10 +141,14 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
 
   auto& range = Make_Tool<TfrmRange>(*dialogs, frmMain, context, ToolCommand::Range);
 
+  // The panel's sensor line names the range in the sensor's unit: it follows a units change.
   auto& units = dialogs->Make<TfrmUnits>(context.scheduler, context.prompter, &frmMain);
-  frmMain.Set_Command(ToolCommand::Units, [&units, run](TTankFrame& f) {
-    return For(units, f).ShowModal(f.HART(), run);
-  });
+  const auto runUnits = [&units, run](TTankFrame& f) {
+    const int result = For(units, f).ShowModal(f.HART(), run);
+    f.Reload_Sensor_Type();
+    return result;
+  };
+  frmMain.Set_Command(ToolCommand::Units, runUnits);
 
   auto& profile = dialogs->Make<TfrmProfile>(context.scheduler, context.prompter, &frmMain);
   frmMain.Set_Command(ToolCommand::EchoProfile, [&profile, run](TTankFrame& f) {
@@ -171,7 +175,7 @@ std::unique_ptr<DialogTable> Create_Dialogs(TfrmMain& frmMain, const TankFrameCo
   Make_Tool<TfrmLowDielectric>(*dialogs, frmMain, context, ToolCommand::LowDielectric);
 
   for (TTankFrame* f : frmMain.TankFrames()) {
-    f->openUnitsDialog = [&units, run](TTankFrame& t) { For(units, t).ShowModal(t.HART(), run); };
+    f->openUnitsDialog = [runUnits](TTankFrame& t) { runUnits(t); };
     f->openRangeDialog = [&range, run](TTankFrame& t) {
       For(range, t).ShowModal(t.Controller(), run);
     };

@@ -13,6 +13,7 @@
 
 #include "app/button_images.h"
 #include "app/help_menu.h"
+#include "app/tank_settings_opener.h"
 #include "app/window_position.h"
 #include "store/device_rows.h"
 #include "store/tankvista_db.h"
@@ -138,6 +139,19 @@ void TfrmMain::Build_Menus() {
   mnu_edit_hint = mnuTools->addAction(QStringLiteral("Click Start Data Link"));
   mnu_edit_hint->setObjectName(QStringLiteral("mnu_edit_hint"));
   mnu_edit_hint->setEnabled(false);
+  mnuTankSettings = mnuTools->addAction(QStringLiteral("Tank Settings\u2026"));
+  mnuTankSettings->setObjectName(QStringLiteral("mnuTankSettings"));
+  connect(mnuTankSettings, &QAction::triggered, this, [this] {
+    TTankFrame* frame = Edit_Frame();
+    if (frame == nullptr && FTankFrameList.size() == 1) frame = FTankFrameList.front();
+    if (frame != nullptr) {
+      OpenTankSettings(*frame, context_, this);
+    } else {
+      context_.prompter.Information(
+          this, QStringLiteral("Pick the tank first: tick its \"Edit Tank Settings\" box, or "
+                               "right-click its panel and choose Tank Settings\u2026"));
+    }
+  });
   mnuTools->addAction(Add_Command(ToolCommand::Units, QStringLiteral("mnu_Unit_of_Measure"),
                                   QStringLiteral("Units of Measure")));
   mnuTools->addSeparator();
@@ -149,7 +163,7 @@ void TfrmMain::Build_Menus() {
   const Entry entries[] = {
       {ToolCommand::Blanking, "mnu_FullTankBlanking", "20 mA Blanking"},
       {ToolCommand::Antenna, "mnu_AntennaExtension", "Antenna Extension"},
-      {ToolCommand::Button, "mnu_EnableDisableButton", "Button (Enable/Disable )"},
+      {ToolCommand::Button, "mnu_EnableDisableButton", "Button (Enable/Disable)"},
       {ToolCommand::FixedCurrent, "mnu_FixCurrent", "Fixed Current Mode"},
       {ToolCommand::LowDielectric, "mnu_LowDielectric", "Low Dielectric"},
       {ToolCommand::ResetMaxTemperature, "mnu_ResetMaxTemperature", "Reset Max. Temperature"},
@@ -215,6 +229,7 @@ void TfrmMain::Build_Panels() {
     Place_Panel(*frame, static_cast<int>(FTankFrameList.size()) - 1);
     frame->OnTankEdit = [this](bool editable, int id) { OnTankEdit(editable, id); };
     frame->OnTerminateConnection = [this] { TerminateConnection(); };
+    frame->openTankSettings = [this](TTankFrame& f) { OpenTankSettings(f, context_, this); };
   }
   if (FConguration.TankCount == 0 && FTankFrameList.size() == 1)
     FTankFrameList.front()->SetSingleTank_Mode(true);

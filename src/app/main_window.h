@@ -66,6 +66,8 @@ class TfrmMain : public QMainWindow {
   QLabel* lblEditTarget = nullptr;
   QAction* mnuExit1 = nullptr;
   QMenu* mnuTools = nullptr;
+  // The tank settings of the tank in edit mode (or of the only tank).
+  QAction* mnuTankSettings = nullptr;
   QWidget* Panel_TankContainer = nullptr;
 
  protected:

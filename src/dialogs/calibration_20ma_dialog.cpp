@@ -5,11 +5,21 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "dialogs/number_text.h"
+#include "hart/distance_text.h"
 #include "hart/encodings.h"
+#include "hart/number_format.h"
 #include "widgets/latin1_text.h"
+#include "widgets/number_text.h"
 
 namespace tv {
+namespace {
+
+float Feet(float value, int units) {
+  Convert_To_Feet(value, units);
+  return value;
+}
+
+}  // namespace
 
 Tfrm20mA_Calibration::Tfrm20mA_Calibration(Scheduler& scheduler, Prompter& prompter,
                                            QWidget* parent)
@@ -71,9 +81,30 @@ void Tfrm20mA_Calibration::Show_Question() {
     cmdSave->setEnabled(false);
     return;
   }
-  lblDisplay->setText(Question() + Distance_Text());
+  lblDisplay->setText(Question() + Distance_Text() + Inverted_Note());
   // When the span is too small the operator is told at once, and only No remains.
   cmdSave->setEnabled(Check_Span());
+}
+
+// The point set here on the wrong side of the other one turns the output round: the question
+// says so before Yes.
+QString Tfrm20mA_Calibration::Inverted_Note() const {
+  const float distance = Feet(FHART->Get_PV(), FHART->Get_PV_units());
+  const float otherEnd = Other_End_In_Feet();
+  const bool inverted = Form_20mA ? distance > otherEnd : distance < otherEnd;
+  if (!inverted) return {};
+  return Form_20mA ? QStringLiteral(
+                         "\nThe 20 mA point would lie beyond the 4 mA point: the "
+                         "output would be inverted, the loop current rising as the "
+                         "level falls.")
+                   : QStringLiteral(
+                         "\nThe 4 mA point would lie nearer than the 20 mA point: the "
+                         "output would be inverted, the loop current rising as the "
+                         "level falls.");
+}
+
+float Tfrm20mA_Calibration::Other_End_In_Feet() const {
+  return Feet(Form_20mA ? FHART->Get_LRV() : FHART->Get_URV(), FHART->Get_RangeUnits());
 }
 
 QString Tfrm20mA_Calibration::Question() const {
@@ -83,15 +114,15 @@ QString Tfrm20mA_Calibration::Question() const {
 
 // Feet and inches or metres and centimetres; inches or centimetres alone.
 QString Tfrm20mA_Calibration::Distance_Text() const {
+  if (const auto metric = Metric_Distance_Text(FHART->Get_PV(), FHART->Get_PV_units()))
+    return QString::fromStdString(*metric);
   const QString value = FormatDecimals(FHART->Get_PV_value(), 3) + QLatin1Char(' ') +
                         FromLatin1(FHART->Get_PV_value_Unit());
   switch (FHART->Get_PV_units()) {
     case kUnitFeet:
-    case kUnitMeters:
       return value + QLatin1Char(' ') + FormatDecimals(FHART->Get_PV_SubValue(), 3) +
              QLatin1Char(' ') + FromLatin1(FHART->Get_PV_subValue_Unit());
     case kUnitInches:
-    case kUnitCentimeters:
       return value;
     default:
       return {};
@@ -102,16 +133,14 @@ QString Tfrm20mA_Calibration::Distance_Text() const {
 // it is converted and named in that unit, which need not be the range's.
 bool Tfrm20mA_Calibration::Check_Span() {
   const int spanUnits = FHART->Get_SensorLimitUnits();
-  float distance = FHART->Get_PV();
-  Convert_To_Feet(distance, FHART->Get_PV_units());
-  float otherEnd = Form_20mA ? FHART->Get_LRV() : FHART->Get_URV();
-  Convert_To_Feet(otherEnd, FHART->Get_RangeUnits());
-  float span = FHART->Get_MinimumSpan();
-  Convert_To_Feet(span, spanUnits);
-  if (std::abs(distance - otherEnd) >= span) return true;
-  Error_Box(QStringLiteral("STOP: the sensors requires a minimum span of ") +
-            FormatDecimals(FHART->Get_MinimumSpan(), 1) + QLatin1Char(' ') +
-            QString::fromStdString(UnitName(spanUnits)) + QLatin1Char('!'));
+  const float distance = Feet(FHART->Get_PV(), FHART->Get_PV_units());
+  const float span = Feet(FHART->Get_MinimumSpan(), spanUnits);
+  if (std::abs(distance - Other_End_In_Feet()) >= span) return true;
+  const auto metric = Metric_Distance_Text(FHART->Get_MinimumSpan(), spanUnits);
+  const std::string spanText =
+      metric ? *metric : FormatNumber(FHART->Get_MinimumSpan(), 1) + ' ' + UnitName(spanUnits);
+  Error_Box(QStringLiteral("STOP: the sensor requires a minimum span of ") +
+            QString::fromStdString(spanText) + QLatin1Char('!'));
   return false;
 }
 

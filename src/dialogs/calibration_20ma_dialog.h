@@ -8,7 +8,8 @@ namespace tv {
 
 // "20mA Distance Calibration" / "4mA Distance Calibration": the distance the sensor measures now
 // becomes its 20 mA point (command 36) or its 4 mA point (command 37), when the span that leaves
-// is not below the sensor's minimum; the range is then read back with command 15.
+// is not below the sensor's minimum; the range is then read back with command 15. A point that
+// would invert the output is named so in the question.
 class Tfrm20mA_Calibration : public TTankDialog {
   Q_OBJECT
 
@@ -39,6 +40,10 @@ class Tfrm20mA_Calibration : public TTankDialog {
   void Show_Question();
   QString Question() const;
   QString Distance_Text() const;
+  // A line saying the output would be inverted, or nothing.
+  QString Inverted_Note() const;
+  // The other point of the range, in feet.
+  float Other_End_In_Feet() const;
 
   bool Form_20mA = true;
 };

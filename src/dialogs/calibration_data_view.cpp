@@ -7,10 +7,12 @@
 #include <QVBoxLayout>
 
 #include "dialogs/flat_top_dialog.h"
-#include "dialogs/number_text.h"
+#include "hart/distance_text.h"
+#include "hart/encodings.h"
 #include "hart/hart_base.h"
 #include "tank/tank_controller.h"
 #include "widgets/latin1_text.h"
+#include "widgets/number_text.h"
 #include "widgets/tank_title.h"
 
 namespace tv {
@@ -109,18 +111,24 @@ void TfrmShowCalibration::Get_Calibration_row(int row) {
   switch (row) {
     case 0:
       Calibration_Name = QStringLiteral("Sensor Limit:");
-      Calibration_Value = Distance(h.Get_USL_Value(), h.Get_USL_Value_Unit(), h.Get_USL_SubValue(),
-                                   h.Get_USL_SubValue_Unit(), 4);
+      Calibration_Value = Distance(h.Get_LimitUpper(), h.Get_SensorLimitUnits(),
+                                   {h.Get_USL_Value(), h.Get_USL_Value_Unit(), h.Get_USL_SubValue(),
+                                    h.Get_USL_SubValue_Unit()},
+                                   4);
       break;
     case 1:
       Calibration_Name = QStringLiteral("20 mA Distance:");
-      Calibration_Value = Distance(h.Get_URV_Value(), h.Get_URV_Value_Unit(), h.Get_URV_SubValue(),
-                                   h.Get_URV_SubValue_Unit(), 3);
+      Calibration_Value = Distance(h.Get_URV(), h.Get_RangeUnits(),
+                                   {h.Get_URV_Value(), h.Get_URV_Value_Unit(), h.Get_URV_SubValue(),
+                                    h.Get_URV_SubValue_Unit()},
+                                   3);
       break;
     case 2:
       Calibration_Name = QStringLiteral("4 mA Distance:");
-      Calibration_Value = Distance(h.Get_LRV_Value(), h.Get_LRV_Value_Unit(), h.Get_LRV_SubValue(),
-                                   h.Get_LRV_SubValue_Unit(), 3);
+      Calibration_Value = Distance(h.Get_LRV(), h.Get_RangeUnits(),
+                                   {h.Get_LRV_Value(), h.Get_LRV_Value_Unit(), h.Get_LRV_SubValue(),
+                                    h.Get_LRV_SubValue_Unit()},
+                                   3);
       break;
     case 3:
       Calibration_Name = QStringLiteral("Damping:");
@@ -183,7 +191,7 @@ void TfrmShowCalibration::Get_Calibration_row(int row) {
       break;
     case 15:
       if (ultrasonic) {
-        Calibration_Name = QStringLiteral("Burst Power");
+        Calibration_Name = QStringLiteral("Burst Time");
         Calibration_Value = QString::number(h.Get_Ultrasonic_Burst_Power());
       } else if (Is_Revision_2()) {
         Calibration_Name = QStringLiteral("Pipe Status");
@@ -215,13 +223,15 @@ void TfrmShowCalibration::Get_Calibration_row(int row) {
   }
 }
 
-// The value and its unit; with a sub-unit set, the sub-value and its unit after them.
-QString TfrmShowCalibration::Distance(float value, const std::string& unit, float subValue,
-                                      const std::string& subUnit, int subDecimals) const {
-  QString text = FormatDecimals(value, 3) + QLatin1Char(' ') + FromLatin1(unit);
-  if (!subUnit.empty())
-    text += QLatin1Char(' ') + FormatDecimals(subValue, subDecimals) + QLatin1Char(' ') +
-            FromLatin1(subUnit);
+// A metric distance as one number in its unit; otherwise the split's value and unit, with a
+// sub-unit set the sub-value and its unit after them.
+QString TfrmShowCalibration::Distance(float value, int units, const SplitDistance& split,
+                                      int subDecimals) const {
+  if (const auto metric = Metric_Distance_Text(value, units)) return FromLatin1(*metric);
+  QString text = FormatDecimals(split.Value, 3) + QLatin1Char(' ') + FromLatin1(split.Value_Unit);
+  if (!split.SubValue_Unit.empty())
+    text += QLatin1Char(' ') + FormatDecimals(split.SubValue, subDecimals) + QLatin1Char(' ') +
+            FromLatin1(split.SubValue_Unit);
   return text;
 }
 
@@ -249,12 +259,12 @@ QString TfrmShowCalibration::Loss_Of_Echo_Time() const {
       return QStringLiteral("1 minute");
     case 2:
     case 160:
-      return QStringLiteral("2 minute");
+      return QStringLiteral("2 minutes");
     case 3:
     case 240:
-      return QStringLiteral("3 minute");
+      return QStringLiteral("3 minutes");
     case 4:
-      return QStringLiteral("4 minute");
+      return QStringLiteral("4 minutes");
     default:
       return {};
   }

@@ -12,6 +12,7 @@ namespace tv {
 
 class TankController;
 class THART_Base;
+struct SplitDistance;
 
 // The dialogs a row of the calibration data view opens.
 enum class CalibrationEditor {
@@ -78,8 +79,7 @@ class TfrmShowCalibration : public QDialog {
  private:
   bool Is_Ultrasonic() const;
   bool Is_Revision_2() const;
-  QString Distance(float value, const std::string& unit, float subValue, const std::string& subUnit,
-                   int subDecimals) const;
+  QString Distance(float value, int units, const SplitDistance& split, int subDecimals) const;
   QString Loss_Of_Echo_Current() const;
   QString Loss_Of_Echo_Time() const;
   QString Maximum_Temperature() const;

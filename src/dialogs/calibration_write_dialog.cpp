@@ -59,7 +59,7 @@ bool Is_Meter_State(int state) {
          (state >= 29 && state <= 35 && state % 2 == 1);
 }
 
-const QString kWritten = QStringLiteral("Sensor Write Verfied");
+const QString kWritten = QStringLiteral("Sensor Write Verified");
 
 }  // namespace
 

@@ -17,7 +17,7 @@ namespace tv {
 // loading and stays stopped afterwards.
 //
 // Its step machine is its own (states 1 to 39): a write state sends a block and waits up to 2 s
-// for the reply; the reply moves the meter, shows "Sensor Write Verfied" for 300 ms and goes on
+// for the reply; the reply moves the meter, shows "Sensor Write Verified" for 300 ms and goes on
 // to the next block. A block left unanswered for 2 s is sent once more and counted as written,
 // so the sequence goes on. Before the calibration flag every block the sensor has not confirmed
 // is sent again (state 40, up to three times each, 2 s apart); the flag goes out only once all

@@ -1,14 +1,13 @@
 #include "dialogs/damping_dialog.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <cmath>
+
+#include "widgets/number_field.h"
 
 namespace tv {
 namespace {
@@ -27,18 +26,11 @@ int Whole_Seconds(float seconds) {
 TfrmDamping::TfrmDamping(Scheduler& scheduler, Prompter& prompter, QWidget* parent)
     : TTankDialog(scheduler, prompter, parent),
       cbDamping_Enabled(new QCheckBox(QStringLiteral("Damping Enabled      "))),
-      edDamping(new QLineEdit) {
+      edDamping(new NumberField(QStringLiteral("Damping"), 0, 3)) {
   setWindowTitle(QStringLiteral(" Damping"));
   Body()->addWidget(new QLabel(QStringLiteral("Enter a damping factor in the range of 2 to 255")));
 
   cbDamping_Enabled->setLayoutDirection(Qt::RightToLeft);
-  edDamping->setMaxLength(3);
-  edDamping->setAlignment(Qt::AlignRight);
-  edDamping->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,3}")), edDamping));
-  connect(edDamping, &QLineEdit::inputRejected, [] { QApplication::beep(); });
-
-  edDamping->setFixedWidth(edDamping->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 16);
   auto* grid = new QGridLayout;
   grid->addWidget(cbDamping_Enabled, 0, 0, 1, 2, Qt::AlignLeft | Qt::AlignAbsolute);
   grid->addWidget(new QLabel(QStringLiteral("Damping")), 1, 0);
@@ -100,14 +92,15 @@ void TfrmDamping::Show_Damping() {
 
 void TfrmDamping::Write_Damping() {
   if (cbDamping_Enabled->isChecked()) {
-    const int seconds = Entered();
-    if (seconds < kMinDamping || seconds > kMaxDamping) {
+    const auto seconds = edDamping->Take(Get_Prompter());
+    if (!seconds) return;
+    if (*seconds < kMinDamping || *seconds > kMaxDamping) {
       Error_Box(QStringLiteral("Enter a damping factor in range 2 to 255"));
       edDamping->setFocus();
       edDamping->selectAll();
       return;
     }
-    FDamping = seconds;
+    FDamping = static_cast<int>(*seconds);
   } else {
     FDamping = kDampingOff;
   }
@@ -138,9 +131,8 @@ void TfrmDamping::cmdSaveClick() {
 }
 
 int TfrmDamping::Entered() const {
-  bool ok = false;
-  const int seconds = edDamping->text().toInt(&ok);
-  return ok ? seconds : -1;
+  const auto seconds = edDamping->Value();
+  return seconds && *seconds <= kMaxDamping ? static_cast<int>(*seconds) : -1;
 }
 
 }  // namespace tv

@@ -3,9 +3,10 @@
 #include "dialogs/tank_dialog.h"
 
 class QCheckBox;
-class QLineEdit;
 
 namespace tv {
+
+class NumberField;
 
 // " Damping": the damping of the sensor's distance in whole seconds (2 to 255), or off (written
 // as 1 second), with command 34, read back with command 15 and compared.
@@ -21,7 +22,7 @@ class TfrmDamping : public TTankDialog {
   void cbDamping_EnabledClick();
 
   QCheckBox* const cbDamping_Enabled;
-  QLineEdit* const edDamping;
+  NumberField* const edDamping;
 
  protected:
   std::vector<ReplyHook> Reply_Hooks() override;
@@ -37,7 +38,7 @@ class TfrmDamping : public TTankDialog {
   void Show_Damping();
   void Write_Damping();
   void Compare_Damping();
-  // The whole seconds in edDamping, or -1 when it holds none.
+  // The whole seconds in edDamping, or -1 when it holds none (or more than any damping).
   int Entered() const;
 
   int FDamping = 0;

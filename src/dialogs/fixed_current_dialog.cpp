@@ -1,23 +1,23 @@
 #include "dialogs/fixed_current_dialog.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
-#include "dialogs/number_text.h"
+#include "widgets/number_field.h"
+#include "widgets/number_text.h"
 
 namespace tv {
 namespace {
 
-constexpr float kLowestMa = 4.0f;
-constexpr float kHighestMa = 22.0f;
+constexpr double kLowestMa = 4.0;
+constexpr double kHighestMa = 22.0;
+// Microamperes.
+constexpr int kCurrentDecimals = 3;
 // The operation byte of command 140: ask, or fix for good.
 constexpr int kAsk = 0;
 constexpr int kFixForGood = 1;
@@ -36,7 +36,7 @@ TfrmFixed_Current::TfrmFixed_Current(Scheduler& scheduler, Prompter& prompter, Q
       Label2(new QLabel(QStringLiteral("Set the loop current to a fixed value."))),
       rgFixedCurrentMode(new QGroupBox(QStringLiteral(" Loop Current Mode "))),
       Label1(new QLabel(QStringLiteral("Fixed Current (mA)"))),
-      edFixed_Current(new QLineEdit(QStringLiteral("0"))),
+      edFixed_Current(new NumberField(QStringLiteral("Fixed Current"), kCurrentDecimals, 5)),
       Label6(new QLabel(QStringLiteral("(4.0 to 22.0 mA)"))),
       FModes(new QButtonGroup(this)) {
   setWindowTitle(QStringLiteral("Fixed Current Operation"));
@@ -51,12 +51,7 @@ TfrmFixed_Current::TfrmFixed_Current(Scheduler& scheduler, Prompter& prompter, Q
   }
   Body()->addWidget(rgFixedCurrentMode);
 
-  edFixed_Current->setAlignment(Qt::AlignRight);
-  edFixed_Current->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("[0-9.]*")), edFixed_Current));
-  edFixed_Current->setFixedWidth(
-      edFixed_Current->fontMetrics().horizontalAdvance(QStringLiteral("00.000")) + 16);
-  connect(edFixed_Current, &QLineEdit::inputRejected, [] { QApplication::beep(); });
+  edFixed_Current->setText(QStringLiteral("0"));
   connect(edFixed_Current, &QLineEdit::textEdited, this, [this] { FixedCurrentChange = true; });
   auto* current = new QHBoxLayout;
   current->addWidget(Label1);
@@ -188,20 +183,16 @@ void TfrmFixed_Current::cmdSaveClick() {
 }
 
 bool TfrmFixed_Current::Current_Valid() {
-  float value = 0;
-  QString problem;
-  if (!ParseNumber(edFixed_Current->text(), value)) {
-    problem = edFixed_Current->text() + QStringLiteral(" is not a floating point number");
-  } else if (value < kLowestMa || value > kHighestMa) {
-    problem = QStringLiteral("Current must be 4.0 to 22.0 mA");
-  } else {
-    Fixed_Current_Value = value;
-    return true;
+  const auto value = edFixed_Current->Take(Get_Prompter());
+  if (!value) return false;
+  if (*value < kLowestMa || *value > kHighestMa) {
+    Error_Box(QStringLiteral("Current must be 4.0 to 22.0 mA"));
+    edFixed_Current->selectAll();
+    edFixed_Current->setFocus();
+    return false;
   }
-  Error_Box(problem);
-  edFixed_Current->selectAll();
-  edFixed_Current->setFocus();
-  return false;
+  Fixed_Current_Value = static_cast<float>(*value);
+  return true;
 }
 
 void TfrmFixed_Current::rgFixedCurrentModeClick() {

@@ -5,9 +5,10 @@
 class QButtonGroup;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 
 namespace tv {
+
+class NumberField;
 
 // "Fixed Current Operation": the sensor's loop signals the level (command 6 with signalling
 // enabled) or holds a fixed current until the next reboot (command 40) or for good (command
@@ -31,7 +32,7 @@ class TfrmFixed_Current : public TTankDialog {
   QLabel* const Label2;
   QGroupBox* const rgFixedCurrentMode;
   QLabel* const Label1;
-  QLineEdit* const edFixed_Current;
+  NumberField* const edFixed_Current;
   QLabel* const Label6;
 
  protected:

@@ -1,6 +1,5 @@
 #include "dialogs/hart_tags_dialog.h"
 
-#include <QApplication>
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -9,12 +8,14 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
+#include <QValidator>
 
 #include "dialogs/leave_watch.h"
+#include "dialogs/sensor_text_fit.h"
 #include "tank/display_text.h"
 #include "widgets/latin1_text.h"
+#include "widgets/number_field.h"
 
 namespace tv {
 namespace {
@@ -27,46 +28,38 @@ constexpr int kBothBytesRevision = 2;
 const QColor kChanged(Qt::yellow);
 const QColor kUnchanged(Qt::white);
 
-// The characters a text of the sensor can hold: packed ASCII (space to underscore, letters in
-// upper case) or Latin-1 (printable ASCII and 160 to 255).
-class CharSetValidator : public QValidator {
+// Letters typed into a packed-ASCII text show in upper case at once, as the sensor keeps them;
+// nothing is refused while typing (leaving the input says what the sensor cannot hold).
+class UpperCase : public QValidator {
  public:
-  CharSetValidator(bool packed, QObject* parent) : QValidator(parent), packed_(packed) {}
-
+  using QValidator::QValidator;
   State validate(QString& input, int&) const override {
-    if (packed_) input = input.toUpper();
-    for (const QChar c : input) {
-      if (!Allowed(c.unicode())) return Invalid;
+    for (QChar& c : input) {
+      if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = c.toUpper();
     }
     return Acceptable;
   }
-
- private:
-  bool Allowed(char16_t code) const {
-    if (packed_) return code >= 32 && code <= 95;
-    return (code >= 32 && code <= 126) || (code >= 160 && code <= 255);
-  }
-  bool packed_;
 };
 
-QLineEdit* Text_Edit(int limit, bool packed) {
+QLineEdit* Text_Edit(int limit, SensorCharSet set) {
   auto* e = new QLineEdit;
-  e->setMaxLength(limit);
-  e->setValidator(new CharSetValidator(packed, e));
-  QObject::connect(e, &QLineEdit::inputRejected, [] { QApplication::beep(); });
+  if (set == SensorCharSet::PackedAscii) e->setValidator(new UpperCase(e));
   e->setMinimumWidth(e->fontMetrics().horizontalAdvance(QString(limit, QLatin1Char('N'))) + 16);
+  e->setToolTip(Sensor_Text_Hint(limit, set));
   return e;
 }
 
-QLineEdit* Number_Edit() {
-  auto* e = new QLineEdit;
-  e->setMaxLength(2);
-  e->setAlignment(Qt::AlignRight);
-  e->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,2}")), e));
-  QObject::connect(e, &QLineEdit::inputRejected, [] { QApplication::beep(); });
-  e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("000")) + 16);
-  return e;
+// The limit and character set under an input, in the small print.
+QLabel* Hint_Label(const QLineEdit* edit) {
+  auto* l = new QLabel(edit->toolTip());
+  QFont small = l->font();
+  small.setPointSizeF(small.pointSizeF() * 0.85);
+  l->setFont(small);
+  // Grey but legible: a disabled label's text is too faint to read the character set.
+  QPalette p = l->palette();
+  p.setColor(QPalette::WindowText, QColor(90, 96, 104));
+  l->setPalette(p);
+  return l;
 }
 
 // A text of the sensor without the blanks (and the zero bytes of a long tag) around it.
@@ -98,15 +91,15 @@ TfrmHART_Tags::TfrmHART_Tags(Scheduler& scheduler, Prompter& prompter, QWidget* 
       lblSoftwareRevision(Value_Label()),
       lblHarwareRevision(Value_Label()),
       lblSerialNo(Value_Label()),
-      edTag(Text_Edit(kTagLength, true)),
-      edDescriptor(Text_Edit(kDescriptorLength, true)),
+      edTag(Text_Edit(kTagLength, SensorCharSet::PackedAscii)),
+      edDescriptor(Text_Edit(kDescriptorLength, SensorCharSet::PackedAscii)),
       DateTimePicker(new QDateEdit),
-      edMessage(Text_Edit(kMessageLength, true)),
-      edLongTag(Text_Edit(kLongTagLength, false)),
+      edMessage(Text_Edit(kMessageLength, SensorCharSet::PackedAscii)),
+      edLongTag(Text_Edit(kLongTagLength, SensorCharSet::Latin1)),
       rbLoopEnabled(new QRadioButton(QStringLiteral("Enabled"))),
       rbLoopDisabled(new QRadioButton(QStringLiteral("Disabled"))),
-      edPollingAddress(Number_Edit()),
-      edPreamble(Number_Edit()) {
+      edPollingAddress(new NumberField(QStringLiteral("Polling Address"), 0, 2)),
+      edPreamble(new NumberField(QStringLiteral("Preambles"), 0, 2)) {
   setWindowTitle(QStringLiteral(" HART Programmable Settings"));
   DateTimePicker->setDisplayFormat(locale().dateFormat(QLocale::LongFormat));
   // The sensor keeps the year as years since 1900 in one byte.
@@ -116,17 +109,9 @@ TfrmHART_Tags::TfrmHART_Tags(Scheduler& scheduler, Prompter& prompter, QWidget* 
     b->setAutoFillBackground(true);
   Build_Layout();
 
-  const std::pair<QWidget*, void (TfrmHART_Tags::*)()> exits[] = {
-      {edTag, &TfrmHART_Tags::edTagExit},
-      {edDescriptor, &TfrmHART_Tags::edDescriptorExit},
-      {DateTimePicker, &TfrmHART_Tags::DateTimePickerExit},
-      {edMessage, &TfrmHART_Tags::edMessageExit},
-      {edLongTag, &TfrmHART_Tags::edLongTagExit},
-      {edPollingAddress, &TfrmHART_Tags::edPollingAddressExit},
-      {edPreamble, &TfrmHART_Tags::edPreambleExit}};
-  for (const auto& entry : exits) {
-    const auto exit = entry.second;
-    On_Leaving(entry.first, cmdCancel, [this, exit] { (this->*exit)(); });
+  for (const InputExit& entry : Exits()) {
+    const auto exit = entry.handler;
+    On_Leaving(entry.input, cmdCancel, cmdSave, [this, exit] { (this->*exit)(); });
   }
   connect(rbLoopEnabled, &QRadioButton::clicked, this, [this] { rbLoopEnabledClick(); });
   connect(rbLoopDisabled, &QRadioButton::clicked, this, [this] { rbLoopDisabledClick(); });
@@ -135,7 +120,7 @@ TfrmHART_Tags::TfrmHART_Tags(Scheduler& scheduler, Prompter& prompter, QWidget* 
 void TfrmHART_Tags::Build_Layout() {
   auto* identity = new QGroupBox(QStringLiteral("Device Information"));
   auto* ids = new QGridLayout(identity);
-  const std::pair<const char*, QLabel*> rows[] = {{"Manufacture ID:", lblManufacture},
+  const std::pair<const char*, QLabel*> rows[] = {{"Manufacturer ID:", lblManufacture},
                                                   {"Device Type:", lblType},
                                                   {"Device ID:", lblDeviceID},
                                                   {"Universal Revision:", lblURevision},
@@ -162,6 +147,8 @@ void TfrmHART_Tags::Build_Layout() {
                                                                {"Long Tag", edLongTag}}) {
     grid->addWidget(new QLabel(QString::fromLatin1(caption)), row, 0);
     grid->addWidget(input, row++, 1, 1, 3);
+    if (const auto* text = qobject_cast<const QLineEdit*>(input))
+      grid->addWidget(Hint_Label(text), row++, 1, 1, 3);
   }
   auto* loop = new QHBoxLayout;
   loop->addWidget(rbLoopEnabled);
@@ -196,7 +183,8 @@ void TfrmHART_Tags::Clear_Inputs() {
   for (QLabel* l : {lblManufacture, lblType, lblDeviceID, lblURevision, lblDeviceRevision,
                     lblSoftwareRevision, lblHarwareRevision, lblSerialNo})
     l->clear();
-  for (QLineEdit* e : {edTag, edDescriptor, edMessage, edLongTag, edPollingAddress, edPreamble}) {
+  for (QLineEdit* e : std::initializer_list<QLineEdit*>{edTag, edDescriptor, edMessage, edLongTag,
+                                                        edPollingAddress, edPreamble}) {
     e->clear();
     Mark(e, false);
   }
@@ -263,7 +251,7 @@ void TfrmHART_Tags::Write_Next() {
     Send_Text(22, edLongTag->text());
   } else if (bPreambles) {
     Show_Status(QStringLiteral("Writing Preamble"));
-    Send(59, edPreamble->text().toInt());
+    Send(59, FPreambles);
   } else if (cmd6_change) {
     Write_Loop_And_Address();
   } else {
@@ -318,6 +306,7 @@ void TfrmHART_Tags::cmdSaveClick() {
   if (!Is_Bound()) return;
   StatusError = false;
   cmd6_change = false;
+  if (!Take_Inputs()) return;
   if (bTag || bDesc || bDate) {
     edTag->setText(edTag->text().leftJustified(kTagLength, QLatin1Char(' ')));
     edDescriptor->setText(edDescriptor->text().leftJustified(kDescriptorLength, QLatin1Char(' ')));
@@ -332,9 +321,10 @@ void TfrmHART_Tags::cmdSaveClick() {
     cmd6_change = true;
   }
   if (bPollAddress) {
-    FPolling_Address = edPollingAddress->text().toInt();
+    FPolling_Address = static_cast<int>(edPollingAddress->Value().value_or(FPolling_Address));
     cmd6_change = true;
   }
+  FPreambles = static_cast<int>(edPreamble->Value().value_or(FHART->Get_Preamble()));
   cmdSave->setEnabled(false);
   if (!Any_Change()) return Close();
   FWriting = true;
@@ -346,63 +336,96 @@ bool TfrmHART_Tags::Any_Change() const {
          bPreambles;
 }
 
-void TfrmHART_Tags::edTagExit() {
-  Text_Exit(edTag, kTagLength, FHART->Get_Tag(), bTag);
+bool TfrmHART_Tags::edTagExit() {
+  return Text_Exit(edTag, QStringLiteral("Tag"), kTagLength, SensorCharSet::PackedAscii,
+                   FHART->Get_Tag(), bTag);
 }
 
-void TfrmHART_Tags::edDescriptorExit() {
-  Text_Exit(edDescriptor, kDescriptorLength, FHART->Get_Descriptor(), bDesc);
+bool TfrmHART_Tags::edDescriptorExit() {
+  return Text_Exit(edDescriptor, QStringLiteral("Descriptor"), kDescriptorLength,
+                   SensorCharSet::PackedAscii, FHART->Get_Descriptor(), bDesc);
 }
 
-void TfrmHART_Tags::edMessageExit() {
-  Text_Exit(edMessage, kMessageLength, FHART->Get_Message(), bMessage);
+bool TfrmHART_Tags::edMessageExit() {
+  return Text_Exit(edMessage, QStringLiteral("Message"), kMessageLength, SensorCharSet::PackedAscii,
+                   FHART->Get_Message(), bMessage);
 }
 
-void TfrmHART_Tags::edLongTagExit() {
-  Text_Exit(edLongTag, kLongTagLength, FHART->Get_LongTag(), bLongTag);
+bool TfrmHART_Tags::edLongTagExit() {
+  return Text_Exit(edLongTag, QStringLiteral("Long Tag"), kLongTagLength, SensorCharSet::Latin1,
+                   FHART->Get_LongTag(), bLongTag);
 }
 
-void TfrmHART_Tags::Text_Exit(QLineEdit* edit, int limit, const std::string& sensorText,
-                              bool& flag) {
-  if (!Is_Bound()) return;
-  edit->setText(edit->text().left(limit));
+// What the sensor cannot hold is changed in the input, and the operator is told what.
+bool TfrmHART_Tags::Text_Exit(QLineEdit* edit, const QString& name, int limit, SensorCharSet set,
+                              const std::string& sensorText, bool& flag) {
+  if (!Is_Bound()) return true;
+  const SensorTextFit fit = Fit_Sensor_Text(edit->text(), limit, set);
+  const bool asTyped = fit.changes.isEmpty();
+  if (!asTyped) {
+    edit->setText(fit.text);
+    Information_Box(name + QStringLiteral(": ") + fit.changes.join(QStringLiteral("; ")) +
+                    QStringLiteral(".\rIt now reads \"%1\".").arg(fit.text));
+  }
   flag = edit->text() != Stripped(sensorText);
   Mark(edit, flag);
+  return asTyped;
 }
 
-void TfrmHART_Tags::DateTimePickerExit() {
-  if (!Is_Bound()) return;
+bool TfrmHART_Tags::DateTimePickerExit() {
+  if (!Is_Bound()) return true;
   bDate = DateTimePicker->date() != To_QDate(FHART->Get_DateTime());
   Mark(DateTimePicker, bDate);
+  return true;
 }
 
-void TfrmHART_Tags::edPollingAddressExit() {
-  if (!Is_Bound()) return;
-  Number_Exit(edPollingAddress, 0, kHighestAddress, FHART->Get_PollingAddress(),
-              QStringLiteral("Polling address must be in range 0 to 62"), bPollAddress);
+bool TfrmHART_Tags::edPollingAddressExit() {
+  if (!Is_Bound()) return true;
+  return Number_Exit(edPollingAddress, 0, kHighestAddress, FHART->Get_PollingAddress(),
+                     QStringLiteral("Polling address must be in range 0 to 62"), bPollAddress);
 }
 
-void TfrmHART_Tags::edPreambleExit() {
-  if (!Is_Bound()) return;
-  Number_Exit(edPreamble, kFewestPreambles, kMostPreambles, FHART->Get_Preamble(),
-              QStringLiteral("Preamble must be in range 5 to 20"), bPreambles);
+bool TfrmHART_Tags::edPreambleExit() {
+  if (!Is_Bound()) return true;
+  return Number_Exit(edPreamble, kFewestPreambles, kMostPreambles, FHART->Get_Preamble(),
+                     QStringLiteral("Preamble must be in range 5 to 20"), bPreambles);
 }
 
-void TfrmHART_Tags::Number_Exit(QLineEdit* edit, int low, int high, int sensorValue,
+bool TfrmHART_Tags::Number_Exit(NumberField* edit, int low, int high, int sensorValue,
                                 const QString& message, bool& flag) {
   // Emptied is no value: the sensor's comes back.
-  if (edit->text().isEmpty()) edit->setText(QString::number(sensorValue));
-  bool ok = false;
-  const int value = edit->text().toInt(&ok);
-  if (!ok || value < low || value > high) {
-    Error_Box(message);
-    edit->setText(QString::number(sensorValue));
+  if (edit->text().trimmed().isEmpty()) edit->Show(sensorValue);
+  const auto value = edit->Value();
+  if (!value || *value < low || *value > high) {
+    Error_Box(value ? message : edit->Problem());
+    edit->Show(sensorValue);
     edit->setFocus();
     edit->selectAll();
-    return;
+    return false;
   }
-  flag = value != sensorValue;
+  edit->Show(*value);
+  flag = *value != sensorValue;
   Mark(edit, flag);
+  return true;
+}
+
+// Enter saves without leaving the input: each is taken as leaving it would take it, and one the
+// operator has to look at again (changed or refused) stops the Save.
+bool TfrmHART_Tags::Take_Inputs() {
+  for (const InputExit& entry : Exits()) {
+    if (!(this->*entry.handler)()) return false;
+  }
+  return true;
+}
+
+std::array<TfrmHART_Tags::InputExit, 7> TfrmHART_Tags::Exits() const {
+  return {{{edTag, &TfrmHART_Tags::edTagExit},
+           {edDescriptor, &TfrmHART_Tags::edDescriptorExit},
+           {DateTimePicker, &TfrmHART_Tags::DateTimePickerExit},
+           {edMessage, &TfrmHART_Tags::edMessageExit},
+           {edLongTag, &TfrmHART_Tags::edLongTagExit},
+           {edPollingAddress, &TfrmHART_Tags::edPollingAddressExit},
+           {edPreamble, &TfrmHART_Tags::edPreambleExit}}};
 }
 
 void TfrmHART_Tags::rbLoopEnabledClick() {

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <optional>
 
+#include "dialogs/sensor_text_fit.h"
 #include "dialogs/tank_dialog.h"
 
 class QDateEdit;
@@ -11,10 +13,13 @@ class QRadioButton;
 
 namespace tv {
 
+class NumberField;
+
 // " HART Programmable Settings": the sensor's identity, and its tag, descriptor, date, message,
 // long tag, preambles, polling address and loop-current signalling. Each item the operator
 // changes turns yellow and, after Save, is written with its own command (18, 17, 22, 59, 6), one
-// a step, the accepted reply confirming it.
+// a step, the accepted reply confirming it. Each text shows its limit and character set; what
+// the sensor cannot hold is changed when the input is left, and the operator told what.
 class TfrmHART_Tags : public TTankDialog {
   Q_OBJECT
 
@@ -27,14 +32,16 @@ class TfrmHART_Tags : public TTankDialog {
   TfrmHART_Tags(Scheduler& scheduler, Prompter& prompter, QWidget* parent = nullptr);
 
   void cmdSaveClick() override;
-  // Change marking when the operator leaves an input.
-  void edTagExit();
-  void edDescriptorExit();
-  void edMessageExit();
-  void edLongTagExit();
-  void DateTimePickerExit();
-  void edPollingAddressExit();
-  void edPreambleExit();
+  // Change marking when the operator leaves an input (Save takes each input so too). False when
+  // the operator has to look at the input again: a text the sensor cannot hold as typed was
+  // changed, or a number was refused.
+  bool edTagExit();
+  bool edDescriptorExit();
+  bool edMessageExit();
+  bool edLongTagExit();
+  bool DateTimePickerExit();
+  bool edPollingAddressExit();
+  bool edPreambleExit();
   void rbLoopEnabledClick();
   void rbLoopDisabledClick();
 
@@ -60,8 +67,8 @@ class TfrmHART_Tags : public TTankDialog {
   QLineEdit* const edLongTag;
   QRadioButton* const rbLoopEnabled;
   QRadioButton* const rbLoopDisabled;
-  QLineEdit* const edPollingAddress;
-  QLineEdit* const edPreamble;
+  NumberField* const edPollingAddress;
+  NumberField* const edPreamble;
 
  protected:
   std::vector<ReplyHook> Reply_Hooks() override;
@@ -82,11 +89,19 @@ class TfrmHART_Tags : public TTankDialog {
   void Confirmed(std::initializer_list<bool*> flags);
   void cmd_6_Response();
   void Loop_Clicked();
-  void Text_Exit(QLineEdit* edit, int limit, const std::string& sensorText, bool& flag);
+  bool Text_Exit(QLineEdit* edit, const QString& name, int limit, SensorCharSet set,
+                 const std::string& sensorText, bool& flag);
   // An edit holding no number from `low` to `high` gets the sensor's value back, and the operator
   // is told.
-  void Number_Exit(QLineEdit* edit, int low, int high, int sensorValue, const QString& message,
+  bool Number_Exit(NumberField* edit, int low, int high, int sensorValue, const QString& message,
                    bool& flag);
+  bool Take_Inputs();
+  struct InputExit {
+    QWidget* input;
+    bool (TfrmHART_Tags::*handler)();
+  };
+  // Every input with its exit handler, in the order of the dialog.
+  std::array<InputExit, 7> Exits() const;
   bool Any_Change() const;
   TDateTime Date_Shown() const;
   void Mark(QWidget* input, bool changed);
@@ -105,6 +120,7 @@ class TfrmHART_Tags : public TTankDialog {
   // What command 6 writes, as Save took it.
   std::uint8_t FLoop_Mode = 1;
   int FPolling_Address = 0;
+  int FPreambles = 0;
   std::optional<int> FMoved_To;
 };
 

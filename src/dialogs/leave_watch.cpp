@@ -9,15 +9,21 @@ namespace {
 
 class LeaveWatch : public QObject {
  public:
-  LeaveWatch(QWidget* control, const QWidget* cancel, std::function<void()> handler)
-      : QObject(control), control_(control), cancel_(cancel), handler_(std::move(handler)) {
+  LeaveWatch(QWidget* control, const QWidget* cancel, const QWidget* save,
+             std::function<void()> handler)
+      : QObject(control),
+        control_(control),
+        cancel_(cancel),
+        save_(save),
+        handler_(std::move(handler)) {
     control->installEventFilter(this);
   }
 
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched == control_ && event->type() == QEvent::FocusOut &&
         control_->window()->isVisible() && ByTheOperator(*static_cast<QFocusEvent*>(event)) &&
-        QApplication::focusWidget() != cancel_) {
+        QApplication::focusWidget() != cancel_ &&
+        !Clicked_Save(*static_cast<QFocusEvent*>(event))) {
       const auto handler = handler_;
       handler();
     }
@@ -31,15 +37,26 @@ class LeaveWatch : public QObject {
            reason == Qt::MouseFocusReason;
   }
 
+  bool Clicked_Save(const QFocusEvent& e) const {
+    return save_ != nullptr && e.reason() == Qt::MouseFocusReason &&
+           QApplication::focusWidget() == save_;
+  }
+
   QWidget* control_;
   const QWidget* cancel_;
+  const QWidget* save_;
   std::function<void()> handler_;
 };
 
 }  // namespace
 
 void On_Leaving(QWidget* control, const QWidget* cancel, std::function<void()> handler) {
-  new LeaveWatch(control, cancel, std::move(handler));
+  new LeaveWatch(control, cancel, nullptr, std::move(handler));
+}
+
+void On_Leaving(QWidget* control, const QWidget* cancel, const QWidget* save,
+                std::function<void()> handler) {
+  new LeaveWatch(control, cancel, save, std::move(handler));
 }
 
 }  // namespace tv

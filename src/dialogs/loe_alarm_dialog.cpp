@@ -1,16 +1,14 @@
 #include "dialogs/loe_alarm_dialog.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "dialogs/leave_watch.h"
+#include "widgets/number_field.h"
 
 namespace tv {
 namespace {
@@ -20,7 +18,7 @@ constexpr int kRadar = 1;
 constexpr int kLowCurrentRevision = 2;
 
 const QString kWritingCurrent = QStringLiteral("Writing Loss of Echo Current");
-const QString kWritingTime = QStringLiteral("Writing Loss of Time");
+const QString kWritingTime = QStringLiteral("Writing Loss of Echo Time");
 
 bool No_Alarm(std::uint8_t code) {
   return code == TfrmLOE_Alarm::kLOE_NoAlarm || code == TfrmLOE_Alarm::kLOE_NoAlarmToo;
@@ -40,7 +38,7 @@ TfrmLOE_Alarm::TfrmLOE_Alarm(Scheduler& scheduler, Prompter& prompter, QWidget* 
       rb22mA(new QRadioButton(QStringLiteral("22 mA"))),
       rbNoAlarm(new QRadioButton(QStringLiteral("No Alarm"))),
       Label1(new QLabel),
-      edLOE_Time(new QLineEdit),
+      edLOE_Time(new NumberField(QStringLiteral("Loss of echo time"), 0, 2)),
       FCurrents(new QButtonGroup(this)) {
   setWindowTitle(QStringLiteral("Loss of echo alarm settings"));
   Body()->addWidget(Label2);
@@ -54,12 +52,6 @@ TfrmLOE_Alarm::TfrmLOE_Alarm(Scheduler& scheduler, Prompter& prompter, QWidget* 
   Body()->addSpacing(6);
   Body()->addWidget(Label1);
 
-  edLOE_Time->setMaxLength(1);
-  edLOE_Time->setAlignment(Qt::AlignRight);
-  edLOE_Time->setValidator(
-      new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d?")), edLOE_Time));
-  edLOE_Time->setFixedWidth(edLOE_Time->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
-  connect(edLOE_Time, &QLineEdit::inputRejected, [] { QApplication::beep(); });
   // Enter saves without leaving the edit: a time typed is a change all the same.
   connect(edLOE_Time, &QLineEdit::textEdited, this, [this] { TimeChange = true; });
   auto* time = new QHBoxLayout;
@@ -241,7 +233,7 @@ void TfrmLOE_Alarm::edLOE_TimeExit() {
   if (Time_In_Range()) No_Time_Confirmed();
 }
 
-// A time of 0 (or none) with an alarm current: the operator chooses No Alarm, or goes back to
+// A time of 0 with an alarm current: the operator chooses No Alarm, or goes back to
 // the time. False while the time still has to be given.
 bool TfrmLOE_Alarm::No_Time_Confirmed() {
   if (Edit_Minutes() != 0 || rbNoAlarm->isChecked()) return true;
@@ -255,9 +247,11 @@ bool TfrmLOE_Alarm::No_Time_Confirmed() {
   return false;
 }
 
+// An emptied edit is no time (it once meant 0 minutes: no alarm); the field says so itself.
 bool TfrmLOE_Alarm::Time_In_Range() {
-  const int minutes = Edit_Minutes();
-  if (minutes == 0 || minutes <= FLOE_Time_Max) return true;
+  const auto minutes = edLOE_Time->Take(Get_Prompter());
+  if (!minutes) return false;
+  if (*minutes <= FLOE_Time_Max) return true;
   Error_Box(Range_Text());
   Refocus_Time();
   return false;
@@ -274,7 +268,7 @@ void TfrmLOE_Alarm::Refocus_Time() {
 }
 
 int TfrmLOE_Alarm::Edit_Minutes() const {
-  return edLOE_Time->text().toInt();
+  return static_cast<int>(edLOE_Time->Value().value_or(0));
 }
 
 std::uint8_t TfrmLOE_Alarm::Checked_Code(std::uint8_t otherwise) const {

@@ -7,10 +7,11 @@
 
 class QButtonGroup;
 class QLabel;
-class QLineEdit;
 class QRadioButton;
 
 namespace tv {
+
+class NumberField;
 
 // "Loss of echo alarm settings": what the sensor's loop does when it loses the echo (the low
 // alarm current, 22 mA or no alarm, command 127) and after how many minutes (command 129). The
@@ -44,7 +45,7 @@ class TfrmLOE_Alarm : public TTankDialog {
   QRadioButton* const rb22mA;
   QRadioButton* const rbNoAlarm;
   QLabel* const Label1;
-  QLineEdit* const edLOE_Time;
+  NumberField* const edLOE_Time;
 
  protected:
   std::vector<ReplyHook> Reply_Hooks() override;
@@ -63,9 +64,10 @@ class TfrmLOE_Alarm : public TTankDialog {
   // The code of the checked current; `otherwise` when none is checked.
   std::uint8_t Checked_Code(std::uint8_t otherwise) const;
   void Check(QRadioButton* button);
-  // The minutes in the edit (0 when empty).
+  // The minutes in the edit (0 when it holds none).
   int Edit_Minutes() const;
-  // False (and the operator told) when the edit holds more minutes than the sensor allows.
+  // False (and the operator told) when the edit holds no number of minutes, or more than the
+  // sensor allows.
   bool Time_In_Range();
   bool No_Time_Confirmed();
   void Refocus_Time();

@@ -22,7 +22,7 @@ TfrmLowDielectric::TfrmLowDielectric(Scheduler& scheduler, Prompter& prompter, Q
     : TTankDialog(scheduler, prompter, parent),
       rgLowDielectic(new TRadioGroup(QStringLiteral(" Low Dielectric Filter State "),
                                      {QStringLiteral("OFF"), QStringLiteral("ON")})) {
-  setWindowTitle(QStringLiteral("Set Low Dielectic"));
+  setWindowTitle(QStringLiteral("Set Low Dielectric"));
   rgLowDielectic->onClick = [this] { rgLowDielecticClick(); };
   Body()->addWidget(rgLowDielectic);
   cmdSave->setDefault(true);
@@ -44,7 +44,7 @@ void TfrmLowDielectric::Reset_Fields() {
 
 void TfrmLowDielectric::cmd_47_Response() {
   if (state != kWrite) return;
-  Show_Status(QStringLiteral("Write Sucessful"));
+  Show_Status(QStringLiteral("Write Successful"));
   Take_Reply(kWrite, kVerify);
 }
 

@@ -6,7 +6,7 @@ namespace tv {
 
 class TRadioGroup;
 
-// "Set Low Dielectic": the radar's low-dielectric filter, its transfer-function code (0 off, 240
+// "Set Low Dielectric": the radar's low-dielectric filter, its transfer-function code (0 off, 240
 // on; a sensor may keep on as 1) as loaded at the tank's start, written with command 47 and
 // followed by command 15; the code the sensor answered the write with confirms it (the session's
 // radar reader takes command 15's code only after the reply's event). Then command 147 refreshes

@@ -4,21 +4,27 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/number_text.h"
+#include "widgets/number_text.h"
 
 namespace tv {
+namespace {
+
+const QString kQuestion = QStringLiteral("Reset the maximum temperature?");
+
+}  // namespace
 
 TfrmReset_Temperature::TfrmReset_Temperature(Scheduler& scheduler, Prompter& prompter,
                                              QWidget* parent)
     : TTankDialog(scheduler, prompter, parent),
-      lblTemperature(new QLabel(QStringLiteral("Max Temperature: "))) {
+      lblTemperature(new QLabel(QStringLiteral("Max Temperature: "))),
+      lblQuestion(new QLabel(kQuestion)) {
   setWindowTitle(QStringLiteral("Max Temperature"));
   QFont larger = lblTemperature->font();
   larger.setPointSizeF(larger.pointSizeF() * 1.25);
   lblTemperature->setFont(larger);
   Body()->addWidget(lblTemperature);
   Body()->addSpacing(6);
-  Body()->addWidget(new QLabel(QStringLiteral("Reset the maximum temperature?")));
+  Body()->addWidget(lblQuestion);
   cmdSave->setText(QStringLiteral("Reset"));
   cmdSave->setDefault(true);
 }
@@ -54,6 +60,9 @@ void TfrmReset_Temperature::Perform_Step() {
       Send(137, 1);
       return Keep_Stepping();
     case kUpdated:
+      // Asked and done: the dialog now only shows what the sensor records from here on.
+      lblQuestion->setText(QStringLiteral("The maximum temperature has been reset."));
+      cmdSave->setEnabled(false);
       Show_Status(QStringLiteral("Sensor Updated"));
       Show_Temperature();
       state = kWait;
@@ -79,6 +88,10 @@ void TfrmReset_Temperature::Perform_Step() {
       QueryTimer->setInterval(kStepIntervalMs);
       return Close();
   }
+}
+
+void TfrmReset_Temperature::Clear_Inputs() {
+  lblQuestion->setText(kQuestion);
 }
 
 void TfrmReset_Temperature::Show_Temperature() {

@@ -24,10 +24,13 @@ class TfrmReset_Temperature : public TTankDialog {
   static QString Temperature_Text(float celsius);
 
   QLabel* const lblTemperature;
+  // The question, until the reset is confirmed; then what was done.
+  QLabel* const lblQuestion;
 
  protected:
   std::vector<ReplyHook> Reply_Hooks() override;
   void Perform_Step() override;
+  void Clear_Inputs() override;
 
  private:
   enum Step { kShow = 0, kReset = 1, kUpdated = 2, kWait = 3, kRead = 4, kShowRead = 5, kDone = 6 };

@@ -1,13 +1,12 @@
 #include "dialogs/poll_address_dialog.h"
 
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "dialogs/leave_watch.h"
+#include "widgets/number_field.h"
 #include "widgets/prompter.h"
 
 namespace tv {
@@ -17,10 +16,7 @@ TfrmPollAddress::TfrmPollAddress(Prompter& prompter, QWidget* parent)
   setWindowTitle(QStringLiteral("Device Polling Address"));
   Label1 = new QLabel(QStringLiteral("Set polling address to match Sensor (0 to 62)"));
   lblPollingAddress = new QLabel(QStringLiteral("Polling Address"));
-  edPollingAddress = new QLineEdit;
-  edPollingAddress->setMaxLength(2);
-  edPollingAddress->setValidator(new QIntValidator(0, 63, edPollingAddress));
-  edPollingAddress->setFixedWidth(edPollingAddress->fontMetrics().horizontalAdvance("000") + 16);
+  edPollingAddress = new NumberField(QStringLiteral("Polling Address"), 0, 2);
   lblPollingAddress->setBuddy(edPollingAddress);
 
   cmdFindSensors = new QPushButton(QStringLiteral("Find sensors\u2026"));
@@ -68,15 +64,16 @@ void TfrmPollAddress::showEvent(QShowEvent* event) {
 }
 
 void TfrmPollAddress::FormShow() {
-  edPollingAddress->setText(QString::number(PollAddress));
+  edPollingAddress->Show(PollAddress);
   edPollingAddress->setFocus();
   edPollingAddress->selectAll();
 }
 
+// Empty or not a whole number is named as such; a number outside 0..62 gets the range.
 bool TfrmPollAddress::edPollingAddressExit() {
-  bool ok = false;
-  const int value = edPollingAddress->text().toInt(&ok);
-  if (ok && value >= 0 && value <= kHighestAddress) return true;
+  const auto value = edPollingAddress->Take(prompter_);
+  if (!value) return false;
+  if (*value <= kHighestAddress) return true;
   prompter_.Error(this, QStringLiteral("Polling address must be in range 0 to 62"));
   edPollingAddress->setFocus();
   edPollingAddress->selectAll();
@@ -87,7 +84,7 @@ void TfrmPollAddress::cmdFindSensorsClick() {
   const auto find = findSensors;
   if (!find) return;
   if (const auto address = find()) {
-    edPollingAddress->setText(QString::number(*address));
+    edPollingAddress->Show(*address);
     edPollingAddress->setFocus();
     edPollingAddress->selectAll();
   }
@@ -97,7 +94,7 @@ void TfrmPollAddress::cmdFindSensorsClick() {
 // address a sensor can have.
 void TfrmPollAddress::cmdSaveClick() {
   if (!edPollingAddressExit()) return;
-  PollAddress = edPollingAddress->text().toInt();
+  PollAddress = static_cast<int>(*edPollingAddress->Value());
   accept();
 }
 

@@ -5,11 +5,11 @@
 #include <optional>
 
 class QLabel;
-class QLineEdit;
 class QPushButton;
 
 namespace tv {
 
+class NumberField;
 class Prompter;
 
 // "Device Polling Address": the address through which the program talks to a tank's sensor, so
@@ -41,7 +41,7 @@ class TfrmPollAddress : public QDialog {
 
   QLabel* Label1 = nullptr;
   QLabel* lblPollingAddress = nullptr;
-  QLineEdit* edPollingAddress = nullptr;
+  NumberField* edPollingAddress = nullptr;
   QPushButton* cmdFindSensors = nullptr;
   QPushButton* cmdSave = nullptr;
   QPushButton* cmdCancel = nullptr;

@@ -1,39 +1,41 @@
 #include "dialogs/range_dialog.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "dialogs/number_text.h"
 #include "dialogs/range_limits.h"
 #include "hart/encodings.h"
+#include "widgets/number_field.h"
+#include "widgets/number_text.h"
 
 namespace tv {
 namespace {
 
-// Whole units: digits only. Sub-units: a number with an optional fraction. Ten characters each.
-const QRegularExpression kWholePattern(QStringLiteral("\\d{0,10}"));
-const QRegularExpression kSubPattern(QStringLiteral("\\d*\\.?\\d*"));
-constexpr int kMaxChars = 10;
+constexpr int kInchDecimals = 3;
+// A tenth of a millimetre: the centimetres a sensor keeps (60.96) stay as they are.
+constexpr int kMeterDecimals = 4;
+constexpr float kMetersPerCentimeter = 0.01f;
 
-QLineEdit* DistanceEdit(const QRegularExpression& pattern) {
-  auto* e = new QLineEdit(QStringLiteral("0"));
-  e->setAlignment(Qt::AlignRight);
-  e->setMaxLength(kMaxChars);
-  e->setValidator(new QRegularExpressionValidator(pattern, e));
-  QObject::connect(e, &QLineEdit::inputRejected, [] { QApplication::beep(); });
+NumberField* DistanceEdit() {
+  auto* e = new NumberField({}, 0);
+  e->setText(QStringLiteral("0"));
   return e;
 }
 
-bool NegativeNumber(const QLineEdit* edit) {
-  float v = 0;
-  return ParseNumber(edit->text(), v) && v < 0;
+// A number input takes no sign; a negative distance can only be one shown.
+bool NegativeNumber(const NumberField* edit) {
+  const QString text = edit->text().trimmed();
+  return text.startsWith(QLatin1Char('-')) &&
+         Read_Number(text.mid(1), edit->Decimals()).kind == NumberEntry::Kind::Number;
+}
+
+// The range in meters whatever metric unit the sensor keeps it in.
+float In_Meters(float value, int units) {
+  return units == kUnitCentimeters ? value * kMetersPerCentimeter : value;
 }
 
 }  // namespace
@@ -43,23 +45,22 @@ TfrmRange::TfrmRange(Scheduler& scheduler, Prompter& prompter, QWidget* parent)
       combo420_Units(new QComboBox),
       lblDistanceH(new QLabel(QStringLiteral("Feet"))),
       lblDistanceL(new QLabel(QStringLiteral("Inches"))),
-      Ed20maDistanceH(DistanceEdit(kWholePattern)),
-      Ed20maDistanceL(DistanceEdit(kSubPattern)),
-      Ed4maDistanceH(DistanceEdit(kWholePattern)),
-      Ed4maDistanceL(DistanceEdit(kSubPattern)) {
+      Ed20maDistanceH(DistanceEdit()),
+      Ed20maDistanceL(DistanceEdit()),
+      Ed4maDistanceH(DistanceEdit()),
+      Ed4maDistanceL(DistanceEdit()) {
   setWindowTitle(QStringLiteral("Empty/Full Distance Settings"));
   combo420_Units->addItems({QStringLiteral("Feet"), QStringLiteral("Meters")});
   Build_Layout();
+  Set_Units(kFeet);
 
   connect(combo420_Units, &QComboBox::activated, this, [this] { combo420_UnitsChange(); });
-  for (QLineEdit* e : {Ed20maDistanceH, Ed20maDistanceL, Ed4maDistanceH, Ed4maDistanceL}) {
+  for (NumberField* e : {Ed20maDistanceH, Ed20maDistanceL, Ed4maDistanceH, Ed4maDistanceL})
     connect(e, &QLineEdit::textEdited, this, [this] { ValueChange = true; });
-    connect(e, &QLineEdit::editingFinished, this, [this, e] { Ed4maDistanceLExit(e); });
-  }
 }
 
 void TfrmRange::Build_Layout() {
-  auto* title = new QLabel(QStringLiteral("4 - 20 Ma Distance Calibration"));
+  auto* title = new QLabel(QStringLiteral("4 - 20 mA Distance Calibration"));
   QFont bold = title->font();
   bold.setBold(true);
   title->setFont(bold);
@@ -70,10 +71,10 @@ void TfrmRange::Build_Layout() {
   grid->addWidget(combo420_Units, 0, 1, 1, 2);
   grid->addWidget(lblDistanceH, 1, 1, Qt::AlignRight);
   grid->addWidget(lblDistanceL, 1, 2, Qt::AlignRight);
-  grid->addWidget(new QLabel(QStringLiteral("20 Ma")), 2, 0);
+  grid->addWidget(new QLabel(QStringLiteral("20 mA")), 2, 0);
   grid->addWidget(Ed20maDistanceH, 2, 1);
   grid->addWidget(Ed20maDistanceL, 2, 2);
-  grid->addWidget(new QLabel(QStringLiteral("4 Ma")), 3, 0);
+  grid->addWidget(new QLabel(QStringLiteral("4 mA")), 3, 0);
   grid->addWidget(Ed4maDistanceH, 3, 1);
   grid->addWidget(Ed4maDistanceL, 3, 2);
   grid->setColumnStretch(1, 1);
@@ -89,8 +90,8 @@ std::vector<TTankDialog::ReplyHook> TfrmRange::Reply_Hooks() {
 
 void TfrmRange::Clear_Inputs() {
   combo420_Units->setCurrentIndex(kFeet);
-  Set_Column_Labels(kFeet);
-  for (QLineEdit* e : {Ed20maDistanceH, Ed20maDistanceL, Ed4maDistanceH, Ed4maDistanceL})
+  Set_Units(kFeet);
+  for (NumberField* e : {Ed20maDistanceH, Ed20maDistanceL, Ed4maDistanceH, Ed4maDistanceL})
     e->setText(QStringLiteral("0"));
 }
 
@@ -124,7 +125,8 @@ void TfrmRange::Perform_Step() {
 }
 
 void TfrmRange::Show_Range() {
-  switch (FHART->Get_RangeUnits()) {
+  const int units = FHART->Get_RangeUnits();
+  switch (units) {
     case kUnitFeet:
     case kUnitInches:
       combo420_Units->setCurrentIndex(kFeet);
@@ -137,11 +139,14 @@ void TfrmRange::Show_Range() {
       break;
   }
   FUnits = combo420_Units->currentIndex();
-  Set_Column_Labels(FUnits);
-  Ed20maDistanceH->setText(FormatDecimals(FHART->Get_URV_Value(), 3));
-  Ed20maDistanceL->setText(FormatDecimals(FHART->Get_URV_SubValue(), 3));
-  Ed4maDistanceH->setText(FormatDecimals(FHART->Get_LRV_Value(), 3));
-  Ed4maDistanceL->setText(FormatDecimals(FHART->Get_LRV_SubValue(), 3));
+  Set_Units(FUnits);
+  if (FUnits == kMeters) {
+    Show_Row(Ed20maDistanceH, Ed20maDistanceL, In_Meters(FHART->Get_URV(), units), 0);
+    Show_Row(Ed4maDistanceH, Ed4maDistanceL, In_Meters(FHART->Get_LRV(), units), 0);
+  } else {
+    Show_Row(Ed20maDistanceH, Ed20maDistanceL, FHART->Get_URV_Value(), FHART->Get_URV_SubValue());
+    Show_Row(Ed4maDistanceH, Ed4maDistanceL, FHART->Get_LRV_Value(), FHART->Get_LRV_SubValue());
+  }
   Ed20maDistanceH_str = Ed20maDistanceH->text();
   Ed20maDistanceL_str = Ed20maDistanceL->text();
   Ed4maDistanceH_str = Ed4maDistanceH->text();
@@ -151,6 +156,11 @@ void TfrmRange::Show_Range() {
   ValueChange = false;
   cmdSave->setEnabled(true);
   state = kWrite;
+}
+
+void TfrmRange::Show_Row(NumberField* whole, NumberField* sub, float wholeValue, float subValue) {
+  whole->Show(wholeValue);
+  sub->Show(subValue);
 }
 
 void TfrmRange::Write_Range() {
@@ -188,19 +198,20 @@ std::array<QString, 4> TfrmRange::Texts() const {
           Ed4maDistanceL->text()};
 }
 
+// An empty input is no distance: it is refused, never taken as 0.
 bool TfrmRange::Check_Range() {
-  const std::array<std::pair<QLineEdit*, float*>, 4> order{{{Ed4maDistanceH, &Distance1},
-                                                            {Ed20maDistanceH, &Distance2},
-                                                            {Ed4maDistanceL, &Distance3},
-                                                            {Ed20maDistanceL, &Distance4}}};
+  const bool inches = FUnits != kMeters;
+  const std::array<std::pair<NumberField*, float*>, 4> order{{{Ed4maDistanceH, &Distance1},
+                                                              {Ed20maDistanceH, &Distance2},
+                                                              {Ed4maDistanceL, &Distance3},
+                                                              {Ed20maDistanceL, &Distance4}}};
   for (const auto& [edit, value] : order) {
-    if (!ParseNumber(edit->text(), *value)) {
-      Information_Box(QStringLiteral("Enter a valid number"));
-      edit->setFocus();
-      edit->selectAll();
-      return false;
-    }
+    if (edit == Ed4maDistanceL && !inches) break;
+    const auto number = edit->Take(Get_Prompter());
+    if (!number) return false;
+    *value = static_cast<float>(*number);
   }
+  if (!inches) Distance3 = Distance4 = 0;
   float w4 = Distance1, s4 = Distance3, w20 = Distance2, s20 = Distance4;
   if (FUnits == kMeters) {
     Metric_To_Feet_Inches(Distance1, Distance3, w4, s4);
@@ -223,39 +234,63 @@ bool TfrmRange::Check_Range() {
   } else {
     ok = true;
   }
-  if (std::abs(D4 - D20) < limits.MinSpan) {
+  if (ok && D4 < D20) ok = Inverted_Confirmed();
+  // Equal points are no span at all, whatever minimum the sensor reports.
+  if (std::abs(D4 - D20) < limits.MinSpan || D4 == D20) {
     Error_Box(Span_Text(limits));
     ok = false;
   }
   return ok;
 }
 
+bool TfrmRange::Inverted_Confirmed() {
+  return Confirm_Box(Inverted_Text(Row_Text(Distance1, Distance3), Row_Text(Distance2, Distance4)));
+}
+
+// A row as the operator entered it.
+QString TfrmRange::Row_Text(float whole, float sub) const {
+  if (FUnits == kMeters) return FormatDecimals(whole, kMeterDecimals) + QStringLiteral(" m");
+  return FormatDecimals(whole, 0) + QStringLiteral(" Feet ") + FormatDecimals(sub, kInchDecimals) +
+         QStringLiteral(" Inches");
+}
+
+// In the unit the inputs hold; meters have no sub-unit input.
+std::optional<std::pair<float, float>> TfrmRange::Row(NumberField* whole, NumberField* sub) {
+  const auto w = whole->Take(Get_Prompter());
+  if (!w) return std::nullopt;
+  if (FUnits == kMeters) return std::pair{static_cast<float>(*w), 0.0f};
+  const auto s = sub->Take(Get_Prompter());
+  if (!s) return std::nullopt;
+  return std::pair{static_cast<float>(*w), static_cast<float>(*s)};
+}
+
 void TfrmRange::combo420_UnitsChange() {
   const int to = combo420_Units->currentIndex();
   if (to == FUnits) return;
   // Rows: 4 mA, then 20 mA; whole unit, then sub-unit.
-  const std::array<std::pair<QLineEdit*, QLineEdit*>, 2> rows{
+  const std::array<std::pair<NumberField*, NumberField*>, 2> rows{
       {{Ed4maDistanceH, Ed4maDistanceL}, {Ed20maDistanceH, Ed20maDistanceL}}};
   std::array<std::pair<float, float>, 2> values{};
   for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (!ParseNumber(rows[i].first->text(), values[i].first) ||
-        !ParseNumber(rows[i].second->text(), values[i].second)) {
-      Error_Box(QStringLiteral("Please enter valid numbers"));
+    const auto row = Row(rows[i].first, rows[i].second);
+    if (!row) {
       // The inputs still hold the old unit, so the selection must say so too.
       combo420_Units->setCurrentIndex(FUnits);
       return;
     }
+    values[i] = *row;
   }
-  Set_Column_Labels(to);
+  Set_Units(to);
   for (std::size_t i = 0; i < rows.size(); ++i) {
     float whole = 0, sub = 0;
     if (to == kMeters) {
-      Feet_Inches_To_Metric(values[i].first, values[i].second, whole, sub);
+      float meters = 0, centimeters = 0;
+      Feet_Inches_To_Metric(values[i].first, values[i].second, meters, centimeters);
+      whole = meters + centimeters * kMetersPerCentimeter;
     } else {
       Metric_To_Feet_Inches(values[i].first, values[i].second, whole, sub);
     }
-    rows[i].first->setText(FormatDecimals(whole, 1));
-    rows[i].second->setText(FormatDecimals(sub, 3));
+    Show_Row(rows[i].first, rows[i].second, whole, sub);
   }
   Clear_Negative_Distance();
   FUnits = to;
@@ -263,7 +298,7 @@ void TfrmRange::combo420_UnitsChange() {
 }
 
 void TfrmRange::Clear_Negative_Distance() {
-  for (QLineEdit* e : {Ed4maDistanceH, Ed4maDistanceL, Ed20maDistanceH, Ed20maDistanceL}) {
+  for (NumberField* e : {Ed4maDistanceH, Ed4maDistanceL, Ed20maDistanceH, Ed20maDistanceL}) {
     if (NegativeNumber(e)) {
       e->setText(QStringLiteral("0"));
       return;
@@ -279,14 +314,23 @@ void TfrmRange::RX_LED_ON() {
   if (stepping) QueryTimer->setEnabled(true);
 }
 
-void TfrmRange::Set_Column_Labels(int units) {
+void TfrmRange::Set_Units(int units) {
   const bool metric = units == kMeters;
-  lblDistanceH->setText(metric ? QStringLiteral("Meters") : QStringLiteral("Feet"));
-  lblDistanceL->setText(metric ? QStringLiteral("Centimeters") : QStringLiteral("Inches"));
-}
-
-void TfrmRange::Ed4maDistanceLExit(QLineEdit* edit) {
-  if (edit->text().isEmpty()) edit->setText(QStringLiteral("0"));
+  const QString whole = metric ? QStringLiteral("Meters") : QStringLiteral("Feet");
+  lblDistanceH->setText(whole);
+  lblDistanceL->setText(QStringLiteral("Inches"));
+  lblDistanceL->setVisible(!metric);
+  for (const auto& [edit, point] :
+       {std::pair{Ed20maDistanceH, "20 mA"}, {Ed4maDistanceH, "4 mA"}}) {
+    edit->Set_Name(QStringLiteral("%1 %2").arg(QLatin1String(point), whole));
+    edit->Set_Decimals(metric ? kMeterDecimals : 0);
+  }
+  for (const auto& [edit, point] :
+       {std::pair{Ed20maDistanceL, "20 mA"}, {Ed4maDistanceL, "4 mA"}}) {
+    edit->Set_Name(QStringLiteral("%1 Inches").arg(QLatin1String(point)));
+    edit->Set_Decimals(kInchDecimals);
+    edit->setVisible(!metric);
+  }
 }
 
 }  // namespace tv

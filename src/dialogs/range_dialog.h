@@ -2,19 +2,22 @@
 
 #include <QString>
 #include <array>
+#include <optional>
+#include <utility>
 
 #include "dialogs/tank_dialog.h"
 
 class QComboBox;
 class QLabel;
-class QLineEdit;
 
 namespace tv {
 
-// "Empty/Full Distance Settings": the 4 mA and 20 mA distances, each as a whole unit and a
-// sub-unit (feet and inches, or meters and centimeters), checked against the sensor's limits
-// and minimum span, written with command 35 and read back with command 15 (which refreshes the
-// panel's limits).
+class NumberField;
+
+// "Empty/Full Distance Settings": the 4 mA and 20 mA distances, each in feet and inches or as one
+// number in meters, checked against the sensor's limits and minimum span, written with command 35
+// and read back with command 15 (which refreshes the panel's limits). A 4 mA point nearer than
+// the 20 mA point is written only when the operator confirms the inverted output.
 class TfrmRange : public TTankDialog {
   Q_OBJECT
 
@@ -35,10 +38,11 @@ class TfrmRange : public TTankDialog {
   QComboBox* const combo420_Units;
   QLabel* const lblDistanceH;
   QLabel* const lblDistanceL;
-  QLineEdit* const Ed20maDistanceH;
-  QLineEdit* const Ed20maDistanceL;
-  QLineEdit* const Ed4maDistanceH;
-  QLineEdit* const Ed4maDistanceL;
+  // Whole feet or meters, and inches (hidden for meters).
+  NumberField* const Ed20maDistanceH;
+  NumberField* const Ed20maDistanceL;
+  NumberField* const Ed4maDistanceH;
+  NumberField* const Ed4maDistanceL;
 
  protected:
   std::vector<ReplyHook> Reply_Hooks() override;
@@ -59,8 +63,15 @@ class TfrmRange : public TTankDialog {
   void Write_Range();
   // The checked distances and unit, kept for the write and its resends.
   void Prepare_Write();
-  void Set_Column_Labels(int units);
-  void Ed4maDistanceLExit(QLineEdit* edit);
+  // The column labels, the inputs' names and decimals, and the inches shown only with feet.
+  void Set_Units(int units);
+  // A row's whole and sub-unit inputs as one number each; nothing (and the operator told) when
+  // one holds no number.
+  std::optional<std::pair<float, float>> Row(NumberField* whole, NumberField* sub);
+  void Show_Row(NumberField* whole, NumberField* sub, float wholeValue, float subValue);
+  // The 4 mA point nearer than the 20 mA point: asks whether the inverted output is meant.
+  bool Inverted_Confirmed();
+  QString Row_Text(float whole, float sub) const;
   void Build_Layout();
   std::array<QString, 4> Texts() const;
 

@@ -5,15 +5,14 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
-#include <algorithm>
 
+#include "dialogs/leave_watch.h"
 #include "dialogs/note_box.h"
+#include "widgets/number_field.h"
 
 namespace tv {
 namespace {
@@ -35,21 +34,10 @@ QGroupBox* Switch_Box(const QString& heading, QRadioButton* on, QRadioButton* of
   return box;
 }
 
-QLineEdit* Number_Field(int digits) {
-  auto* edit = new QLineEdit;
-  edit->setMaxLength(digits);
-  edit->setAlignment(Qt::AlignRight);
-  edit->setValidator(new QRegularExpressionValidator(
-      QRegularExpression(QStringLiteral("\\d{0,%1}").arg(digits)), edit));
-  edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QString(digits + 1, QLatin1Char('0'))) +
-                      16);
-  return edit;
-}
-
-// An empty field counts as 0.
-int Value(const QLineEdit* field) {
-  return field->text().toInt();
-}
+constexpr int kLowestFilter = 1;
+constexpr int kHighestFilter = 10;
+constexpr int kShortestBurst = 3;
+constexpr int kLongestBurst = 120;
 
 }  // namespace
 
@@ -127,7 +115,7 @@ void TSelfCleaningDialog::Show_Feature() {
 void TSelfCleaningDialog::cmdSaveClick() {
   if (!Is_Bound()) return;
   StatusError = false;
-  Take_Parameters();
+  if (!Take_Parameters()) return;
   const bool same = !Parameters_Changed() && rgEnabled->isChecked() == Enabled_In_Session();
   Start_Step(same ? kUnchanged : kWrite);
 }
@@ -138,8 +126,8 @@ TfrmSolid_Liquid_Material::TfrmSolid_Liquid_Material(Scheduler& scheduler, Promp
                            QStringLiteral("Self-Cleaning / Solid & Liquid Materials"),
                            QStringLiteral("Solid && Liquid Material On/Off")},
                           scheduler, prompter, parent),
-      edFilterWidth(Number_Field(2)),
-      edBurst(Number_Field(3)) {
+      edFilterWidth(new NumberField(QStringLiteral("Filter Width"), 0, 2)),
+      edBurst(new NumberField(QStringLiteral("Burst Time"), 0, 3)) {
   auto* grid = new QGridLayout;
   grid->addWidget(new QLabel(QStringLiteral("Filter Width")), 0, 0);
   grid->addWidget(edFilterWidth, 0, 1);
@@ -153,8 +141,8 @@ TfrmSolid_Liquid_Material::TfrmSolid_Liquid_Material(Scheduler& scheduler, Promp
 
   connect(rgEnabled, &QRadioButton::clicked, this, [this] { rgEnabledClick(); });
   connect(rgDisabled, &QRadioButton::clicked, this, [this] { rgDisabledClick(); });
-  connect(edFilterWidth, &QLineEdit::editingFinished, this, [this] { edFilterWidthExit(); });
-  connect(edBurst, &QLineEdit::editingFinished, this, [this] { edBurstExit(); });
+  On_Leaving(edFilterWidth, cmdCancel, cmdSave, [this] { edFilterWidthExit(); });
+  On_Leaving(edBurst, cmdCancel, cmdSave, [this] { edBurstExit(); });
 }
 
 std::vector<std::uint8_t> TfrmSolid_Liquid_Material::Parameters() const {
@@ -183,27 +171,30 @@ void TfrmSolid_Liquid_Material::Enable_Parameters(bool enabled) {
 }
 
 // Save may come with the cursor still in a field, before it has been left: what the field shows
-// is what goes out. Closed fields take nothing.
-void TfrmSolid_Liquid_Material::Take_Parameters() {
-  if (!edFilterWidth->isEnabled()) return;
-  edFilterWidthExit();
-  edBurstExit();
+// is what goes out. A field that holds no number, or one brought into its range now, stops the
+// Save: the operator sees the value first, and Save again writes it. Closed fields take nothing.
+bool TfrmSolid_Liquid_Material::Take_Parameters() {
+  if (!edFilterWidth->isEnabled()) return true;
+  return Limited(edFilterWidth, kLowestFilter, kHighestFilter, FFilter) &&
+         Limited(edBurst, kShortestBurst, kLongestBurst, FBurst);
 }
 
-std::uint8_t TfrmSolid_Liquid_Material::Limited(QLineEdit* field, int low, int high) const {
-  const int value = std::clamp(Value(field), low, high);
-  field->setText(QString::number(value));
-  return static_cast<std::uint8_t>(value);
+bool TfrmSolid_Liquid_Material::Limited(NumberField* field, int low, int high,
+                                        std::uint8_t& value) {
+  const auto limited = field->Take_Within(Get_Prompter(), low, high);
+  if (!limited) return false;
+  value = static_cast<std::uint8_t>(limited->value);
+  return !limited->changed;
 }
 
 void TfrmSolid_Liquid_Material::edFilterWidthExit() {
   if (state == 0) return;
-  FFilter = Limited(edFilterWidth, 1, 10);
+  Limited(edFilterWidth, kLowestFilter, kHighestFilter, FFilter);
 }
 
 void TfrmSolid_Liquid_Material::edBurstExit() {
   if (state == 0) return;
-  FBurst = Limited(edBurst, 3, 120);
+  Limited(edBurst, kShortestBurst, kLongestBurst, FBurst);
 }
 
 TfrmVaporized_Liquids::TfrmVaporized_Liquids(Scheduler& scheduler, Prompter& prompter,

@@ -4,11 +4,12 @@
 
 #include "dialogs/tank_dialog.h"
 
-class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 
 namespace tv {
+
+class NumberField;
 
 // An ultrasonic self-cleaning feature switched on or off by one command whose frame the dialog
 // builds itself: the mode byte (11 reads, 160 enables, 10 disables) and the feature's
@@ -46,8 +47,8 @@ class TSelfCleaningDialog : public TTankDialog {
   virtual void Show_Parameters() {}
   virtual bool Parameters_Changed() const { return false; }
   virtual void Enable_Parameters(bool) {}
-  // Save takes what the open parameter fields show.
-  virtual void Take_Parameters() {}
+  // Save takes what the open parameter fields show; false stops it (the operator has been told).
+  virtual bool Take_Parameters() { return true; }
 
   // The heading box holding the two radio buttons.
   QWidget* Switch_Box() const { return FSwitch_Box; }
@@ -72,7 +73,8 @@ class TSelfCleaningDialog : public TTankDialog {
 };
 
 // "Self-Cleaning / Solid & Liquid Materials": the solid/liquid material mode with its filter
-// width (1 to 10) and burst time (3 to 120), command 161.
+// width (1 to 10) and burst time (3 to 120), command 161. A value outside its range is brought to
+// the nearer end when its field is left, shown, and the operator told, before anything is written.
 class TfrmSolid_Liquid_Material : public TSelfCleaningDialog {
   Q_OBJECT
 
@@ -86,8 +88,8 @@ class TfrmSolid_Liquid_Material : public TSelfCleaningDialog {
   int Get_Filter() const { return FFilter; }
   int Get_Burst() const { return FBurst; }
 
-  QLineEdit* const edFilterWidth;
-  QLineEdit* const edBurst;
+  NumberField* const edFilterWidth;
+  NumberField* const edBurst;
 
  protected:
   std::vector<std::uint8_t> Parameters() const override;
@@ -95,11 +97,12 @@ class TfrmSolid_Liquid_Material : public TSelfCleaningDialog {
   void Show_Parameters() override;
   bool Parameters_Changed() const override;
   void Enable_Parameters(bool enabled) override;
-  void Take_Parameters() override;
+  bool Take_Parameters() override;
 
  private:
-  // A field's number brought into [low, high] once the data are shown; the field shows it.
-  std::uint8_t Limited(QLineEdit* field, int low, int high) const;
+  // The field's number into `value`, brought into [low, high] (the field shows it and the
+  // operator is told); false when it held none or had to be brought into the range.
+  bool Limited(NumberField* field, int low, int high, std::uint8_t& value);
 
   std::uint8_t FFilter = 0;
   std::uint8_t FBurst = 0;

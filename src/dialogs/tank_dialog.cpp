@@ -7,9 +7,9 @@
 #include <QVBoxLayout>
 
 #include "comm/communication_base.h"
-#include "dialogs/number_text.h"
 #include "tank/tank_controller.h"
 #include "widgets/latin1_text.h"
+#include "widgets/number_text.h"
 #include "widgets/prompter.h"
 #include "widgets/status_lamp.h"
 #include "widgets/tank_title.h"

@@ -175,6 +175,8 @@ class TTankDialog : public QDialog {
   // third one, `waitingText` followed by one "." in between.
   void Update_Status_One_Dot(const QString& baseText, const QString& waitingText);
 
+  // For inputs that tell the operator themselves (a number field).
+  Prompter& Get_Prompter() const { return FPrompter; }
   void Error_Box(const QString& text);
   void Information_Box(const QString& text);
   void Warning_Box(const QString& text);

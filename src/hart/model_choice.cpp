@@ -12,8 +12,8 @@ ModelChoice ChooseModel(int manufacturer, int deviceType, int softwareRevision, 
   if (deviceType != kRadarDeviceType) return {SensorModel::Unsupported, {}};
   const bool knownSoftware =
       (softwareRevision == 1 || softwareRevision == 2) && deviceRevision == 0;
-  if (knownSoftware && hardwareRevision == 0) return {SensorModel::Radar, "6 Ghz"};
-  if (knownSoftware && hardwareRevision == 2) return {SensorModel::Radar, "26 Ghz"};
+  if (knownSoftware && hardwareRevision == 0) return {SensorModel::Radar, "6 GHz"};
+  if (knownSoftware && hardwareRevision == 2) return {SensorModel::Radar, "26 GHz"};
   return {SensorModel::UnsupportedRadar, {}};
 }
 

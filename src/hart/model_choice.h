@@ -20,7 +20,7 @@ enum class SensorModel {
 
 struct ModelChoice {
   SensorModel model = SensorModel::OtherManufacturer;
-  std::string frequency;  // "6 Ghz" or "26 Ghz" for a radar
+  std::string frequency;  // "6 GHz" or "26 GHz" for a radar
 };
 
 // The model an identity (command 0) calls for.

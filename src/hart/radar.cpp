@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "hart/distance_text.h"
 #include "hart/encodings.h"
-#include "hart/number_format.h"
 
 namespace tv {
 THART_Radar_Base::THART_Radar_Base(TCommunication_Base* AComm_Channel, int ATankID,
@@ -31,7 +31,8 @@ float THART_Radar_Base::EchoTimeToFeet(int EchoTime) const {
 }
 
 std::string THART_Radar_Base::Sensor_Description() {
-  return FFrequencyStr + " Radar  Range: " + FormatNumber(USL_Value) + " " + USL_Value_Unit +
+  return FFrequencyStr +
+         " Radar  Range: " + Limit_Text(USL, SEN_LIM_UC, USL_Value, USL_Value_Unit) +
          "  Low Dielectric: " + (Get_LowDielectric() != 0 ? "ON" : "OFF");
 }
 

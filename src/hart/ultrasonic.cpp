@@ -1,6 +1,6 @@
 #include "hart/ultrasonic.h"
 
-#include "hart/number_format.h"
+#include "hart/distance_text.h"
 
 namespace tv {
 
@@ -30,8 +30,8 @@ void THART_Ultrasonic::Select_Device_Menu_Functionality() {
 }
 
 std::string THART_Ultrasonic::Sensor_Description() {
-  return FFrequencyStr + " Ultrasonic " + "  Range: " + FormatNumber(USL_Value) + " " +
-         USL_Value_Unit;
+  return FFrequencyStr + " Ultrasonic " +
+         "  Range: " + Limit_Text(USL, SEN_LIM_UC, USL_Value, USL_Value_Unit);
 }
 
 void THART_Ultrasonic::ReadCommand40(Msg_t Msg) {

@@ -75,7 +75,7 @@ std::string DistanceLabel(const Reading& r) {
   if (!r.distanceTime) return {};
   SplitDistance split;
   if (r.distance) Split_PV_Value(r.unitCode, *r.distance, split);
-  return DistanceText(!r.distance, r.unitCode,
+  return DistanceText(!r.distance, r.unitCode, r.distance.value_or(0),
                       {split.Value, split.Value_Unit, split.SubValue, split.SubValue_Unit})
       .value_or(std::string());
 }

@@ -5,7 +5,7 @@
 
 namespace tv {
 
-// One row of tank.dat: fields 1-16 and fields 17-61. Tank.Device_ID always equals
+// One row of tank.dat: fields 1-16 and fields 17-63. Tank.Device_ID always equals
 // Device.Device_ID (both are field 1).
 struct DeviceRow {
   TDevice_Record Device;

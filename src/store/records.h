@@ -48,7 +48,7 @@ struct TDevice_Record {
   bool operator==(const TDevice_Record&) const = default;
 };
 
-// Field 1 and fields 17-61 of a tank.dat row: the tank the sensor is mounted on.
+// Field 1 and fields 17-63 of a tank.dat row: the tank the sensor is mounted on.
 struct TTank_Record {
   int Device_ID = 0;
   std::string Name;
@@ -96,8 +96,19 @@ struct TTank_Record {
   int Spare5 = 0;
   bool SpareB1 = false;
   bool SpareB2 = false;
+  // Added for the tank's inventory; a file without them gets them (0) when it is opened.
+  int Volume_Units = 0;      // HART volume unit code
+  float Alarm_Deadband = 0;  // in the tank's length unit
 
   bool operator==(const TTank_Record&) const = default;
+};
+
+// One point of a tank's strapping table (tbStrapping in tank.dat): the content at a level, in
+// the tank's length and volume units.
+struct StrappingPoint {
+  double Level = 0;
+  double Volume = 0;
+  bool operator==(const StrappingPoint&) const = default;
 };
 
 }  // namespace tv

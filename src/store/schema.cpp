@@ -44,6 +44,28 @@ std::vector<ColumnDecl> DeviceColumns() {
   return columns;
 }
 
+std::vector<ColumnDecl> FirstLayoutDeviceColumns() {
+  std::vector<ColumnDecl> columns = DeviceColumns();
+  columns.resize(columns.size() - schema::kAddedTankFields);
+  return columns;
+}
+
+std::vector<std::string> AddedDeviceColumnsSql() {
+  std::vector<std::string> statements;
+  const std::vector<ColumnDecl> columns = DeviceColumns();
+  for (std::size_t i = columns.size() - schema::kAddedTankFields; i < columns.size(); ++i) {
+    statements.push_back(std::string("ALTER TABLE ") + schema::kDeviceTable + " ADD COLUMN " +
+                         columns[i].Name + " " + columns[i].Type +
+                         (columns[i].Type == "REAL" ? "" : " NOT NULL") + " DEFAULT 0");
+  }
+  return statements;
+}
+
+std::string CreateStrappingTableSql(const std::string& schemaName) {
+  return "CREATE TABLE IF NOT EXISTS " + schemaName + "." + schema::kStrappingTable +
+         " (Device_ID INTEGER NOT NULL, Level REAL NOT NULL, Volume REAL NOT NULL) STRICT";
+}
+
 std::string CreateTableSql(const std::string& table, const std::vector<ColumnDecl>& columns) {
   std::string sql = "CREATE TABLE " + table + " (";
   for (std::size_t i = 0; i < columns.size(); ++i) {

@@ -92,8 +92,8 @@ inline constexpr std::array<FieldDef<D>, 16> kDeviceFields{{
     Boolean("Device_Enabled", &D::Device_Enabled),
 }};
 
-// tank.dat, fields 17-61: the tank part (its Device_ID is field 1).
-inline constexpr std::array<FieldDef<T>, 45> kTankFields{{
+// tank.dat, fields 17-63: the tank part (its Device_ID is field 1).
+inline constexpr std::array<FieldDef<T>, 47> kTankFields{{
     String("Name", 75, &T::Name),
     String("Material", 75, &T::Material),
     String("Location", 75, &T::Location),
@@ -139,7 +139,14 @@ inline constexpr std::array<FieldDef<T>, 45> kTankFields{{
     Integer("Spare5", &T::Spare5),
     Boolean("SpareB1", &T::SpareB1),
     Boolean("SpareB2", &T::SpareB2),
+    Integer("Volume_Units", &T::Volume_Units),
+    Single("Alarm_Deadband", &T::Alarm_Deadband),
 }};
+
+// The last fields of kTankFields came after the first layout of tank.dat.
+inline constexpr std::size_t kAddedTankFields = 2;
+
+inline constexpr const char* kStrappingTable = "tbStrapping";
 
 }  // namespace schema
 
@@ -167,6 +174,13 @@ std::vector<ColumnDecl> DeclaredColumns(SqliteConnection& db, const char* table)
 
 std::vector<ColumnDecl> ConfigurationColumns();
 std::vector<ColumnDecl> DeviceColumns();
+// tbDevice as the first layout of tank.dat declares it: without the added fields.
+std::vector<ColumnDecl> FirstLayoutDeviceColumns();
+// The statements that bring a tbDevice of the first layout up to DeviceColumns(), the added
+// columns holding 0.
+std::vector<std::string> AddedDeviceColumnsSql();
+// "CREATE TABLE IF NOT EXISTS" for the strapping points beside tbDevice.
+std::string CreateStrappingTableSql(const std::string& schemaName);
 
 // "CREATE TABLE name (...) STRICT" with ID as the key. REAL columns may hold NULL: SQLite keeps
 // no NaN, so a NaN is written as NULL and read back as NaN.

@@ -21,6 +21,7 @@ SqliteConnection& Configured(SqliteConnection& db, const std::filesystem::path& 
         "PRAGMA conf.journal_mode = DELETE", "PRAGMA conf.synchronous = EXTRA"}) {
     db.Execute(pragma);
   }
+  db.Execute(CreateStrappingTableSql("main"));
   return db;
 }
 
@@ -47,7 +48,14 @@ StoreConnection::StoreConnection(const std::filesystem::path& tankFile,
       insertDevice_(db_.Prepare(DeviceInsertSql("main"))),
       deleteDevice_(
           db_.Prepare(std::string("DELETE FROM main.") + schema::kDeviceTable + " WHERE ID = ?1")),
-      insertConfiguration_(db_.Prepare(ConfigurationInsertSql("conf"))) {}
+      insertConfiguration_(db_.Prepare(ConfigurationInsertSql("conf"))),
+      selectStrapping_(db_.Prepare(std::string("SELECT Level, Volume FROM main.") +
+                                   schema::kStrappingTable +
+                                   " WHERE Device_ID = ?1 ORDER BY Level")),
+      deleteStrapping_(db_.Prepare(std::string("DELETE FROM main.") + schema::kStrappingTable +
+                                   " WHERE Device_ID = ?1")),
+      insertStrapping_(db_.Prepare(std::string("INSERT INTO main.") + schema::kStrappingTable +
+                                   " (Device_ID, Level, Volume) VALUES (?1, ?2, ?3)")) {}
 
 void StoreConnection::ExpectOneRowChanged(const char* table, int id) {
   if (db_.Changes() != 1) {
@@ -73,8 +81,29 @@ void StoreConnection::UpdateConfiguration(int configId, const TConfiguration_Rec
   transaction.Commit();
 }
 
+void StoreConnection::ReplaceStrapping(int deviceId, const std::vector<StrappingPoint>& points) {
+  deleteStrapping_.BindInt(1, deviceId);
+  deleteStrapping_.Run();
+  for (const auto& point : points) {
+    insertStrapping_.BindInt(1, deviceId);
+    insertStrapping_.BindDouble(2, point.Level);
+    insertStrapping_.BindDouble(3, point.Volume);
+    insertStrapping_.Run();
+  }
+}
+
+std::vector<StrappingPoint> StoreConnection::Strapping(int deviceId) {
+  std::vector<StrappingPoint> points;
+  selectStrapping_.BindInt(1, deviceId);
+  while (selectStrapping_.Step())
+    points.push_back({selectStrapping_.ColumnDouble(0), selectStrapping_.ColumnDouble(1)});
+  selectStrapping_.Reset();
+  return points;
+}
+
 void StoreConnection::UpdateDeviceRow(int deviceId, const TDevice_Record* device,
-                                      const TTank_Record* tank) {
+                                      const TTank_Record* tank,
+                                      const std::vector<StrappingPoint>* strapping) {
   SqliteTransaction transaction(db_);
   if (device != nullptr) {
     updateDevicePart_.BindInt(1, deviceId);
@@ -89,6 +118,7 @@ void StoreConnection::UpdateDeviceRow(int deviceId, const TDevice_Record* device
     updateTankPart_.Run();
     ExpectOneRowChanged(schema::kDeviceTable, deviceId);
   }
+  if (strapping != nullptr) ReplaceStrapping(deviceId, *strapping);
   transaction.Commit();
 }
 
@@ -106,6 +136,7 @@ void StoreConnection::DeleteDevice(int deviceId, const TConfiguration_Record& co
   deleteDevice_.BindInt(1, deviceId);
   deleteDevice_.Run();
   ExpectOneRowChanged(schema::kDeviceTable, deviceId);
+  ReplaceStrapping(deviceId, {});
   RunConfigurationUpdate(configuration);
   transaction.Commit();
 }
@@ -135,6 +166,7 @@ void StoreConnection::ReplaceAll(const std::vector<TConfiguration_Record>& confi
   SqliteTransaction transaction(db_);
   db_.Execute(std::string("DELETE FROM conf.") + schema::kConfigurationTable);
   db_.Execute(std::string("DELETE FROM main.") + schema::kDeviceTable);
+  db_.Execute(std::string("DELETE FROM main.") + schema::kStrappingTable);
   for (const auto& row : configuration) {
     BindConfigurationRow(insertConfiguration_, row);
     insertConfiguration_.Run();

@@ -25,8 +25,12 @@ class StoreConnection {
   // Fields 2-12 of the configuration row `configId`.
   void UpdateConfiguration(int configId, const TConfiguration_Record& row);
   // Fields 1-16 of the device row `deviceId` from `device` (its ID becomes device->Device_ID)
-  // and/or fields 17-61 from `tank`; nullptr leaves that part alone.
-  void UpdateDeviceRow(int deviceId, const TDevice_Record* device, const TTank_Record* tank);
+  // and/or fields 17-63 from `tank`, and/or the row's strapping points; nullptr leaves that part
+  // alone.
+  void UpdateDeviceRow(int deviceId, const TDevice_Record* device, const TTank_Record* tank,
+                       const std::vector<StrappingPoint>* strapping = nullptr);
+  // The strapping points of a device row, by rising level.
+  std::vector<StrappingPoint> Strapping(int deviceId);
   // A new device row, and the configuration row in the same transaction unless nullptr.
   void InsertDevice(const DeviceRow& row, const TConfiguration_Record* configuration);
   void DeleteDevice(int deviceId, const TConfiguration_Record& configuration);
@@ -39,6 +43,7 @@ class StoreConnection {
 
  private:
   void ExpectOneRowChanged(const char* table, int id);
+  void ReplaceStrapping(int deviceId, const std::vector<StrappingPoint>& points);
   void RunConfigurationUpdate(const TConfiguration_Record& row);
 
   SqliteConnection db_;
@@ -48,6 +53,9 @@ class StoreConnection {
   SqliteStatement insertDevice_;
   SqliteStatement deleteDevice_;
   SqliteStatement insertConfiguration_;
+  SqliteStatement selectStrapping_;
+  SqliteStatement deleteStrapping_;
+  SqliteStatement insertStrapping_;
 };
 
 }  // namespace tv

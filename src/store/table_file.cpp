@@ -21,10 +21,23 @@ FileContent<Row> Damaged(std::string reason) {
   return {FileState::Damaged, std::move(reason), {}};
 }
 
+// Brings a table of an older layout up to date; false when `declared` is no layout it knows.
+using Upgrade = bool (*)(SqliteConnection&, const std::vector<ColumnDecl>& declared);
+
+bool UpgradeDeviceTable(SqliteConnection& db, const std::vector<ColumnDecl>& declared) {
+  if (declared != FirstLayoutDeviceColumns()) return false;
+  db.Execute("PRAGMA synchronous = EXTRA");
+  SqliteTransaction transaction(db);
+  for (const std::string& statement : AddedDeviceColumnsSql())
+    db.Execute(statement);
+  transaction.Commit();
+  return true;
+}
+
 template <class Row>
 FileContent<Row> ReadTableFile(const fs::path& file, const char* table,
                                const std::vector<ColumnDecl>& columns, const std::string& select,
-                               Row (*read)(const SqliteStatement&)) {
+                               Row (*read)(const SqliteStatement&), Upgrade upgrade = nullptr) {
   std::error_code ec;
   const fs::file_status status = fs::status(file, ec);
   if (status.type() == fs::file_type::not_found) return {};
@@ -35,10 +48,12 @@ FileContent<Row> ReadTableFile(const fs::path& file, const char* table,
     SqliteConnection db(file, false);
     const std::string check = db.QueryText("PRAGMA quick_check");
     if (check != "ok") return Damaged<Row>(check);
-    if (DeclaredColumns(db, table) != columns) {
+    const std::vector<ColumnDecl> declared = DeclaredColumns(db, table);
+    const bool upgraded = declared != columns && upgrade != nullptr && upgrade(db, declared);
+    if (!upgraded && declared != columns) {
       return Damaged<Row>(std::string("it holds no table ") + table + " with the expected columns");
     }
-    FileContent<Row> content{FileState::Readable, {}, {}};
+    FileContent<Row> content{FileState::Readable, {}, {}, upgraded};
     SqliteStatement statement = db.Prepare(select);
     while (statement.Step())
       content.Rows.push_back(read(statement));
@@ -114,7 +129,7 @@ FileContent<TConfiguration_Record> ReadConfigurationFile(const fs::path& file) {
 
 FileContent<DeviceRow> ReadDeviceFile(const fs::path& file) {
   return ReadTableFile<DeviceRow>(file, schema::kDeviceTable, DeviceColumns(), DeviceSelectSql(),
-                                  &ReadDeviceRow);
+                                  &ReadDeviceRow, &UpgradeDeviceTable);
 }
 
 fs::path WriteConfigurationFile(const fs::path& file,

@@ -19,6 +19,7 @@ struct FileContent {
   FileState State = FileState::Missing;
   std::string Reason;  // why a damaged file cannot be read
   std::vector<Row> Rows;
+  bool Upgraded = false;  // the file was of an older layout and has been brought up to date
 };
 
 // A file that is there but cannot be read as its table (not a database, truncated, wrong tables,
@@ -26,6 +27,7 @@ struct FileContent {
 // file cannot be looked at for another reason (in use, no permission, disk error): such a file is
 // not damaged and must be left alone.
 FileContent<TConfiguration_Record> ReadConfigurationFile(const std::filesystem::path& file);
+// A tank.dat of the first layout is brought up to date in place (its added columns hold 0).
 FileContent<DeviceRow> ReadDeviceFile(const std::filesystem::path& file);
 
 // Writes a complete new file under a temporary name beside `file`; InstallFile then puts it in

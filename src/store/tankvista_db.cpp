@@ -34,6 +34,11 @@ void TTankvistaDB::dmTankCreate() {
   const TDateTime now = clock_();
   if (conf.State == FileState::Damaged) KeepDamagedFile(ConfFile(), conf.Reason, now);
   if (tank.State == FileState::Damaged) KeepDamagedFile(TankFile(), tank.Reason, now);
+  if (tank.Upgraded) {
+    startupMessages_.push_back(
+        "tank.dat was brought up to date for tank inventory (two new columns); an older "
+        "Tankvista would keep it aside as damaged.");
+  }
 
   // Each file that can be read is kept. tank.dat is written first: a conf.dat on disk means
   // that its tank.dat was complete before it.
@@ -189,6 +194,34 @@ bool TTankvistaDB::Save_TankChanges(int DeviceID, const TTank_Record& NewTankDat
   return true;
 }
 
+bool TTankvistaDB::Save_TankChanges(int DeviceID, const TTank_Record& NewTankData,
+                                    const std::vector<StrappingPoint>& Strapping) {
+  const auto index = tbDevice.Find(DeviceID);
+  if (!index) return false;
+  const TDevice_Record device = tbDevice.Row(*index).Device;
+  Post_Device_Row(*index, nullptr, &NewTankData, &Strapping);
+  FDevice = device;
+  FTank = NewTankData;
+  return true;
+}
+
+bool TTankvistaDB::Save_DeviceAndTank(int DeviceID, const TDevice_Record& NewDeviceData,
+                                      const TTank_Record& NewTankData,
+                                      const std::vector<StrappingPoint>& Strapping) {
+  const auto index = tbDevice.Find(DeviceID);
+  if (!index) return false;
+  Post_Device_Row(*index, &NewDeviceData, &NewTankData, &Strapping);
+  FDevice = NewDeviceData;
+  FTank = NewTankData;
+  return true;
+}
+
+std::vector<StrappingPoint> TTankvistaDB::Get_Strapping(int DeviceID) {
+  std::vector<StrappingPoint> points;
+  Write("tank.dat", [&](StoreConnection& c) { points = c.Strapping(DeviceID); });
+  return points;
+}
+
 void TTankvistaDB::Load_Device_Row() {
   if (const DeviceRow* row = tbDevice.Current()) {
     FDevice = row->Device;
@@ -200,14 +233,16 @@ void TTankvistaDB::Load_Device_Row() {
 }
 
 void TTankvistaDB::Post_Device_Row(std::size_t index, const TDevice_Record* Device,
-                                   const TTank_Record* Tank) {
+                                   const TTank_Record* Tank,
+                                   const std::vector<StrappingPoint>* Strapping) {
   const int id = tbDevice.Row(index).Device.Device_ID;
   TDevice_Record device = Device != nullptr ? *Device : TDevice_Record{};
   TTank_Record tank = Tank != nullptr ? *Tank : TTank_Record{};
   FitToFile(device);
   FitToFile(tank);
   Write("tank.dat", [&](StoreConnection& c) {
-    c.UpdateDeviceRow(id, Device != nullptr ? &device : nullptr, Tank != nullptr ? &tank : nullptr);
+    c.UpdateDeviceRow(id, Device != nullptr ? &device : nullptr, Tank != nullptr ? &tank : nullptr,
+                      Strapping);
   });
   if (Device != nullptr) index = tbDevice.ReplaceDevice(index, device);
   if (Tank != nullptr) tbDevice.ReplaceTank(index, tank);

@@ -62,8 +62,18 @@ class TTankvistaDB {
   void Save_Configuration();
   // Writes fields 1-16 of the row; false (nothing written) for an unknown ID.
   bool Save_DeviceChanges(int DeviceID, const TDevice_Record& NewDeviceData);
-  // Writes fields 17-61 of the row; false (nothing written) for an unknown ID.
+  // Writes fields 17-63 of the row; false (nothing written) for an unknown ID.
   bool Save_TankChanges(int DeviceID, const TTank_Record& NewTankData);
+  // The same, with the row's strapping points replaced in the same transaction.
+  bool Save_TankChanges(int DeviceID, const TTank_Record& NewTankData,
+                        const std::vector<StrappingPoint>& Strapping);
+  // Both parts of the row and its strapping points in one transaction; false (nothing written)
+  // for an unknown ID.
+  bool Save_DeviceAndTank(int DeviceID, const TDevice_Record& NewDeviceData,
+                          const TTank_Record& NewTankData,
+                          const std::vector<StrappingPoint>& Strapping);
+  // The strapping points of a row by rising level; none for an unknown ID.
+  std::vector<StrappingPoint> Get_Strapping(int DeviceID);
 
   const TConfiguration_Record& Get_Configuration() const { return FConfiguration; }
   // Memory only; Save_Configuration writes it.
@@ -84,7 +94,8 @@ class TTankvistaDB {
   void Load_Device_Row();
   DeviceRow Next_Device_Row(int Tank_Number) const;
   // Writes the device part and/or the tank part of row `index`, file first, then memory.
-  void Post_Device_Row(std::size_t index, const TDevice_Record* Device, const TTank_Record* Tank);
+  void Post_Device_Row(std::size_t index, const TDevice_Record* Device, const TTank_Record* Tank,
+                       const std::vector<StrappingPoint>* Strapping = nullptr);
   void Set_Indexes();
 
   std::filesystem::path ConfFile() const { return folder_ / "conf.dat"; }

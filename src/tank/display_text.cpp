@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "hart/distance_text.h"
+#include "hart/encodings.h"
 #include "hart/hart_base.h"
 #include "hart/number_format.h"
 
@@ -16,7 +18,11 @@ SplitReading PVSplit(const THART_Base& h) {
   return {h.Get_PV_value(), h.Get_PV_value_Unit(), h.Get_PV_SubValue(), h.Get_PV_subValue_Unit()};
 }
 
-std::string LimitText(const std::string& prefix, const SplitReading& r) {
+// Kept short of the int's range: a percent that far out is no level anyway.
+constexpr float kMostPercent = 9999;
+
+std::string LimitText(const std::string& prefix, int units, float distance, const SplitReading& r) {
+  if (const auto metric = Metric_Distance_Text(distance, units)) return prefix + *metric;
   std::string text = prefix + FormatNumber(r.value) + " " + r.unit + " ";
   if (!r.subUnit.empty()) text += FormatNumber(r.subValue) + " " + r.subUnit;
   return text;
@@ -24,16 +30,16 @@ std::string LimitText(const std::string& prefix, const SplitReading& r) {
 
 }  // namespace
 
-std::optional<std::string> DistanceText(bool nan, int unitCode, const SplitReading& pv) {
+std::optional<std::string> DistanceText(bool nan, int unitCode, float distance,
+                                        const SplitReading& pv) {
   const std::string prefix = "Distance to target: ";
   if (nan) return prefix + kNoEcho;
+  if (const auto metric = Metric_Distance_Text(distance, unitCode)) return prefix + *metric;
   switch (unitCode) {
-    case 44:  // feet and inches
-    case 45:  // metres and centimetres
+    case kUnitFeet:
       return prefix + FormatNumber(pv.value) + " " + pv.unit + "   " + FormatNumber(pv.subValue) +
              " " + pv.subUnit;
-    case 47:  // inches
-    case 48:  // centimetres
+    case kUnitInches:
       return prefix + FormatNumber(pv.value) + " " + pv.unit;
     default:
       return std::nullopt;
@@ -60,14 +66,13 @@ std::string SensorText(const std::string& bytes) {
 
 int LevelBar(bool nan, float percent) {
   if (nan || !std::isfinite(percent)) return 0;
-  // The meter shows 0..100; a level beyond the range stays at its end.
-  return static_cast<int>(std::nearbyint(std::clamp(percent, 0.0f, 100.0f)));
+  return static_cast<int>(std::nearbyint(std::clamp(percent, -kMostPercent, kMostPercent)));
 }
 
-TankLimitTexts TankLimitsText(float urv, const SplitReading& urvSplit, float lrv,
+TankLimitTexts TankLimitsText(int units, float urv, const SplitReading& urvSplit, float lrv,
                               const SplitReading& lrvSplit) {
-  const std::string upper = LimitText("20mA Distance ", urvSplit);
-  const std::string lower = LimitText("4mA Distance ", lrvSplit);
+  const std::string upper = LimitText("20mA Distance ", units, urv, urvSplit);
+  const std::string lower = LimitText("4mA Distance ", units, lrv, lrvSplit);
   if (urv < lrv) return {upper, lower};
   return {lower, upper};
 }
@@ -79,7 +84,7 @@ StatusTexts HARTStatusTexts(const std::string& status) {
 }
 
 std::optional<std::string> DistanceText(const THART_Base& h) {
-  return DistanceText(h.is_PV_NaN(), h.Get_PV_units(), PVSplit(h));
+  return DistanceText(h.is_PV_NaN(), h.Get_PV_units(), h.Get_PV(), PVSplit(h));
 }
 
 std::string CurrentText(const THART_Base& h) {
@@ -96,7 +101,7 @@ int LevelBar(const THART_Base& h) {
 
 TankLimitTexts TankLimitsText(const THART_Base& h) {
   return TankLimitsText(
-      h.Get_URV(),
+      h.Get_RangeUnits(), h.Get_URV(),
       {h.Get_URV_Value(), h.Get_URV_Value_Unit(), h.Get_URV_SubValue(), h.Get_URV_SubValue_Unit()},
       h.Get_LRV(),
       {h.Get_LRV_Value(), h.Get_LRV_Value_Unit(), h.Get_LRV_SubValue(), h.Get_LRV_SubValue_Unit()});

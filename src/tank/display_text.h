@@ -20,11 +20,14 @@ struct SplitReading {
 };
 
 // The distance label; nothing when the unit code is not one of the four distance units (the
-// label keeps its text).
-std::optional<std::string> DistanceText(bool nan, int unitCode, const SplitReading& pv);
+// label keeps its text). `distance` is the reading as one number: a metric one is shown so, in
+// the sensor's unit ("3.439 m").
+std::optional<std::string> DistanceText(bool nan, int unitCode, float distance,
+                                        const SplitReading& pv);
 std::string CurrentText(bool nan, float milliAmps, bool fixed);
 std::string LevelText(bool nan, float percent);
-// The tank bar: the percent rounded halves to even within 0..100, 0 without a reading.
+// The gauge's percent: rounded halves to even, and beyond 0..100 as it is (the gauge marks it
+// over or under range, as the level label shows it); 0 without a reading.
 int LevelBar(bool nan, float percent);
 
 // A text of the sensor (tag, descriptor, message, long tag) without the blanks, zero bytes and
@@ -36,8 +39,9 @@ struct TankLimitTexts {
   std::string bottom;
 };
 // The nearer of the two range distances goes on the top label. `urv` and `lrv` are the whole
-// distances, so two points within the same foot or metre are still told apart.
-TankLimitTexts TankLimitsText(float urv, const SplitReading& urvSplit, float lrv,
+// distances in `units`, so two points within the same foot or metre are still told apart, and a
+// metric one is shown as one number.
+TankLimitTexts TankLimitsText(int units, float urv, const SplitReading& urvSplit, float lrv,
                               const SplitReading& lrvSplit);
 
 struct StatusTexts {

@@ -52,7 +52,7 @@ const char* FixedText(int command) {
     case 125:
       return "Reading Sensor Calibration Data";
     case 126:
-      return "Writing Pipe 4/20 Ma Range";
+      return "Writing Pipe 4/20 mA Range";
     case 127:
       return "Writing Loss of Echo Alarm Current";
     case 128:

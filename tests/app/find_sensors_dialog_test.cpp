@@ -14,6 +14,7 @@
 #include "event/manual_scheduler.h"
 #include "sim/multidrop.h"
 #include "sim/simulated_port.h"
+#include "widgets/number_field.h"
 #include "widgets/prompter.h"
 
 namespace tv {
@@ -68,7 +69,7 @@ TEST(FindSensors, ListsTheSensorsOfAddresses0To15AndGivesThePickedOne) {
   EXPECT_EQ(r.dialog().lblSearch->text(), "Asking polling address 0...");
   r.RunSearch();
   EXPECT_EQ(r.Rows(),
-            (std::vector<QString>{"1|radar (26 Ghz)|000101|LT-101", "4|ultrasonic|000401|LT-201"}));
+            (std::vector<QString>{"1|radar (26 GHz)|000101|LT-101", "4|ultrasonic|000401|LT-201"}));
   EXPECT_EQ(r.dialog().pbSearch->value(), 100);
   EXPECT_EQ(r.dialog().lblSearch->text(), "2 sensors found.");
   EXPECT_TRUE(r.dialog().cmdUse->isEnabled());  // the first one found is picked
@@ -88,7 +89,7 @@ TEST(FindSensors, AllAddressesOnRequest) {
   r.dialog().cbAllAddresses->setChecked(true);
   r.dialog().cmdSearchClick();
   r.RunSearch();
-  EXPECT_EQ(r.Rows(), (std::vector<QString>{"40|radar (26 Ghz)|002801|LT-101"}));
+  EXPECT_EQ(r.Rows(), (std::vector<QString>{"40|radar (26 GHz)|002801|LT-101"}));
 }
 
 TEST(FindSensors, CancelStopsTheSearchAndASecondCancelCloses) {

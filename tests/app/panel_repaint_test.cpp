@@ -91,7 +91,7 @@ TEST(PanelRepaint, ADistanceKeepsToOneLineInEveryUnit) {
   ASSERT_EQ(frame.edPV->height(), oneLine);
 
   const std::pair<std::uint8_t, const char*> units[] = {
-      {45, "Meters"}, {48, "Centimeters"}, {47, "Inches"}, {44, "Feet"}};
+      {45, " m"}, {48, " cm"}, {47, "Inches"}, {44, "Feet"}};
   for (const auto& [code, name] : units) {
     SCOPED_TRACE(name);
     f.sensors[1]->record().pvUnit = code;

@@ -4,6 +4,7 @@
 
 #include <QLineEdit>
 
+#include "widgets/number_field.h"
 #include "widgets/prompter.h"
 
 namespace tv {
@@ -25,7 +26,12 @@ TEST(PollAddressDialog, SavesTheAddressEntered) {
 
 // Enter saves without leaving the edit: Save checks the range as well.
 TEST(PollAddressDialog, SaveRefusesWhatNoSensorCanHave) {
-  for (const char* text : {"63", ""}) {
+  const std::pair<const char*, QString> cases[] = {
+      {"63", kRange},
+      {"", "Polling Address is empty: enter a number."},
+      {"1,5", "Polling Address: \"1,5\" is not a whole number."},
+  };
+  for (const auto& [text, message] : cases) {
     RecordingPrompter prompter;
     TfrmPollAddress d(prompter);
     d.Bind(4);
@@ -34,7 +40,7 @@ TEST(PollAddressDialog, SaveRefusesWhatNoSensorCanHave) {
     EXPECT_NE(d.result(), QDialog::Accepted) << text;
     EXPECT_EQ(d.Get_PollAddress(), 4) << text;
     ASSERT_EQ(prompter.shown.size(), 1u) << text;
-    EXPECT_EQ(prompter.shown[0].text, kRange);
+    EXPECT_EQ(prompter.shown[0].text, message);
     d.cmdCancelClick();
     EXPECT_EQ(d.result(), QDialog::Rejected);
     EXPECT_EQ(d.Get_PollAddress(), 4);

@@ -71,6 +71,16 @@ TEST(AboutBox, VersionAndProductTexts) {
   EXPECT_TRUE(memory.endsWith(" KB"));
 }
 
+// The box names the computer's memory as what it is on Linux, not as Windows's.
+TEST(AboutBox, TheMemoryIsCalledPhysicalMemory) {
+  TfrmAboutBox box({"Linux 6.1", "8,388,608 KB"}, nullptr);
+  QStringList captions;
+  for (const QLabel* l : box.findChildren<QLabel*>())
+    captions << l->text();
+  EXPECT_TRUE(captions.contains("Physical Memory:")) << captions.join('|').toStdString();
+  EXPECT_FALSE(captions.join('|').contains("Windows")) << captions.join('|').toStdString();
+}
+
 // A resolver can take its whole timeout: the box opens at once and fills the address when the
 // lookup returns.
 TEST(AboutBox, TheAddressIsFilledWhenItsLookupReturns) {

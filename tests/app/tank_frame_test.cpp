@@ -10,19 +10,24 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTreeWidget>
+#include <cmath>
 #include <set>
 #include <vector>
 
+#include "app/tank_settings_opener.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "dialogs/find_sensors_dialog.h"
 #include "dialogs/poll_address_dialog.h"
+#include "dialogs/tank_settings_dialog.h"
 #include "hart/hart_base.h"
 #include "sim/faults.h"
 #include "tank/display_text.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_gauge.h"
 #include "ui_fixture.h"
+#include "widgets/number_field.h"
 #include "widgets/status_lamp.h"
 
 namespace tv::test {
@@ -50,7 +55,7 @@ TEST(TankFrame, CreationShowsThePortAndWaitsForStart) {
   EXPECT_EQ(frame->pnlStatus1->text(), "COM1");
   EXPECT_EQ(frame->pnlStatus3->text(), "Polling Address: 0");
   EXPECT_EQ(frame->pnlStatus4->text(), "COM1 open");
-  EXPECT_EQ(frame->lblOperation->text(), ".");
+  EXPECT_EQ(frame->lblOperation->text(), "");
   EXPECT_TRUE(frame->LED_LOE->isLit());
   int requests = 0;
   f.sensors[1]->onTrace = [&](const sim::Request&, const sim::wire::Bytes*) { ++requests; };
@@ -84,7 +89,7 @@ TEST(TankFrame, RadarLoadsWithProgressThenShowsReadingsAndEntersEditMode) {
   EXPECT_TRUE(frame->lblProgress->isHidden());
   EXPECT_EQ(frame->lblSensor_Type->text(),
             QString::fromStdString(frame->HART().Sensor_Description()));
-  EXPECT_TRUE(frame->lblSensor_Type->text().startsWith("26 Ghz Radar"));
+  EXPECT_TRUE(frame->lblSensor_Type->text().startsWith("26 GHz Radar"));
   EXPECT_TRUE(frame->cbEditTankSettings->isChecked());
   EXPECT_FALSE(frame->cbEditTankSettings->isEnabled());
   EXPECT_EQ(edits, (std::vector<std::pair<bool, int>>{{true, 0}}));
@@ -110,6 +115,22 @@ TEST(TankFrame, RadarLoadsWithProgressThenShowsReadingsAndEntersEditMode) {
   frame->Stop_Communication();
   EXPECT_EQ(frame->lblOperation->text(), "Stopped");
   EXPECT_FALSE(Loaded(*frame));
+}
+
+// A level beyond the range (here the 4 mA point written nearer than the 20 mA point) shows the
+// same percent on the label and on the gauge; the gauge used to stand full beside "Level: 246 %".
+TEST(TankFrame, ALevelBeyondTheRangeShowsTheSamePercentOnLabelAndGauge) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  f.sensors[1]->record().lrvInches = 3.671;
+  f.scheduler.advance(3000);
+  const QString label = frame->edRange->text();
+  ASSERT_TRUE(label.startsWith("Level: ")) << label.toStdString();
+  const int percent = label.mid(7).chopped(2).toInt();
+  EXPECT_GT(percent, 100) << label.toStdString();
+  EXPECT_EQ(frame->FTank_ProgressBar->value(), percent);
 }
 
 TEST(TankFrame, UltrasonicLoadsInNinePercentSteps) {
@@ -456,6 +477,68 @@ TEST(TankFrame, DoubleClicksOpenTheirDialogsOnlyOnceLoadedAndPaused) {
   EXPECT_TRUE(paused);
   EXPECT_TRUE(frame->Controller().Get_Event_Timer().Enabled());
   EXPECT_FALSE(frame->HART().Get_Calibration());
+}
+
+}  // namespace
+}  // namespace tv::test
+
+namespace tv::test {
+namespace {
+
+// A tank with its shape set shows its level, volume and alarm under the distance, the gauge
+// follows the level against the tank's height, and new settings take effect at once.
+TEST(TankFrame, ATankWithItsShapeShowsItsContentsAndAlarms) {
+  UiFixture f({Radar()});
+  TTank_Record tank;
+  tank.TankShape = 1;
+  tank.Height = 30;
+  tank.Units = 44;
+  tank.Diameter = 10;
+  tank.Volume_Units = 40;
+  tank.ShowLevel = tank.ShowVolume = true;
+  tank.Level_Alarm_On = true;
+  tank.Alarm_Max_Level = 5;
+  ASSERT_TRUE(f.store->Save_TankChanges(1, tank));
+  const auto frame = SinglePanel(f);
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  f.scheduler.advance(3000);
+
+  const float distance = frame->HART().Get_PV();  // feet
+  const double level = 30 - distance;
+  const QString line = frame->lblInventory->text();
+  const QRegularExpressionMatch m =
+      QRegularExpression(QStringLiteral("^Tank level: ([0-9.]+) ft   Volume: ([0-9.\u2009]+) gal$"))
+          .match(line);
+  ASSERT_TRUE(m.hasMatch()) << line.toStdString();
+  EXPECT_NEAR(m.captured(1).toDouble(), level, 0.005);
+  // A 10 ft cylinder: 25 pi cubic feet of 7.48052 gallons each per foot.
+  EXPECT_NEAR(m.captured(2).remove(QChar(0x2009)).toDouble(), level * 25 * M_PI * 7.480519, 2);
+  EXPECT_TRUE(line.endsWith(" gal")) << line.toStdString();
+  EXPECT_FALSE(frame->lblInventory->isHidden());
+  EXPECT_EQ(frame->lblTankAlarm->text(), "High level alarm");
+  EXPECT_FALSE(frame->lblTankAlarm->isHidden());
+  EXPECT_EQ(frame->FTank_ProgressBar->value(), static_cast<int>(std::lround(level / 30 * 100)));
+
+  // The alarm limit raised above the level through the panel's Tank Settings.
+  frame->openTankSettings = [&](TTankFrame& panel) {
+    OpenTankSettings(panel, f.Context(), nullptr);
+  };
+  f.driver = [](QDialog& dialog) {
+    auto& d = dynamic_cast<TTankSettingsDialog&>(dialog);
+    d.edHighLevel->setText(QStringLiteral("29,5"));
+    d.cbShowVolume->setChecked(false);
+    d.cmdSaveClick();
+    return d.result();
+  };
+  frame->actTankSettings->trigger();
+  EXPECT_EQ(f.modalTitles.back(), QStringLiteral("Tank Settings") + kForTank0);
+  f.scheduler.advance(2000);
+  EXPECT_FALSE(frame->lblInventory->text().contains("Volume"));
+  EXPECT_TRUE(frame->lblTankAlarm->isHidden());
+  ASSERT_TRUE(f.store->Get_DeviceID(1));
+  EXPECT_EQ(f.store->Get_Tank().Alarm_Max_Level, 29.5f);
+  EXPECT_FALSE(f.store->Get_Tank().ShowVolume);
 }
 
 }  // namespace

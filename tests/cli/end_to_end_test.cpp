@@ -67,7 +67,7 @@ TEST(EndToEnd, PollJsonReadsTheSimulatedRadarOverAPseudoTerminal) {
     EXPECT_LE(Number(line, "PV_Current"), 20.0) << line;
   }
   EXPECT_NE(poll.err.find("Probe Data Loaded 100%"), std::string::npos) << poll.err;
-  EXPECT_NE(poll.err.find("26 Ghz Radar"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("26 GHz Radar"), std::string::npos) << poll.err;
 }
 
 // --fast: the records come as before, and the steady cycle asks for command 3 (the simulator's
@@ -357,7 +357,7 @@ TEST(EndToEnd, PollSeveralAddressesSharesTheLine) {
   EXPECT_GE(records[1], 2);
   EXPECT_GE(records[2], 2);
   // Each sensor's notes name it: the radar is at 1, the ultrasonic at 2.
-  EXPECT_NE(poll.err.find("address 1: 26 Ghz Radar"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("address 1: 26 GHz Radar"), std::string::npos) << poll.err;
   EXPECT_NE(poll.err.find("address 2: 69 kHz Ultrasonic"), std::string::npos) << poll.err;
 }
 

@@ -161,7 +161,7 @@ TEST_F(SessionFormat, TheIdentityNamesItsModel) {
   channel.Deliver(test::IdentityReply(identity));
   const IdentityReport radar = TakeIdentity(hart);
   EXPECT_EQ(radar.model, "radar");
-  EXPECT_NE(IdentityText(radar).find("radar (26 Ghz)"), std::string::npos);
+  EXPECT_NE(IdentityText(radar).find("radar (26 GHz)"), std::string::npos);
 }
 
 TEST(ScanFormat, ARowAndAnObjectPerSensorFound) {
@@ -174,13 +174,13 @@ TEST(ScanFormat, ARowAndAnObjectPerSensorFound) {
   f.identity.FSoftwareRevision = 2;
   f.identity.FHardwareRevision = 2;
   f.identity.model = "radar";
-  f.identity.frequency = "26 Ghz";
+  f.identity.frequency = "26 GHz";
   f.tag = "LT-101";
   f.tagRead = true;
   const std::string header = ScanHeader();
   const std::string row = ScanRow(f);
   EXPECT_EQ(row,
-            "     12  0x605A        0xE1B6       000C01     7/0/2/2      LT-101    radar (26 Ghz)");
+            "     12  0x605A        0xE1B6       000C01     7/0/2/2      LT-101    radar (26 GHz)");
   // Every column starts under its heading.
   for (const char* heading :
        {"Manufacturer", "Device type", "Device ID", "Rev U/D/S/H", "Tag", "Model"}) {
@@ -193,7 +193,7 @@ TEST(ScanFormat, ARowAndAnObjectPerSensorFound) {
             "{\"address\":12,\"FManufacture\":24666,\"FDeviceType\":57782,\"DEVID\":\"000C01\","
             "\"FURevision\":7,\"FDeviceRevision\":0,\"FSoftwareRevision\":2,"
             "\"FHardwareRevision\":2,\"tag\":\"LT-101\",\"model\":\"radar\",\"frequency\":\"26 "
-            "Ghz\"}");
+            "GHz\"}");
   f.tagRead = false;
   f.identity.frequency.clear();
   EXPECT_NE(ScanRow(f).find("  ?         radar"), std::string::npos) << ScanRow(f);

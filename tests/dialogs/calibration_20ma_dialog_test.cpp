@@ -81,11 +81,11 @@ TEST(PointDialog, AsksToSetTheDistanceMeasuredNow) {
       {false, sim::kFeet, 126.0, "4mA Distance Calibration", "Set 4mA distance to",
        "Set 4mA distance to 10 Feet 6 Inches"},
       {true, sim::kMetres, 100.0, "20mA Distance Calibration", "Set 20mA distance to",
-       "Set 20mA distance to 2 Meters 54 Centimeters"},
+       "Set 20mA distance to 2.54 m"},
       {true, sim::kInches, 100.25, "20mA Distance Calibration", "Set 20mA distance to",
        "Set 20mA distance to 100.25 Inches"},
       {false, sim::kCentimetres, 100.0, "4mA Distance Calibration", "Set 4mA distance to",
-       "Set 4mA distance to 254 Centimeters"},
+       "Set 4mA distance to 254 cm"},
   };
   for (const auto& c : cases) {
     Point p(c.set20mA, c.inches, [&c](sim::DeviceRecord& r) { r.pvUnit = c.unit; });
@@ -112,14 +112,14 @@ TEST(PointDialog, ASpanBelowTheMinimumStopsWithOnlyNoLeft) {
     QString message;  // empty: allowed
   } cases[] = {
       {"20 mA half a foot from the 4 mA point", true, 30.0, sim::kFeet, sim::kFeet,
-       "STOP: the sensors requires a minimum span of 1 Feet!"},
+       "STOP: the sensor requires a minimum span of 1 Feet!"},
       {"20 mA a foot from the 4 mA point", true, 36.0, sim::kFeet, sim::kFeet, ""},
       {"4 mA 11 inches from the 20 mA point", false, 251.0, sim::kFeet, sim::kFeet,
-       "STOP: the sensors requires a minimum span of 1 Feet!"},
+       "STOP: the sensor requires a minimum span of 1 Feet!"},
       {"all in metres", true, 30.0, sim::kMetres, sim::kMetres,
-       "STOP: the sensors requires a minimum span of 0.3 Meters!"},
+       "STOP: the sensor requires a minimum span of 0.305 m!"},
       {"span in inches, range in feet, too close", true, 30.0, sim::kInches, sim::kFeet,
-       "STOP: the sensors requires a minimum span of 12 Inches!"},
+       "STOP: the sensor requires a minimum span of 12 Inches!"},
       {"span in inches, range in feet, far enough", true, 100.0, sim::kInches, sim::kFeet, ""},
   };
   for (const auto& c : cases) {
@@ -144,6 +144,33 @@ TEST(PointDialog, ASpanBelowTheMinimumStopsWithOnlyNoLeft) {
     p.d.cmdCancelClick();
     p.s.Advance(3000);
     EXPECT_TRUE(p.s.Sent().empty()) << c.name;
+  }
+}
+
+// A point that would turn the output round is named so before Yes (the range here: 20 mA at
+// 2 ft, 4 mA at 20 ft).
+TEST(PointDialog, APointThatWouldInvertTheOutputSaysSo) {
+  const QString k4 =
+      "\nThe 4 mA point would lie nearer than the 20 mA point: the output would be "
+      "inverted, the loop current rising as the level falls.";
+  const QString k20 =
+      "\nThe 20 mA point would lie beyond the 4 mA point: the output would be "
+      "inverted, the loop current rising as the level falls.";
+  const struct {
+    bool set20mA;
+    double inches;
+    QString question;
+  } cases[] = {
+      {false, 6.0, "Set 4mA distance to 0 Feet 6 Inches" + k4},
+      {false, 126.0, "Set 4mA distance to 10 Feet 6 Inches"},
+      {true, 258.0, "Set 20mA distance to 21 Feet 6 Inches" + k20},
+      {true, 126.0, "Set 20mA distance to 10 Feet 6 Inches"},
+  };
+  for (const auto& c : cases) {
+    Point p(c.set20mA, c.inches, [](sim::DeviceRecord& r) { r.pvUnit = sim::kFeet; });
+    p.Shown();
+    EXPECT_EQ(p.d.lblDisplay->text(), c.question);
+    EXPECT_TRUE(p.d.cmdSave->isEnabled()) << c.question.toStdString();
   }
 }
 

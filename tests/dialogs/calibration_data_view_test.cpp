@@ -85,13 +85,13 @@ TEST(CalibrationDataView, RowsOfARadar) {
     Rows expected = common_head;
     const Rows rest = {
         {"Loss of Echo Current:", c.alarmCurrent},
-        {"Loss of Echo Time:", "2 minute"},
+        {"Loss of Echo Time:", "2 minutes"},
         {"20 mA Blanking:", "Enabled"},
         {"Button State:", "Disabled"},
         {"Current Signaling:", "Enabled"},
         {"Firmware:", c.firmware},
         {"Polling Address/Sensor ID:", "0"},
-        {"Radar Frequency:", "26 Ghz"},
+        {"Radar Frequency:", "26 GHz"},
         {"", ""},
         {"Low Dielectric:", "Enabled"},
         {"Antenna Extension:", "8 inch"},
@@ -136,7 +136,7 @@ TEST(CalibrationDataView, RowsOfAnUltrasonicSensor) {
       {"4 mA Distance:", "20 Feet 0 Inches"},
       {"Damping:", "7"},
       {"Loss of Echo Current:", "3.5mA"},
-      {"Loss of Echo Time:", "3 minute"},
+      {"Loss of Echo Time:", "3 minutes"},
       {"20 mA Blanking:", "Disabled"},
       {"Button State:", "Enabled"},
       {"Current Signaling:", "Enabled"},
@@ -146,13 +146,39 @@ TEST(CalibrationDataView, RowsOfAnUltrasonicSensor) {
       {"", ""},
       {"Solid/Liquid Material", "Enabled"},
       {"Vaporized Liquid", "Disabled"},
-      {"Burst Power", "40"},
+      {"Burst Time", "40"},
       {"Filter Width", "3"},
       {"Maximum Temperature", "25 C"},
       {"", ""},
       {"Serial Number", "120623041"},
   };
   EXPECT_EQ(view.Shown(), expected);
+}
+
+// Metric limits and range are one number each in the sensor's unit.
+TEST(CalibrationDataView, MetricDistancesAreOneNumber) {
+  const struct {
+    std::uint8_t unit;
+    Rows rows;
+  } cases[] = {
+      {sim::kMetres,
+       {{"Sensor Limit:", "9.144 m"},
+        {"20 mA Distance:", "0.762 m"},
+        {"4 mA Distance:", "6.172 m"}}},
+      {sim::kCentimetres,
+       {{"Sensor Limit:", "914.4 cm"},
+        {"20 mA Distance:", "76.2 cm"},
+        {"4 mA Distance:", "617.2 cm"}}},
+  };
+  for (const auto& c : cases) {
+    View view(sim::Model::Radar, [&c](sim::DeviceRecord& r) {
+      Radar_Setup(r, 2);
+      r.pvUnit = c.unit;
+      r.rangeUnit = c.unit;
+    });
+    const Rows shown = view.Shown();
+    EXPECT_EQ(Rows(shown.begin(), shown.begin() + 3), c.rows) << int{c.unit};
+  }
 }
 
 TEST(CalibrationDataView, DampingOfOneSecondOrLessReadsDisabled) {
@@ -177,10 +203,10 @@ TEST(CalibrationDataView, LossOfEchoCodesAsEachFamilyReportsThem) {
     QString minutesShown;
   } cases[] = {
       {sim::Model::Radar, 2, 0, 80, "22mA", "1 minute"},
-      {sim::Model::Radar, 2, 240, 160, "Disabled", "2 minute"},
-      {sim::Model::Radar, 1, 1, 240, "3.5 mA", "3 minute"},
+      {sim::Model::Radar, 2, 240, 160, "Disabled", "2 minutes"},
+      {sim::Model::Radar, 1, 1, 240, "3.5 mA", "3 minutes"},
       {sim::Model::Radar, 2, 1, 0, "3.8 mA", "Disabled"},
-      {sim::Model::Ultrasonic, 1, 1, 4, "3.5mA", "4 minute"},
+      {sim::Model::Ultrasonic, 1, 1, 4, "3.5mA", "4 minutes"},
       {sim::Model::Ultrasonic, 1, 0, 1, "22mA", "1 minute"},
       // Codes no sensor sends show nothing.
       {sim::Model::Ultrasonic, 1, 7, 5, "", ""},

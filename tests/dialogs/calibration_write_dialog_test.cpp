@@ -21,7 +21,7 @@ using Kind = RecordingPrompter::Message::Kind;
 const QString kWritten = QStringLiteral(
     "Sensor calibration values written.\n"
     "Sensor must be powered off and on before continuing.");
-const QString kVerified = QStringLiteral("Sensor Write Verfied");
+const QString kVerified = QStringLiteral("Sensor Write Verified");
 constexpr std::int64_t kEnoughMs = 90000;
 
 // Command, step byte and address of each block, in the order they go out.
@@ -128,7 +128,7 @@ TEST(CalibrationWriter, WritesTheNineteenBlocksInOrderEachAfterTheReplyToTheOneB
     // Each reply comes later than 300 ms and sooner than 2 s after its block.
     EXPECT_GT(w.replies[k] - w.sends[k], TfrmCalibrate::kWrittenMs);
     EXPECT_LT(w.replies[k] - w.sends[k], TfrmCalibrate::kReplyWaitMs);
-    // Up to block 14 the next goes out once "Sensor Write Verfied" has stood for 300 ms; from
+    // Up to block 14 the next goes out once "Sensor Write Verified" has stood for 300 ms; from
     // there on each goes out with the reply to the one before.
     EXPECT_EQ(w.sends[k + 1] - w.replies[k], k < 13 ? TfrmCalibrate::kWrittenMs : 0);
   }

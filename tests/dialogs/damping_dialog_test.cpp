@@ -10,6 +10,7 @@
 
 #include "dialog_scenario.h"
 #include "dialogs/damping_dialog.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {
@@ -82,26 +83,45 @@ TEST(DampingDialog, SettingTheBoxAfterADisableWritePutsTwoInTheEdit) {
   EXPECT_EQ(d.d.edDamping->text(), "2");
 }
 
-TEST(DampingDialog, ADampingOutside2To255IsRefusedAndNothingIsSent) {
-  for (const QString entry : {"256", "1", "0", ""}) {
+// Typed into the input and saved: "2,5" used to be written as 25 seconds.
+TEST(DampingDialog, ADampingThatIsNoWholeNumberFrom2To255IsRefusedAndNothingIsSent) {
+  const struct {
+    QString entry;
+    QString message;
+  } cases[] = {
+      {"256", "Enter a damping factor in range 2 to 255"},
+      {"1", "Enter a damping factor in range 2 to 255"},
+      {"0", "Enter a damping factor in range 2 to 255"},
+      {"", "Damping is empty: enter a number."},
+      {"2,5", "Damping: \"2,5\" is not a whole number."},
+      {"2.5", "Damping: \"2.5\" is not a whole number."},
+      {"1a2", "Damping: \"1a2\" is not a whole number."},
+  };
+  for (const auto& c : cases) {
     Damping d(5.0f);
     d.Shown();
-    d.Type(entry);
-    d.d.cmdSaveClick();
+    d.Type(c.entry);
+    QTest::mouseClick(d.d.cmdSave, Qt::LeftButton);
     d.s.Advance(3000);
-    EXPECT_EQ(d.s.Messages(), std::vector<QString>{"Enter a damping factor in range 2 to 255"})
-        << entry.toStdString();
+    EXPECT_EQ(d.s.Messages(), std::vector<QString>{c.message}) << c.entry.toStdString();
     EXPECT_TRUE(d.s.Sent().empty());
-    EXPECT_EQ(d.d.edDamping->selectedText(), entry);
+    EXPECT_EQ(d.s.sensor.record().damping, 5.0f);
+    EXPECT_EQ(d.d.edDamping->selectedText(), c.entry);
     EXPECT_TRUE(d.d.isVisible());
   }
 }
 
-TEST(DampingDialog, TheInputTakesThreeDigits) {
-  Damping d(5.0f);
-  d.Shown();
-  d.Type("1a2.345");
-  EXPECT_EQ(d.d.edDamping->text(), "123");
+TEST(DampingDialog, AWholeNumberOfSecondsIsWritten) {
+  for (const QString entry : {"12", " 12 ", "12,0"}) {
+    Damping d(5.0f);
+    d.Shown();
+    d.Type(entry);
+    QTest::mouseClick(d.d.cmdSave, Qt::LeftButton);
+    ASSERT_TRUE(d.s.Advance_Until([&] { return d.d.Status_Text() == "Data Saved"; }))
+        << entry.toStdString();
+    EXPECT_TRUE(d.s.Messages().empty());
+    EXPECT_EQ(d.s.sensor.record().damping, 12.0f);
+  }
 }
 
 }  // namespace

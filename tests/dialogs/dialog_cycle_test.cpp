@@ -24,6 +24,7 @@
 #include "dialogs/range_dialog.h"
 #include "dialogs/units_dialog.h"
 #include "support/frames.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {

@@ -1,4 +1,4 @@
-// Pictures of the option dialogs for docs/dialogs.md, each open against a simulated sensor with
+// Pictures of the dialogs for docs/dialogs.md, each open against a simulated sensor with
 // its data shown (a change picked where that shows more):
 //
 //   xvfb-run -a -s "-screen 0 1280x900x24"
@@ -15,12 +15,17 @@
 
 #include "dialog_scenario.h"
 #include "dialogs/antenna_dialog.h"
+#include "dialogs/damping_dialog.h"
+#include "dialogs/fixed_current_dialog.h"
 #include "dialogs/flat_top_dialog.h"
+#include "dialogs/hart_tags_dialog.h"
+#include "dialogs/loe_alarm_dialog.h"
 #include "dialogs/low_dielectric_dialog.h"
 #include "dialogs/max_temperature_dialog.h"
 #include "dialogs/option_switch_dialog.h"
 #include "dialogs/pipe_dialog.h"
 #include "dialogs/radio_group.h"
+#include "dialogs/range_dialog.h"
 #include "dialogs/self_cleaning_dialog.h"
 
 namespace tv::test {
@@ -84,6 +89,11 @@ int main(int argc, char** argv) {
       {"vaporized-liquids.png", sim::Model::Ultrasonic, Make<TfrmVaporized_Liquids>, {}},
       {"button.png", sim::Model::Ultrasonic, Make<TfrmButton>, {}},
       {"max-temperature.png", sim::Model::Ultrasonic, Make<TfrmReset_Temperature>, {}},
+      {"range.png", sim::Model::Radar, Make<TfrmRange>, {}},
+      {"damping.png", sim::Model::Radar, Make<TfrmDamping>, {}},
+      {"fixed-current.png", sim::Model::Radar, Make<TfrmFixed_Current>, {}},
+      {"loe-alarm.png", sim::Model::Radar, Make<TfrmLOE_Alarm>, {}},
+      {"hart-tags.png", sim::Model::Radar, Make<TfrmHART_Tags>, {}},
   };
   bool all = true;
   for (const Shot& shot : shots)

@@ -288,14 +288,13 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         DistanceCase{"Feet", Cat({{44}, F32(12.5f)}), "Distance to target: 12 Feet   6 Inches",
                      "Echo Profile - Distance to target: 12 Feet   6 Inches"},
-        DistanceCase{"Meters", Cat({{45}, F32(3.25f)}),
-                     "Distance to target: 3 Meters   25 Centimeters",
-                     "Echo Profile - Distance to target: 3 Meters   25 Centimeters"},
+        // Metric distances are one number in the sensor's unit.
+        DistanceCase{"Meters", Cat({{45}, F32(3.25f)}), "Distance to target: 3.25 m",
+                     "Echo Profile - Distance to target: 3.25 m"},
         DistanceCase{"Inches", Cat({{47}, F32(150.25f)}), "Distance to target: 150.25 Inches",
                      "Echo Profile - Distance to target: 150.25 Inches"},
-        DistanceCase{"Centimeters", Cat({{48}, F32(381.5f)}),
-                     "Distance to target: 381.5 Centimeters",
-                     "Echo Profile - Distance to target: 381.5 Centimeters"},
+        DistanceCase{"Centimeters", Cat({{48}, F32(381.5f)}), "Distance to target: 381.5 cm",
+                     "Echo Profile - Distance to target: 381.5 cm"},
         // A unit that is no distance: nothing is claimed.
         DistanceCase{"OtherUnit", Cat({{32}, F32(21.0f)}), "Distance to target: not read yet",
                      "Echo Profile"},

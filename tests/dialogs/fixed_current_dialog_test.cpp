@@ -12,12 +12,16 @@
 #include "dialogs/fixed_current_dialog.h"
 #include "sim/wire.h"
 #include "support/comma_locale.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {
 
 using Kind = RecordingPrompter::Message::Kind;
 using Sensor_Setup = std::function<void(sim::DeviceRecord&)>;
+
+const QString kNotANumber = QStringLiteral(
+    "Fixed Current: \"%1\" is not a number. Use digits and one decimal mark, \".\" or \",\".");
 
 struct Fixed {
   explicit Fixed(const Sensor_Setup& setup = {})
@@ -133,10 +137,16 @@ TEST(FixedCurrentDialog, AFixedCurrentMustBeANumberFrom4To22) {
   const struct {
     QString entered;
     QString message;
+    QString selected;  // a number stands as it would be written
   } cases[] = {
-      {"3.9", "Current must be 4.0 to 22.0 mA"},         {"22.1", "Current must be 4.0 to 22.0 mA"},
-      {".", ". is not a floating point number"},         {"", " is not a floating point number"},
-      {"1.2.3", "1.2.3 is not a floating point number"},
+      {"3.9", "Current must be 4.0 to 22.0 mA", "3.9"},
+      {"22.1", "Current must be 4.0 to 22.0 mA", "22.1"},
+      // Once read as 15 mA.
+      {"1,5", "Current must be 4.0 to 22.0 mA", "1.5"},
+      {".", kNotANumber.arg("."), "."},
+      {"", "Fixed Current is empty: enter a number.", ""},
+      {"1.2.3", kNotANumber.arg("1.2.3"), "1.2.3"},
+      {"1a2,5.-7", kNotANumber.arg("1a2,5.-7"), "1a2,5.-7"},
   };
   for (const auto& c : cases) {
     Fixed f;
@@ -148,24 +158,34 @@ TEST(FixedCurrentDialog, AFixedCurrentMustBeANumberFrom4To22) {
     ASSERT_EQ(f.s.prompter.shown.size(), 1u) << c.entered.toStdString();
     EXPECT_EQ(f.s.prompter.shown[0].kind, Kind::ErrorBox);
     EXPECT_EQ(f.s.prompter.shown[0].text, c.message);
-    EXPECT_EQ(f.d.edFixed_Current->selectedText(), c.entered);
+    EXPECT_EQ(f.d.edFixed_Current->selectedText(), c.selected);
     EXPECT_TRUE(f.s.Sent().empty());
     EXPECT_TRUE(f.d.isVisible());
   }
-  Fixed f;
-  ASSERT_TRUE(f.Shown());
-  f.Choose(TfrmFixed_Current::kUntilReboot);
-  f.Type("4.5");
-  f.d.cmdSaveClick();
-  EXPECT_TRUE(f.Updated_And_Closed());
-  EXPECT_EQ(f.s.sensor.record().fixedUntilReboot, 4.5f);
+  for (const QString entered : {"4.5", "4,5"}) {
+    Fixed f;
+    ASSERT_TRUE(f.Shown());
+    f.Choose(TfrmFixed_Current::kUntilReboot);
+    f.Type(entered);
+    f.d.cmdSaveClick();
+    EXPECT_TRUE(f.Updated_And_Closed());
+    EXPECT_EQ(f.s.sensor.record().fixedUntilReboot, 4.5f) << entered.toStdString();
+  }
 }
 
-TEST(FixedCurrentDialog, TheCurrentTakesDigitsAndPointsOnly) {
+// Typed and saved with the button: "12,5" used to be written as 125 (and refused by range only
+// by luck).
+TEST(FixedCurrentDialog, ACommaMarksTheCurrentsDecimals) {
   Fixed f;
   ASSERT_TRUE(f.Shown());
-  f.Type("1a2,5.-7");
-  EXPECT_EQ(f.d.edFixed_Current->text(), "125.7");
+  f.Choose(TfrmFixed_Current::kPermanent);
+  f.Type("12,5");
+  EXPECT_EQ(f.d.edFixed_Current->text(), "12,5");
+  QTest::mouseClick(f.d.cmdSave, Qt::LeftButton);
+  EXPECT_EQ(f.d.edFixed_Current->text(), "12.5");
+  EXPECT_TRUE(f.Updated_And_Closed());
+  EXPECT_TRUE(f.s.prompter.shown.empty());
+  EXPECT_EQ(f.s.sensor.record().fixedPermanent, 12.5f);
 }
 
 // A query answered late, while the operator decides, writes nothing the operator has not saved.

@@ -1,5 +1,6 @@
-// The HART tags dialog's own rules: its key filters, the yellow marking, the padding and order of
-// the writes, the range checks of address and preambles, and the two command-6 forms.
+// The HART tags dialog's own rules: the texts' limits and character sets, the yellow marking, the
+// padding and order of the writes, the range checks of address and preambles, and the two command-6
+// forms.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "dialogs/fixed_current_dialog.h"
 #include "dialogs/hart_tags_dialog.h"
 #include "sim/reply_pacer.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {
@@ -31,6 +33,11 @@ struct Tags {
   bool Save_Until_Closed() {
     d.cmdSaveClick();
     return s.Shows_Then_Closes(d, "Sensor Updated");
+  }
+  // For Tab to move the focus as the operator's key does.
+  void Activate() {
+    d.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
   }
   DialogScenario s;
   TfrmHART_Tags d;
@@ -62,29 +69,90 @@ TEST(HartTagsDialog, OpensWithTheIdentityAndTheSettingsTrimmed) {
   EXPECT_EQ(t.d.Status_Text(), "Sensor Data Received");
 }
 
-TEST(HartTagsDialog, KeyFiltersKeepTheSensorsCharacterSets) {
+// Each text shows its limit and character set beside it.
+TEST(HartTagsDialog, EachTextShowsItsLimitAndCharacterSet) {
   Tags t;
+  QStringList hints;
+  for (const QLabel* l : t.d.findChildren<QLabel*>()) {
+    if (l->isVisibleTo(&t.d) && l->text().startsWith("Up to ")) hints << l->text();
+  }
+  const QString packed =
+      "characters: A-Z (letters in upper case), 0-9, space and "
+      "!\"#$%&'()*+,-./:;<=>?@[\\]^_";
+  EXPECT_EQ(hints, (QStringList{"Up to 8 " + packed, "Up to 16 " + packed, "Up to 32 " + packed,
+                                QString::fromUtf8("Up to 32 characters: letters (also accented, "
+                                                  "such as \u00E9 and \u00FC), digits, space and "
+                                                  "punctuation")}));
+}
+
+// Letters show in upper case as they are typed; nothing typed is dropped without a word. Leaving
+// the input takes out what the sensor cannot hold and cuts it at its limit, saying what changed.
+TEST(HartTagsDialog, WhatTheSensorCannotHoldIsChangedOnLeavingAndSaid) {
   const struct {
     QLineEdit* const TfrmHART_Tags::*edit;
     QString typed;
-    QString shown;
+    QString whileTyping;
+    QString left;
+    QString message;
+    bool pasted = false;  // control characters come in by pasting, never from the keys
   } cases[] = {
-      {&TfrmHART_Tags::edTag, "tk-9a", "TK-9A"},
-      {&TfrmHART_Tags::edTag, "ABCDEFGHI", "ABCDEFGH"},  // a ninth character is refused
-      {&TfrmHART_Tags::edTag, "a~b`c", "ABC"},           // codes above 95
-      {&TfrmHART_Tags::edDescriptor, "diesel {day}", "DIESEL DAY"},
-      {&TfrmHART_Tags::edDescriptor, "12345678901234567", "1234567890123456"},
-      {&TfrmHART_Tags::edMessage, QString(33, 'm'), QString(32, 'M')},
+      {&TfrmHART_Tags::edTag, "tk-9a", "TK-9A", "TK-9A", ""},
+      {&TfrmHART_Tags::edTag, QString::fromUtf8("Tank\u00FC~{1"),
+       QString::fromUtf8("TANK\u00FC~{1"), "TANK1",
+       QString::fromUtf8("Tag: \"\u00FC\", \"~\" and \"{\" cannot be written to the sensor and "
+                         "were left out.\nIt now reads \"TANK1\".")},
+      {&TfrmHART_Tags::edTag, "ABCDEFGHIJ", "ABCDEFGHIJ", "ABCDEFGH",
+       "Tag: the text was cut to 8 characters (\"IJ\" left off).\nIt now reads \"ABCDEFGH\"."},
+      {&TfrmHART_Tags::edDescriptor, "diesel {day}", "DIESEL {DAY}", "DIESEL DAY",
+       "Descriptor: \"{\" and \"}\" cannot be written to the sensor and were left out.\nIt now "
+       "reads \"DIESEL DAY\"."},
+      {&TfrmHART_Tags::edMessage, QString(33, 'm'), QString(33, 'M'), QString(32, 'M'),
+       "Message: the text was cut to 32 characters (\"M\" left off).\nIt now reads \"" +
+           QString(32, 'M') + "\"."},
       {&TfrmHART_Tags::edLongTag, QString::fromLatin1("Tank \xE9tage ~7"),
-       QString::fromLatin1("Tank \xE9tage ~7")},
-      {&TfrmHART_Tags::edLongTag, QStringLiteral("a\u20ACb\u007Fc\u0099d"), "abcd"},
-      {&TfrmHART_Tags::edLongTag, QString(33, 'x'), QString(32, 'x')},
+       QString::fromLatin1("Tank \xE9tage ~7"), QString::fromLatin1("Tank \xE9tage ~7"), ""},
+      {&TfrmHART_Tags::edLongTag, QStringLiteral("a\u20ACb\u007Fc\u0099d"),
+       QStringLiteral("a\u20ACb\u007Fc\u0099d"), "abcd",
+       QStringLiteral("Long Tag: \"\u20AC\", U+007F and U+0099 cannot be written to the sensor "
+                      "and were left out.\nIt now reads \"abcd\"."),
+       true},
   };
   for (const auto& c : cases) {
+    Tags t;
+    t.Activate();
     QLineEdit* edit = t.d.*c.edit;
-    Type(edit, c.typed);
-    EXPECT_EQ(edit->text(), c.shown) << c.typed.toStdString();
+    edit->setFocus(Qt::OtherFocusReason);
+    if (c.pasted) {
+      edit->clear();
+      edit->insert(c.typed);
+    } else {
+      Type(edit, c.typed);
+    }
+    EXPECT_EQ(edit->text(), c.whileTyping) << c.typed.toStdString();
+    QTest::keyClick(edit, Qt::Key_Tab);
+    EXPECT_EQ(edit->text(), c.left) << c.typed.toStdString();
+    EXPECT_EQ(t.s.Messages(),
+              c.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.message})
+        << c.typed.toStdString();
   }
+}
+
+// Save with the cursor still in the tag takes it as leaving would: the operator is told what the
+// sensor gets, and Save again writes that.
+// The click on Save takes the focus from the tag first; that does not write the changed text
+// either.
+TEST(HartTagsDialog, SaveSaysWhatChangedInATextBeforeWritingIt) {
+  Tags t;
+  t.Activate();
+  t.d.edTag->setFocus(Qt::OtherFocusReason);
+  Type(t.d.edTag, QString::fromUtf8("Tank\u00FC~{1"));
+  QTest::mouseClick(t.d.cmdSave, Qt::LeftButton);
+  t.s.Advance(3000);
+  EXPECT_EQ(t.s.Messages().size(), 1u);
+  EXPECT_TRUE(t.s.Sent().empty());
+  EXPECT_EQ(t.d.edTag->text(), "TANK1");
+  ASSERT_TRUE(t.Save_Until_Closed());
+  EXPECT_EQ(t.s.sensor.record().tag, "TANK1   ");
 }
 
 TEST(HartTagsDialog, AChangedItemTurnsYellowAndBackWhenItIsTheSensorsAgain) {
@@ -210,14 +278,18 @@ TEST(HartTagsDialog, ChangedItemsAreWrittenOneAStepInTheirOrder) {
 
 TEST(HartTagsDialog, AddressAndPreamblesOutOfRangeGetTheSensorsValueBack) {
   const struct {
-    QLineEdit* const TfrmHART_Tags::*edit;
-    void (TfrmHART_Tags::*exit)();
+    NumberField* const TfrmHART_Tags::*edit;
+    bool (TfrmHART_Tags::*exit)();
     QString entered;
     QString message;
     QString restored;
   } cases[] = {
       {&TfrmHART_Tags::edPollingAddress, &TfrmHART_Tags::edPollingAddressExit, "63",
        "Polling address must be in range 0 to 62", "0"},
+      {&TfrmHART_Tags::edPollingAddress, &TfrmHART_Tags::edPollingAddressExit, "1,5",
+       "Polling Address: \"1,5\" is not a whole number.", "0"},
+      {&TfrmHART_Tags::edPreamble, &TfrmHART_Tags::edPreambleExit, "x7",
+       "Preambles: \"x7\" is not a whole number.", "5"},
       {&TfrmHART_Tags::edPreamble, &TfrmHART_Tags::edPreambleExit, "4",
        "Preamble must be in range 5 to 20", "5"},
       {&TfrmHART_Tags::edPreamble, &TfrmHART_Tags::edPreambleExit, "21",
@@ -225,9 +297,9 @@ TEST(HartTagsDialog, AddressAndPreamblesOutOfRangeGetTheSensorsValueBack) {
   };
   for (const auto& c : cases) {
     Tags t;
-    QLineEdit* edit = t.d.*c.edit;
+    NumberField* edit = t.d.*c.edit;
     Type(edit, c.entered);
-    (t.d.*c.exit)();
+    EXPECT_FALSE((t.d.*c.exit)());
     ASSERT_EQ(t.s.prompter.shown.size(), 1u) << c.entered.toStdString();
     EXPECT_EQ(t.s.prompter.shown[0].kind, Kind::ErrorBox);
     EXPECT_EQ(t.s.prompter.shown[0].text, c.message);
@@ -304,8 +376,8 @@ TEST(HartTagsDialog, AConfirmedNewAddressIsReportedForTheTank) {
 // An emptied field is no value, not a wrong one: the sensor's value comes back without a word.
 TEST(HartTagsDialog, AnEmptiedAddressOrPreambleFieldGetsTheSensorsValueBackQuietly) {
   const struct {
-    QLineEdit* const TfrmHART_Tags::*edit;
-    void (TfrmHART_Tags::*exit)();
+    NumberField* const TfrmHART_Tags::*edit;
+    bool (TfrmHART_Tags::*exit)();
     QString restored;
   } cases[] = {
       {&TfrmHART_Tags::edPollingAddress, &TfrmHART_Tags::edPollingAddressExit, "0"},
@@ -313,7 +385,7 @@ TEST(HartTagsDialog, AnEmptiedAddressOrPreambleFieldGetsTheSensorsValueBackQuiet
   };
   for (const auto& c : cases) {
     Tags t;
-    QLineEdit* edit = t.d.*c.edit;
+    NumberField* edit = t.d.*c.edit;
     Type(edit, "");
     (t.d.*c.exit)();
     EXPECT_TRUE(t.s.prompter.shown.empty()) << c.restored.toStdString();

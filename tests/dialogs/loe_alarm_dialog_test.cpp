@@ -13,6 +13,7 @@
 
 #include "dialog_scenario.h"
 #include "dialogs/loe_alarm_dialog.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {
@@ -173,7 +174,8 @@ TEST(LossOfEchoDialog, StatusLinesOfTheTwoWrites) {
   l.d.rbNoAlarm->click();
   l.d.cmdSaveClick();
   ASSERT_TRUE(l.Updated_And_Closed());
-  EXPECT_EQ(lines, (std::vector<QString>{"Writing Loss of Echo Current", "Writing Loss of Time"}));
+  EXPECT_EQ(lines,
+            (std::vector<QString>{"Writing Loss of Echo Current", "Writing Loss of Echo Time"}));
 }
 
 TEST(LossOfEchoDialog, LeavingTheTimeAtZeroAsksForNoAlarm) {
@@ -193,8 +195,9 @@ TEST(LossOfEchoDialog, LeavingTheTimeAtZeroAsksForNoAlarm) {
 }
 
 // Leaving the edit, and Save (Enter in the edit leaves nothing), refuse more minutes than the
-// sensor takes; nothing is sent.
-TEST(LossOfEchoDialog, ATimeAboveTheSensorsMaximumIsRefused) {
+// sensor takes, and a time that is none (an emptied edit once meant 0 minutes: no alarm); nothing
+// is sent.
+TEST(LossOfEchoDialog, ATimeAboveTheSensorsMaximumOrNoneIsRefused) {
   const struct {
     const char* name;
     sim::Model model;
@@ -209,6 +212,15 @@ TEST(LossOfEchoDialog, ATimeAboveTheSensorsMaximumIsRefused) {
        "Loss of echo time must be in range 0 to 3"},
       {"ultrasonic, Save", sim::Model::Ultrasonic, "5", [](LossOfEcho& l) { l.d.cmdSaveClick(); },
        "Loss of echo time must be in range 0 to 4"},
+      {"two digits", sim::Model::Ultrasonic, "12", [](LossOfEcho& l) { l.d.cmdSaveClick(); },
+       "Loss of echo time must be in range 0 to 4"},
+      {"emptied, Enter in the edit", sim::Model::Radar, "",
+       [](LossOfEcho& l) { QTest::keyClick(l.d.edLOE_Time, Qt::Key_Return); },
+       "Loss of echo time is empty: enter a number."},
+      {"emptied, leaving the edit", sim::Model::Radar, "",
+       [](LossOfEcho& l) { l.d.edLOE_TimeExit(); }, "Loss of echo time is empty: enter a number."},
+      {"a fraction", sim::Model::Radar, "1,5", [](LossOfEcho& l) { l.d.cmdSaveClick(); },
+       "Loss of echo time: \"1,5\" is not a whole number."},
   };
   for (const auto& c : cases) {
     LossOfEcho l(c.model, Alarm(sim::kLoeLow, 2));
@@ -238,8 +250,8 @@ TEST(LossOfEchoDialog, NoAlarmReadBackAs251IsConfirmed) {
   EXPECT_EQ(l.Writes(), (std::vector<std::pair<int, int>>{{127, 240}, {129, 0}}));
 }
 
-// Save (Enter in the edit) asks what leaving the edit asks: an alarm current with a time of 0 (or
-// none) would leave the sensor without an alarm although a current is shown.
+// Save (Enter in the edit) asks what leaving the edit asks: an alarm current with a time of 0
+// would leave the sensor without an alarm although a current is shown.
 TEST(LossOfEchoDialog, SaveWithNoTimeForAnAlarmCurrentAsksForNoAlarm) {
   const struct {
     const char* name;
@@ -254,13 +266,6 @@ TEST(LossOfEchoDialog, SaveWithNoTimeForAnAlarmCurrentAsksForNoAlarm) {
        Alarm(sim::kLoeHigh, 2),
        [](LossOfEcho&) {},
        "0",
-       true,
-       {{127, 240}, {129, 0}},
-       sim::kLoeNone},
-      {"low current chosen, emptied, Yes",
-       Alarm(sim::kLoeHigh, 2),
-       [](LossOfEcho& l) { l.d.rb3mA->click(); },
-       "",
        true,
        {{127, 240}, {129, 0}},
        sim::kLoeNone},

@@ -6,10 +6,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 
 #include "bound_dialog.h"
 #include "dialogs/max_temperature_dialog.h"
-#include "dialogs/number_text.h"
+#include "widgets/number_text.h"
 
 namespace tv::test {
 namespace {
@@ -96,6 +97,21 @@ TEST(MaxTemperatureDialog, ResetWaitsFiveSecondsReadsAgainAndClosesFourSecondsLa
             TfrmReset_Temperature::Temperature_Text(t.s.sensor.record().maxTemperatureC));
   EXPECT_EQ(t.d.lblTemperature->text(),
             TfrmReset_Temperature::Temperature_Text(t.s.HART().Get_Ultrasonic_Max_Temperature()));
+}
+
+// Once the reset is confirmed the question is not asked again, and the dialog offers no second
+// reset; the next showing asks again.
+TEST(MaxTemperatureDialog, AfterTheResetTheQuestionGivesWayToWhatWasDone) {
+  Dialog t;
+  ASSERT_TRUE(t.Open());
+  EXPECT_EQ(t.d.lblQuestion->text(), "Reset the maximum temperature?");
+  QTest::mouseClick(t.d.cmdSave, Qt::LeftButton);
+  ASSERT_TRUE(t.Status_Becomes("Sensor Updated"));
+  EXPECT_EQ(t.d.lblQuestion->text(), "The maximum temperature has been reset.");
+  EXPECT_FALSE(t.d.cmdSave->isEnabled());
+  ASSERT_TRUE(t.Closed(20000));  // after the read that follows the reset
+  ASSERT_TRUE(t.Open());
+  EXPECT_EQ(t.d.lblQuestion->text(), "Reset the maximum temperature?");
 }
 
 // The read is given one second: unanswered, the value in the session is shown; answered later,

@@ -20,9 +20,11 @@
 #include "dialogs/hart_tags_dialog.h"
 #include "dialogs/radio_group.h"
 #include "dialogs/tank_dialog.h"
+#include "dialogs/units_dialog.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {
@@ -141,6 +143,34 @@ TEST(Openers, NoToolStaysDisabledForWantOfADialog) {
     QAction* fixed = p.main.Command_Action(ToolCommand::FixedCurrent);
     EXPECT_EQ(fixed->isVisible(), sensor.model == sim::Model::Ultrasonic);
     EXPECT_EQ(fixed->isEnabled(), sensor.model == sim::Model::Ultrasonic);
+  }
+}
+
+// The panel's sensor line names the range in the unit the sensor now reports, whichever way the
+// units dialog was opened.
+TEST(Openers, TheSensorLineFollowsAUnitsChange) {
+  const std::pair<const char*, std::function<void(Program&)>> openers[] = {
+      {"Units of Measure", [](Program& p) { Trigger(p, ToolCommand::Units); }},
+      {"the distance", [](Program& p) { Double_Click(p.Frame().edPV); }},
+  };
+  for (const auto& [name, open] : openers) {
+    SCOPED_TRACE(name);
+    Program p;
+    p.main.cmdStartDataLinkClick();
+    ASSERT_TRUE(p.f.RunUntil([&] { return p.main.Edit_Frame() != nullptr; }));
+    ASSERT_TRUE(p.Frame().lblSensor_Type->text().contains("Range: 30 Feet"));
+    p.f.driver = [&](QDialog& d) {
+      auto& units = dynamic_cast<TfrmUnits&>(d);
+      EXPECT_TRUE(p.f.RunUntil([&] { return units.cmdSave->isEnabled(); }, 2, 100));
+      units.Select_Unit(1);  // Meters
+      units.cmdSaveClick();
+      EXPECT_TRUE(p.f.RunUntil([&] { return !units.Is_Bound(); }, 10, 100));
+      return d.result();
+    };
+    open(p);
+    EXPECT_EQ(p.f.sensors.at(1)->record().pvUnit, sim::kMetres);
+    EXPECT_TRUE(p.Frame().lblSensor_Type->text().contains("Range: 9.144 m"))
+        << p.Frame().lblSensor_Type->text().toStdString();
   }
 }
 
@@ -429,13 +459,14 @@ INSTANTIATE_TEST_SUITE_P(
     Sensors, CalibrationViewLauncher,
     ::testing::Values(
         LauncherCase{"Radar", Radar(),
-                     Launched(kCommonRows, {{13, "Set Low Dielectic"},
+                     Launched(kCommonRows, {{13, "Set Low Dielectric"},
                                             {14, "Antenna Extension"},
                                             {15, "2 inch pipe control"},
                                             {16, " Flat Tank Top Secondary Echo Filter "}})},
         // No pipe control or flat-top filter before software revision 2.
-        LauncherCase{"RadarOfRevision1", Radar(1),
-                     Launched(kCommonRows, {{13, "Set Low Dielectic"}, {14, "Antenna Extension"}})},
+        LauncherCase{
+            "RadarOfRevision1", Radar(1),
+            Launched(kCommonRows, {{13, "Set Low Dielectric"}, {14, "Antenna Extension"}})},
         LauncherCase{"Ultrasonic", Ultrasonic(),
                      Launched(kCommonRows, {{13, "Self-Cleaning / Solid & Liquid Materials"},
                                             {14, "Self-Cleaning / Vaporized Liquids"},
@@ -476,7 +507,7 @@ TEST(CalibrationView, RowsShowWhatTheirDialogChanged) {
   EXPECT_EQ(damping, "12");
   EXPECT_TRUE(pollingInView);
   EXPECT_EQ(current, "22mA");
-  EXPECT_EQ(minutes, "3 minute");
+  EXPECT_EQ(minutes, "3 minutes");
 }
 
 // A pipe change that stops the data link (the sensor reboots into it) closes the view by itself,

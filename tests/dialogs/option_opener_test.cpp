@@ -81,7 +81,7 @@ INSTANTIATE_TEST_SUITE_P(
         ToolCase{"RadarBlanking", Radar(), C::Blanking, "20 mA Blanking "},
         ToolCase{"RadarAntenna", Radar(), C::Antenna, "Antenna Extension"},
         ToolCase{"RadarButton", Radar(), C::Button, "Button Control"},
-        ToolCase{"RadarLowDielectric", Radar(), C::LowDielectric, "Set Low Dielectic"},
+        ToolCase{"RadarLowDielectric", Radar(), C::LowDielectric, "Set Low Dielectric"},
         ToolCase{"RadarPipe", Radar(), C::Pipe, "2 inch pipe control"},
         ToolCase{"RadarFlatTop", Radar(), C::FlatTop, " Flat Tank Top Secondary Echo Filter "},
         ToolCase{"UltrasonicBlanking", Ultrasonic(), C::Blanking, "20 mA Blanking "},

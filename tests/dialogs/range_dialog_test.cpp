@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QTest>
 #include <cmath>
+#include <optional>
 
 #include "dialog_scenario.h"
 #include "dialogs/range_dialog.h"
 #include "support/comma_locale.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {
@@ -50,9 +52,20 @@ struct Range {
     d.combo420_Units->setCurrentIndex(units);
     d.combo420_UnitsChange();
   }
+  // What the operator sees: column labels, then 20 mA and 4 mA inputs; meters have no sub-unit.
   std::vector<QString> Shown() const {
-    return {d.lblDistanceH->text(),    d.lblDistanceL->text(),   d.Ed20maDistanceH->text(),
-            d.Ed20maDistanceL->text(), d.Ed4maDistanceH->text(), d.Ed4maDistanceL->text()};
+    std::vector<QString> shown;
+    for (const QLabel* l : {d.lblDistanceH, d.lblDistanceL})
+      if (l->isVisibleTo(&d)) shown.push_back(l->text());
+    for (const QLineEdit* e :
+         {d.Ed20maDistanceH, d.Ed20maDistanceL, d.Ed4maDistanceH, d.Ed4maDistanceL})
+      if (e->isVisibleTo(&d)) shown.push_back(e->text());
+    return shown;
+  }
+  void Press_Save() { QTest::mouseClick(d.cmdSave, Qt::LeftButton); }
+  // The range the sensor holds, in inches.
+  std::pair<double, double> Sensor_Range() const {
+    return {s.sensor.record().urvInches, s.sensor.record().lrvInches};
   }
   bool Wrote() const {
     const auto sent = s.Sent();
@@ -68,10 +81,12 @@ TEST(RangeDialog, OpensWithTheRangeOfTheRecordInItsUnit) {
   EXPECT_EQ(feet.d.combo420_Units->currentText(), "Feet");
   EXPECT_EQ(feet.Shown(), (std::vector<QString>{"Feet", "Inches", "2", "0", "20", "0"}));
 
-  Range metres(sim::Model::Ultrasonic, [](sim::DeviceRecord& r) { r.rangeUnit = sim::kMetres; });
-  EXPECT_EQ(metres.d.combo420_Units->currentText(), "Meters");
-  EXPECT_EQ(metres.Shown(),
-            (std::vector<QString>{"Meters", "Centimeters", "0", "60.96", "6", "9.6"}));
+  // A metric range is one number in meters, whichever metric unit the sensor keeps it in.
+  for (const std::uint8_t unit : {sim::kMetres, sim::kCentimetres}) {
+    Range metres(sim::Model::Ultrasonic, [unit](sim::DeviceRecord& r) { r.rangeUnit = unit; });
+    EXPECT_EQ(metres.d.combo420_Units->currentText(), "Meters");
+    EXPECT_EQ(metres.Shown(), (std::vector<QString>{"Meters", "0.6096", "6.096"}));
+  }
 }
 
 // QApplication gives the C library the user's locale; a German technician still sees "9.6" and
@@ -80,10 +95,9 @@ TEST(RangeDialog, UnderACommaLocaleTheFieldsShowAPointAndASaveGoesThrough) {
   CommaLocale comma;
   if (!comma.ok()) GTEST_SKIP() << CommaLocale::kMissing;
   Range metres(sim::Model::Ultrasonic, [](sim::DeviceRecord& r) { r.rangeUnit = sim::kMetres; });
-  EXPECT_EQ(metres.Shown(),
-            (std::vector<QString>{"Meters", "Centimeters", "0", "60.96", "6", "9.6"}));
-  Type(metres.d.Ed4maDistanceL, "12.5");
-  metres.d.cmdSaveClick();
+  EXPECT_EQ(metres.Shown(), (std::vector<QString>{"Meters", "0.6096", "6.096"}));
+  Type(metres.d.Ed4maDistanceH, "6,125");
+  metres.Press_Save();
   EXPECT_TRUE(metres.s.Messages().empty());
   ASSERT_TRUE(metres.s.Advance_Until([&] { return metres.d.Status_Text() == "Data Saved"; }));
   EXPECT_NEAR(metres.s.sensor.record().lrvInches, 612.5 / 2.54, 0.05);
@@ -93,21 +107,16 @@ TEST(RangeDialog, SwitchingUnitsConvertsTheDistancesBothWays) {
   Range r(sim::Model::Radar);
   r.Enter("3", "4", "20", "0");
   r.Switch_To(1);
-  EXPECT_EQ(r.d.lblDistanceH->text(), "Meters");
-  EXPECT_EQ(r.d.lblDistanceL->text(), "Centimeters");
-  EXPECT_EQ(r.d.Ed20maDistanceH->text(), "1");
-  EXPECT_EQ(r.d.Ed20maDistanceL->text(), "1.6");
+  EXPECT_EQ(r.Shown(), (std::vector<QString>{"Meters", "1.016", "6.096"}));
   r.Switch_To(0);
-  EXPECT_EQ(r.d.Ed20maDistanceH->text(), "3");
-  EXPECT_EQ(r.d.Ed20maDistanceL->text(), "4");
-  EXPECT_EQ(r.d.lblDistanceH->text(), "Feet");
+  EXPECT_EQ(r.Shown(), (std::vector<QString>{"Feet", "Inches", "3", "4", "20", "0"}));
 }
 
 TEST(RangeDialog, AUnitSwitchOverAnEmptyInputKeepsTheUnitTheInputsHold) {
   Range r(sim::Model::Radar);
   Erase(r.d.Ed4maDistanceH);
   r.Switch_To(1);
-  EXPECT_EQ(r.s.Messages(), std::vector<QString>{"Please enter valid numbers"});
+  EXPECT_EQ(r.s.Messages(), std::vector<QString>{"4 mA Feet is empty: enter a number."});
   EXPECT_EQ(r.d.combo420_Units->currentIndex(), 0);
   EXPECT_EQ(r.d.lblDistanceH->text(), "Feet");
 }
@@ -176,25 +185,141 @@ TEST(RangeDialog, EveryReceivedFrameRestartsTheStepInterval) {
             receivedAt + TTankDialog::kStepIntervalMs - saved);
 }
 
-TEST(RangeDialog, InputsTakeDigitsOnlyOrANumberWithAFraction) {
+// Nothing typed is dropped (as a filter did, merging "3,5" into 35), and an input left empty stays
+// empty: it is no distance, not 0.
+TEST(RangeDialog, InputsKeepWhatIsTypedAndShowTheNumberWhenLeft) {
   Range r(sim::Model::Radar);
+  r.d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&r.d));
   const struct {
     QLineEdit* edit;
-    QString typed, shown;
+    QString typed, left;
   } cases[] = {
-      {r.d.Ed20maDistanceH, "a1.5x", "15"},
-      {r.d.Ed20maDistanceL, "1.5.2x", "1.52"},
-      {r.d.Ed4maDistanceH, "123456789012", "1234567890"},
-      {r.d.Ed4maDistanceL, "12345678.901", "12345678.9"},
+      {r.d.Ed20maDistanceH, "a1.5x", "a1.5x"},
+      {r.d.Ed20maDistanceL, "3,5", "3.5"},
+      {r.d.Ed4maDistanceH, "123456789012", "123456789012"},
+      {r.d.Ed4maDistanceL, "", ""},
   };
   for (const auto& c : cases) {
+    c.edit->setFocus(Qt::OtherFocusReason);
     Type(c.edit, c.typed);
-    EXPECT_EQ(c.edit->text(), c.shown) << c.typed.toStdString();
+    EXPECT_EQ(c.edit->text(), c.typed) << c.typed.toStdString();
+    QTest::keyClick(c.edit, Qt::Key_Tab);
+    EXPECT_FALSE(c.edit->hasFocus());
+    EXPECT_EQ(c.edit->text(), c.left) << c.typed.toStdString();
   }
-  // An input left empty holds 0 again.
-  Erase(r.d.Ed4maDistanceL);
-  emit r.d.Ed4maDistanceL->editingFinished();
-  EXPECT_EQ(r.d.Ed4maDistanceL->text(), "0");
+}
+
+// Typed into the real inputs, Save pressed: what reaches the sensor, and what is refused.
+struct SaveCase {
+  const char* name;
+  std::function<void(TfrmRange&)> enter;
+  std::vector<QString> messages;
+  // The range the sensor then holds in inches (20 mA, 4 mA), or nothing written.
+  std::optional<std::pair<double, double>> written;
+  std::deque<bool> answers = {};
+};
+
+class RangeSave : public ::testing::TestWithParam<SaveCase> {};
+
+TEST_P(RangeSave, WhatReachesTheSensor) {
+  const SaveCase& c = GetParam();
+  Range r(sim::Model::Radar);
+  r.s.prompter.answers = c.answers;
+  const auto before = r.Sensor_Range();
+  c.enter(r.d);
+  r.Press_Save();
+  r.s.Advance(3000);
+  EXPECT_EQ(r.s.Messages(), c.messages);
+  if (c.written) {
+    EXPECT_EQ(r.s.Sent().front(), 35);
+    EXPECT_NEAR(r.Sensor_Range().first, c.written->first, 0.01);
+    EXPECT_NEAR(r.Sensor_Range().second, c.written->second, 0.01);
+  } else {
+    EXPECT_FALSE(r.Wrote());
+    EXPECT_EQ(r.Sensor_Range(), before);
+    EXPECT_TRUE(r.d.isVisible());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    RangeDialog, RangeSave,
+    ::testing::Values(
+        // Clearing the 4 mA feet used to write 0 ft and the inches.
+        SaveCase{"AnEmptiedFourMilliampFeetIsRefused",
+                 [](TfrmRange& d) { Erase(d.Ed4maDistanceH); },
+                 {"4 mA Feet is empty: enter a number."},
+                 std::nullopt},
+        SaveCase{"AnEmptiedInchesIsRefused",
+                 [](TfrmRange& d) { Erase(d.Ed20maDistanceL); },
+                 {"20 mA Inches is empty: enter a number."},
+                 std::nullopt},
+        // "3,5" used to become 35 inches.
+        SaveCase{"ACommaMarksTheInchesDecimals",
+                 [](TfrmRange& d) { Type(d.Ed4maDistanceL, "3,5"); },
+                 {},
+                 std::pair{24.0, 243.5}},
+        SaveCase{"APointToo",
+                 [](TfrmRange& d) { Type(d.Ed4maDistanceL, "3.5"); },
+                 {},
+                 std::pair{24.0, 243.5}},
+        SaveCase{"WholeFeetOnly",
+                 [](TfrmRange& d) { Type(d.Ed4maDistanceH, "19,5"); },
+                 {"4 mA Feet: \"19,5\" is not a whole number."},
+                 std::nullopt},
+        SaveCase{"TwoMarksAreNoNumber",
+                 [](TfrmRange& d) { Type(d.Ed4maDistanceL, "1.000,5"); },
+                 {"4 mA Inches: \"1.000,5\" is not a number. Use digits and one decimal mark, "
+                  "\".\" or \",\"."},
+                 std::nullopt},
+        // The inverted output is named; No writes nothing.
+        SaveCase{"AFourMilliampPointNearerThanTheTwentyIsAsked",
+                 [](TfrmRange& d) {
+                   Type(d.Ed20maDistanceH, "20");
+                   Type(d.Ed4maDistanceH, "3");
+                 },
+                 {"The 4 mA distance (3 Feet 0 Inches) is not beyond the 20 mA distance (20 Feet "
+                  "0 Inches).\nThe output would be inverted: the loop current would rise as the "
+                  "level falls.\n\nWrite this inverted range?"},
+                 std::nullopt,
+                 {false}},
+        SaveCase{"EqualPointsAreNoSpan",
+                 [](TfrmRange& d) {
+                   Type(d.Ed20maDistanceH, "12");
+                   Type(d.Ed4maDistanceH, "12");
+                 },
+                 {"Error: the sensor's minimum span is:\n    12 Inches or\n    1 Feet or\n    "
+                  "0.305 Meters"},
+                 std::nullopt}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Yes to the inverted output writes it as entered.
+TEST(RangeDialog, AnInvertedRangeConfirmedIsWritten) {
+  Range r(sim::Model::Radar);
+  r.s.prompter.answers = {true};
+  Type(r.d.Ed20maDistanceH, "20");
+  Type(r.d.Ed4maDistanceH, "3");
+  r.Press_Save();
+  ASSERT_TRUE(r.s.Advance_Until([&] { return r.d.Status_Text() == "Data Saved"; }));
+  ASSERT_EQ(r.s.prompter.shown.size(), 1u);
+  EXPECT_EQ(r.s.prompter.shown[0].kind, Kind::ConfirmBox);
+  EXPECT_NEAR(r.Sensor_Range().first, 240.0, 0.01);
+  EXPECT_NEAR(r.Sensor_Range().second, 36.0, 0.01);
+}
+
+// A metric range is entered as one number in meters, either decimal mark.
+TEST(RangeDialog, MetersAreOneNumberWithEitherDecimalMark) {
+  const CommaLocale comma;
+  if (!comma.ok()) GTEST_SKIP() << CommaLocale::kMissing;
+  Range r(sim::Model::Ultrasonic, [](sim::DeviceRecord& rec) { rec.rangeUnit = sim::kMetres; });
+  Type(r.d.Ed20maDistanceH, "1,5");
+  Type(r.d.Ed4maDistanceH, "6.5");
+  r.Press_Save();
+  ASSERT_TRUE(r.s.Advance_Until([&] { return r.d.Status_Text() == "Data Saved"; }));
+  EXPECT_TRUE(r.s.Messages().empty());
+  EXPECT_EQ(r.s.sensor.record().rangeUnit, sim::kMetres);
+  EXPECT_NEAR(r.Sensor_Range().first, 150 / 2.54, 0.01);
+  EXPECT_NEAR(r.Sensor_Range().second, 650 / 2.54, 0.01);
 }
 
 // Entries as the operator types them, the answers to the questions, and what happens on Save.
@@ -209,7 +334,7 @@ struct CheckCase {
 
 const QString kLow1Foot = "1 Foot 0 Inches";
 const QString kSpan =
-    "Error the sensors minimum span is:\n    12 Inches or\n    1 Feet or\n    0.305 Meters";
+    "Error: the sensor's minimum span is:\n    12 Inches or\n    1 Feet or\n    0.305 Meters";
 const QString kM4Low = "The 4mA distance is below the Lower Sensor limit of \n" + kLow1Foot +
                        ".\n\nTargets closer than \n" + kLow1Foot +
                        " will not be detected.\nContinue programming 20mA distance?";
@@ -246,7 +371,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "30",
                   "1",
                   {},
-                  {{Kind::ErrorBox, "4mA distance exceed Sensor limit of 30 Feet"}},
+                  {{Kind::ErrorBox, "4mA distance exceeds the sensor limit of 30 Feet"}},
                   false},
         CheckCase{"RatedUltrasonicGoesToOnePointTwoTimesItsLimit",
                   sim::Model::Ultrasonic,
@@ -265,8 +390,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "1",
                   {},
                   {{Kind::ErrorBox,
-                    "4mA distance exceed sensor rating of 25 Feet\n   and "
-                    "absolute limit of 30 Feet"}},
+                    "4mA distance exceeds the sensor rating of 25 Feet\n   and "
+                    "the absolute limit of 30 Feet"}},
                   false},
         CheckCase{"TwentyBeyondTheUltrasonicsRating",
                   sim::Model::Ultrasonic,
@@ -276,8 +401,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "0",
                   {},
                   {{Kind::ErrorBox,
-                    "20mA distance exceed sensor rating of 25 Feet\n   and "
-                    "absolute limit of 30 Feet"}},
+                    "20mA distance exceeds the sensor rating of 25 Feet\n   and "
+                    "the absolute limit of 30 Feet"}},
                   false},
         CheckCase{"BelowTheLowerLimitYesThenTheSpanError",
                   sim::Model::Ultrasonic,
@@ -322,7 +447,7 @@ INSTANTIATE_TEST_SUITE_P(
                   "20",
                   "0",
                   {},
-                  {{Kind::InformationBox, "Enter a valid number"}},
+                  {{Kind::ErrorBox, "20 mA Inches is empty: enter a number."}},
                   false},
         CheckCase{"APointAlone",
                   sim::Model::Radar,
@@ -331,7 +456,9 @@ INSTANTIATE_TEST_SUITE_P(
                   "20",
                   ".",
                   {},
-                  {{Kind::InformationBox, "Enter a valid number"}},
+                  {{Kind::ErrorBox,
+                    "4 mA Inches: \".\" is not a number. Use digits and one decimal mark, "
+                    "\".\" or \",\"."}},
                   false}),
     [](const auto& p) { return std::string(p.param.name); });
 

@@ -11,6 +11,7 @@
 
 #include "bound_dialog.h"
 #include "dialogs/self_cleaning_dialog.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {
@@ -25,12 +26,6 @@ struct Dialog : Bound_Dialog<D> {
 
 using Solid = Dialog<TfrmSolid_Liquid_Material>;
 using Vaporized = Dialog<TfrmVaporized_Liquids>;
-
-void Type(QLineEdit* field, const QString& text) {
-  field->selectAll();
-  QTest::keyClick(field, Qt::Key_Backspace);
-  QTest::keyClicks(field, text);
-}
 
 // Read with mode 11; the solid/liquid read carries the parameters of the showing before.
 TEST(SelfCleaningDialogs, TheReadsAreFramedWithModeElevenAndTheParameters) {
@@ -109,32 +104,64 @@ TEST(SelfCleaningDialogs, SaveWithNothingChangedSaysSoAndClosesASecondLater) {
   Expect_No_Change_Closes_A_Second_Later(off);
 }
 
-// Each field is brought into its range when it is left, and Save takes what the field shows
-// even with the cursor still in it.
-TEST(SelfCleaningDialogs, TheParametersAreBroughtIntoTheirRanges) {
+// A value outside its range is brought to the nearer end when its field is left, shown there,
+// and the operator told, before anything is written (filter width 0 and burst 500 used to go out
+// as 1 and 120 without a word). Save with the cursor still in the field does the same and stops;
+// Save again writes what the field shows. Empty is no value.
+TEST(SelfCleaningDialogs, TheParametersAreBroughtIntoTheirRangesAndTheOperatorTold) {
   const struct {
     bool filter;
     QString typed;
     QString shown;
-  } cases[] = {{true, "0", "1"},      {true, "", "1"},    {true, "11", "10"},
-               {true, "5", "5"},      {false, "2", "3"},  {false, "200", "120"},
-               {false, "999", "120"}, {false, "50", "50"}};
-  for (const auto& c : cases) {
-    Solid t([](sim::DeviceRecord& r) { r.solidLiquid = true; });
-    ASSERT_TRUE(t.Open());
-    QLineEdit* field = c.filter ? t.d.edFilterWidth : t.d.edBurst;
-    Type(field, c.typed);
-    QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(field->text(), c.shown) << c.typed.toStdString();
-    EXPECT_EQ(c.filter ? t.d.Get_Filter() : t.d.Get_Burst(), c.shown.toInt());
-
-    Type(field, c.typed);  // and left by Save itself
-    t.d.cmdSaveClick();
-    EXPECT_EQ(field->text(), c.shown) << c.typed.toStdString();
-    const Bytes expected{160, static_cast<std::uint8_t>(c.filter ? c.shown.toInt() : 3),
-                         static_cast<std::uint8_t>(c.filter ? 40 : c.shown.toInt())};
-    ASSERT_TRUE(t.Status_Becomes("Sensor Updated")) << c.typed.toStdString();
-    EXPECT_EQ(t.s.Last_Data(161), expected) << c.typed.toStdString();
+    QString message;
+  } cases[] = {
+      {true, "0", "1", "Filter Width 0 is outside 1 to 10: the field now holds 1."},
+      {true, "11", "10", "Filter Width 11 is outside 1 to 10: the field now holds 10."},
+      {true, "5", "5", ""},
+      {true, "", "", "Filter Width is empty: enter a number."},
+      {true, "2,5", "2,5", "Filter Width: \"2,5\" is not a whole number."},
+      {false, "2", "3", "Burst Time 2 is outside 3 to 120: the field now holds 3."},
+      {false, "500", "120", "Burst Time 500 is outside 3 to 120: the field now holds 120."},
+      {false, "50", "50", ""},
+  };
+  for (const bool bySave : {false, true}) {
+    for (const auto& c : cases) {
+      const std::string name = c.typed.toStdString() + (bySave ? " by Save" : " left");
+      Solid t([](sim::DeviceRecord& r) { r.solidLiquid = true; });
+      ASSERT_TRUE(t.Open());
+      t.d.activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(&t.d));
+      t.s.requests.clear();
+      NumberField* field = c.filter ? t.d.edFilterWidth : t.d.edBurst;
+      field->setFocus(Qt::OtherFocusReason);
+      Type(field, c.typed);
+      if (bySave) {
+        QTest::mouseClick(t.d.cmdSave, Qt::LeftButton);
+      } else {
+        QTest::keyClick(field, Qt::Key_Tab);
+      }
+      EXPECT_EQ(field->text(), c.shown) << name;
+      EXPECT_EQ(t.s.Messages(),
+                c.message.isEmpty() ? std::vector<QString>{} : std::vector<QString>{c.message})
+          << name;
+      // Told, and nothing written yet; what stands in the field is written by Save.
+      t.s.Advance(2000);
+      if (!c.message.isEmpty() || !bySave) {
+        EXPECT_TRUE(t.s.Sent().empty()) << name;
+      }
+      if (c.message.isEmpty() && bySave) {
+        EXPECT_EQ(t.s.Sent(), std::vector<int>{161}) << name;
+        continue;
+      }
+      if (!field->Value()) continue;  // no number: nothing to write
+      t.s.prompter.shown.clear();
+      t.d.cmdSaveClick();
+      ASSERT_TRUE(t.Status_Becomes("Sensor Updated")) << name;
+      EXPECT_TRUE(t.s.Messages().empty()) << name;
+      const auto value = static_cast<std::uint8_t>(c.shown.toInt());
+      EXPECT_EQ(c.filter ? t.s.sensor.record().filterSize : t.s.sensor.record().burstPower, value)
+          << name;
+    }
   }
 }
 

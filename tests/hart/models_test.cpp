@@ -455,9 +455,9 @@ TEST(Models, MenusAndDescriptions) {
     radar.Select_Device_Menu_Functionality();
     EXPECT_EQ(items(radar), software == 1 ? (std::vector<int>{1, 2, 3, 6})
                                           : (std::vector<int>{1, 2, 3, 6, 12, 13}));
-    radar.Set_FrequencyStr("26 Ghz");
+    radar.Set_FrequencyStr("26 GHz");
     channel.Deliver(LongReply(id.address(), 125, RadarBlock{}.bytes()));
-    EXPECT_EQ(radar.Sensor_Description(), "26 Ghz Radar  Range: 18 Feet  Low Dielectric: OFF");
+    EXPECT_EQ(radar.Sensor_Description(), "26 GHz Radar  Range: 18 Feet  Low Dielectric: OFF");
   }
   THART_Ultrasonic us{&channel, 0, queue};
   us.Select_Device_Menu_Functionality();
@@ -468,6 +468,11 @@ TEST(Models, MenusAndDescriptions) {
   channel.Deliver(LongReply(id.address(), 14, Cat({{0, 0, 0, 44}, F32(12.5f), F32(0), F32(1)})));
   channel.Deliver(LongReply(id.address(), 125, Cat({{60}, Bytes(13, 0), F32(0)})));
   EXPECT_EQ(us.Sensor_Description(), "69 kHz Ultrasonic   Range: 12 Feet");
+  // Limits in a metric unit name the range as one number in it, as a units change leaves them.
+  channel.Deliver(LongReply(id.address(), 14, Cat({{0, 0, 0, 45}, F32(9.144f), F32(0), F32(1)})));
+  EXPECT_EQ(us.Sensor_Description(), "69 kHz Ultrasonic   Range: 9.144 m");
+  channel.Deliver(LongReply(id.address(), 14, Cat({{0, 0, 0, 48}, F32(914.4f), F32(0), F32(1)})));
+  EXPECT_EQ(us.Sensor_Description(), "69 kHz Ultrasonic   Range: 914.4 cm");
   THART_Base generic{&channel, 0, queue};
   EXPECT_EQ(generic.Sensor_Description(), "");
   EXPECT_EQ(generic.Get_LowDielectric(), 0);
@@ -480,8 +485,8 @@ TEST(Models, ChoiceFromTheIdentity) {
     const char* frequency;
   };
   const Case cases[] = {
-      {0x605A, 0xE1B6, 2, 0, 2, SensorModel::Radar, "26 Ghz"},
-      {0x605A, 0xE1B6, 1, 0, 0, SensorModel::Radar, "6 Ghz"},
+      {0x605A, 0xE1B6, 2, 0, 2, SensorModel::Radar, "26 GHz"},
+      {0x605A, 0xE1B6, 1, 0, 0, SensorModel::Radar, "6 GHz"},
       {0x605A, 0xE1B6, 3, 0, 2, SensorModel::UnsupportedRadar, ""},
       {0x605A, 0xE1B6, 2, 1, 2, SensorModel::UnsupportedRadar, ""},
       {0x605A, 0xE1B6, 2, 0, 1, SensorModel::UnsupportedRadar, ""},
@@ -510,7 +515,7 @@ TEST(Models, TheModelTakesOverChannelDebugHookAndPollingAddress) {
   auto model = CreateModel(ChooseModel(generic), generic);
   ASSERT_NE(model, nullptr);
   EXPECT_NE(dynamic_cast<THART_Radar_Alpha*>(model.get()), nullptr);
-  EXPECT_EQ(model->Get_FrequencyStr(), "26 Ghz");
+  EXPECT_EQ(model->Get_FrequencyStr(), "26 GHz");
   EXPECT_EQ(model->Get_SensorTechnology(), 1);
   EXPECT_EQ(model->Get_SensorPollingAddress(), 7);
   EXPECT_EQ(generic.Get_Comm_Channel(), nullptr);

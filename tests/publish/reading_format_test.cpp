@@ -86,9 +86,9 @@ struct LabelCase {
 TEST(ReadingFormat, TheDistancesUnitFeetAndLabelFollowFromItsUnitCode) {
   const LabelCase cases[] = {
       {44, 10.5f, 10.5f, "Feet", "Distance to target: 10 Feet   6 Inches"},
-      {45, 2.5f, 8.2021f, "Meters", "Distance to target: 2 Meters   50 Centimeters"},
+      {45, 2.5f, 8.2021f, "Meters", "Distance to target: 2.5 m"},
       {47, 30.0f, 2.5f, "Inches", "Distance to target: 30 Inches"},
-      {48, 150.0f, 4.92126f, "Centimeters", "Distance to target: 150 Centimeters"},
+      {48, 150.0f, 4.92126f, "Centimeters", "Distance to target: 150 cm"},
       {32, 7.0f, std::nullopt, "", ""},
       {44, std::nullopt, std::nullopt, "Feet", "Distance to target: No Echo"},
   };

@@ -108,7 +108,7 @@ TEST(MasterAgainstSim, RadarIsIdentifiedAndLoadsItsSettings) {
   tank.load();
   const THART_Base& s = *tank.session;
   EXPECT_EQ(tank.choice.model, SensorModel::Radar);
-  EXPECT_EQ(s.Get_FrequencyStr(), "26 Ghz");
+  EXPECT_EQ(s.Get_FrequencyStr(), "26 GHz");
   EXPECT_EQ(s.Get_DeviceID(), "000001");
   EXPECT_EQ(s.Get_Manufacture_Str(), "605A");
   EXPECT_EQ(s.Get_Tag(), "LT-101  ");

@@ -140,6 +140,8 @@ TTank_Record SeededTank(int id, int seed) {
   t.SpareS1 = "s1-" + std::to_string(seed);
   t.SpareS2 = "s2-" + std::to_string(seed);
   t.Spare1 = seed, t.Spare2 = seed + 1, t.Spare3 = -seed, t.Spare4 = seed * 2, t.Spare5 = 99;
+  t.Volume_Units = 40 + seed % 4;
+  t.Alarm_Deadband = f(10);
   return t;
 }
 

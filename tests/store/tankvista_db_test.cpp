@@ -160,14 +160,14 @@ TEST_F(StoreTest, SaveDeviceChangesWritesFields1To16Only) {
   EXPECT_EQ(db->Get_Tank(), SeededTank(1, 5));
 
   const auto after = RawRows(dir_ / "tank.dat", "tbDevice").at(0);
-  ASSERT_EQ(after.size(), 61u);
+  ASSERT_EQ(after.size(), 63u);
   EXPECT_NE(std::vector(after.begin(), after.begin() + 16),
             std::vector(before.begin(), before.begin() + 16));
   EXPECT_EQ(std::vector(after.begin() + 16, after.end()),
             std::vector(before.begin() + 16, before.end()));
 }
 
-TEST_F(StoreTest, SaveTankChangesWritesFields17To61Only) {
+TEST_F(StoreTest, SaveTankChangesWritesFields17To63Only) {
   auto db = Open();
   ASSERT_TRUE(db->Save_DeviceChanges(1, SeededDevice(1, 5)));
   const auto before = RawRows(dir_ / "tank.dat", "tbDevice").at(0);

@@ -73,7 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FastStartCase{"radar",
                                     &RadarSensor,
                                     {0, 0, 125, 14, 15, 1, 2, 12, 13, 7, 20, 136, 3, 2, 3, 2},
-                                    "26 Ghz Radar  Range: 30 Feet  Low Dielectric: OFF"},
+                                    "26 GHz Radar  Range: 30 Feet  Low Dielectric: OFF"},
                       FastStartCase{"ultrasonic",
                                     &UltrasonicSensor,
                                     {0, 0, 48, 14, 15, 125, 1, 2, 12, 13, 7, 20, 3, 2, 3, 2},

@@ -12,7 +12,7 @@ TEST(OperationText, NamesTheCommandLastHandedOut) {
       {0, "Reading Unique Identifier"},
       {2, "Reading Current and Level"},
       {34, "Writing Damping Value "},
-      {126, "Writing Pipe 4/20 Ma Range"},
+      {126, "Writing Pipe 4/20 mA Range"},
       {150, "Writing HART Calibration Data 09:05:07"},
       {151, "Reloading HART "},
       {-1, ""},

@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                                       {0, 2},
                                       13,
                                       1,
-                                      "26 Ghz Radar  Range: 30 Feet  Low Dielectric: OFF"},
+                                      "26 GHz Radar  Range: 30 Feet  Low Dielectric: OFF"},
                           StartupCase{"Ultrasonic",
                                       UltrasonicSensor,
                                       {0, 0, 48, 14, 15, 125, 1, 2, 12, 13, 7, 20, 1, 2, 1, 2},

@@ -26,6 +26,18 @@
 #include "widgets/tank_title.h"
 
 namespace tv {
+namespace {
+
+// A panel comes up whatever the store says; without its strapping points it shows no volume.
+StrappingTable Stored_Strapping(TTankvistaDB& store, int deviceId) {
+  try {
+    return store.Get_Strapping(deviceId);
+  } catch (const StoreError&) {
+    return {};
+  }
+}
+
+}  // namespace
 
 TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice, int ATankID,
                        const TankFrameContext& context, QWidget* parent)
@@ -33,6 +45,7 @@ TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice,
   setObjectName(QStringLiteral("TankFrame") + QString::number(ATankID));
   Build_Controls();
   FTank = std::make_unique<TTank>(context_.store, ATank, FTank_ProgressBar, FTank_ProgressBar);
+  Load_Inventory(Stored_Strapping(context_.store, ATank.Device_ID));
   PortFactory ports = context_.ports ? context_.ports : termiosPortFactory(context_.folders);
   controller_ =
       std::make_unique<TankController>(ADevice, ATankID, context_.scheduler, context_.queue,
@@ -208,6 +221,20 @@ void TTankFrame::pnlStatus3Click() {
   dialog.Bind(HART().Get_SensorPollingAddress());
   if (context_.runModal(dialog) == QDialog::Accepted) Use_Polling_Address(dialog.Get_PollAddress());
   if (paused) Pause_Communication(false);
+}
+
+void TTankFrame::Tank_Settings_Changed(const TTank_Record& tank, const StrappingTable& strapping) {
+  FTank->Set_TankData(tank);
+  Load_Inventory(strapping);
+  Show_Header();
+  Display_Inventory();
+}
+
+void TTankFrame::Load_Inventory(const StrappingTable& strapping) {
+  const TTank_Record& tank = FTank->Get_TankData();
+  FSetup = SetupFromRecord(tank, tank.Volume_Units, strapping);
+  FAlarms =
+      std::make_unique<TankAlarms>(AlarmLimitsFromRecord(tank, tank.Alarm_Deadband), FSetup.Height);
 }
 
 std::optional<int> TTankFrame::Find_Sensor_On_Line() {

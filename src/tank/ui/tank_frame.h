@@ -8,6 +8,8 @@
 #include <set>
 #include <string>
 
+#include "inventory/inventory.h"
+#include "inventory/tank_alarms.h"
 #include "store/records.h"
 #include "tank/tank_controller.h"
 #include "tank/ui/tank_frame_context.h"
@@ -88,6 +90,10 @@ class TTankFrame : public QFrame {
   // The calibration writer, run modally for an uncalibrated radar during start-up loading;
   // polling stays stopped afterwards. False while the writer is busy with another tank.
   std::function<bool(THART_Base& AHART, TCommunication_Base& AComm_Channel)> openCalibrationDialog;
+  // The tank settings dialog (the panel's context menu).
+  std::function<void(TTankFrame&)> openTankSettings;
+  // New tank settings, saved: the header, the contents and the alarms follow them.
+  void Tank_Settings_Changed(const TTank_Record& tank, const StrappingTable& strapping);
   // "Tank 0" or "Tank 0 (its name)", by its tank id, for messages about the tank.
   QString Caption() const;
 
@@ -101,6 +107,10 @@ class TTankFrame : public QFrame {
   QLabel* lblNoSensor = nullptr;      // "No sensor answers at address N"
   QPushButton* cmdFindSensors = nullptr;
   ClickLabel* edPV = nullptr;
+  // The tank's level, volume and mass as its Show switches ask, and its active alarms.
+  QLabel* lblInventory = nullptr;
+  QLabel* lblTankAlarm = nullptr;
+  QAction* actTankSettings = nullptr;
   QLabel* edCurrent = nullptr;
   QLabel* edRange = nullptr;
   // The readings' age once they are older than two polling cycles; empty while they are fresh.
@@ -163,6 +173,8 @@ class TTankFrame : public QFrame {
   // Display (tank_frame_display.cpp).
   void Initialize_Display();
   void Display_PV_Distance();
+  void Display_Inventory();
+  void Load_Inventory(const StrappingTable& strapping);
   void Display_PV_Current();
   void Display_PV_PercentOfRange();
   void Display_Tank_Limits();
@@ -191,6 +203,9 @@ class TTankFrame : public QFrame {
   QFont FReading_Font;
   static constexpr double kSmallestReadingPoints = 8;
   std::unique_ptr<TTank> FTank;
+  // What turns the distance into the tank's contents, and the tank's alarms.
+  TankSetup FSetup;
+  std::unique_ptr<TankAlarms> FAlarms;
   std::unique_ptr<TankController> controller_;
 };
 

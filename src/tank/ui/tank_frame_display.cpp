@@ -4,8 +4,11 @@
 #include <QLabel>
 #include <QPalette>
 #include <QPushButton>
+#include <cmath>
 
 #include "hart/hart_base.h"
+#include "inventory/inventory_text.h"
+#include "store/tank.h"
 #include "tank/display_text.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
@@ -43,6 +46,8 @@ void TTankFrame::Initialize_Display() {
   cmdFindSensors->setVisible(false);
   FTank_ProgressBar->setValue(0);
   FTank_ProgressBar->setKnown(false);
+  lblInventory->setVisible(false);
+  lblTankAlarm->setVisible(false);
   for (StatusLamp* lamp : {LED_LOE, LED_Noise, LED_TimeOut, LED_Temperature}) {
     lamp->setLit(true);
     lamp->setUnknown(true);
@@ -85,6 +90,27 @@ void TTankFrame::Display_PV_Distance() {
     Reading_Known(*edPV);
   }
   lblFlatTopFilter->setVisible((h.get_FlatTopEchoFilter() & 0x01) != 0);
+  Display_Inventory();
+}
+
+// The tank's contents from the last distance; with its height set, the gauge shows the level
+// against that height rather than the sensor's range.
+void TTankFrame::Display_Inventory() {
+  const THART_Base& h = HART();
+  if (FKnown.count(edPV) == 0) return;
+  const Inventory inventory =
+      ComputeInventory(FSetup, h.is_PV_NaN() ? NAN : h.Get_PV(), h.Get_PV_units());
+  FAlarms->Update(inventory, SystemClock()());
+  const std::string line = InventoryLine(inventory, FTank->Get_TankData());
+  lblInventory->setText(QString::fromStdString(line));
+  lblInventory->setVisible(!line.empty());
+  const std::string alarms = AlarmLine(*FAlarms);
+  lblTankAlarm->setText(QString::fromStdString(alarms));
+  lblTankAlarm->setVisible(!alarms.empty());
+  if (FSetup.Height > 0) {
+    FTank_ProgressBar->setValue(LevelBar(!inventory.Percent, inventory.Percent.value_or(0)));
+    FTank_ProgressBar->setKnown(inventory.Percent.has_value());
+  }
 }
 
 void TTankFrame::Display_PV_Current() {
@@ -98,6 +124,7 @@ void TTankFrame::Display_PV_PercentOfRange() {
   const THART_Base& h = HART();
   edRange->setText(FromLatin1(LevelText(h)));
   Reading_Known(*edRange);
+  if (FSetup.Height > 0) return;  // the gauge follows the tank's own height
   FTank_ProgressBar->setValue(LevelBar(h));
   FTank_ProgressBar->setKnown(!h.is_PV_Percent_NaN());
 }

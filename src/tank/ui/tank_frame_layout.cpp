@@ -118,6 +118,13 @@ void TTankFrame::Build_Context_Menu() {
       QStringLiteral("Send each request as soon as the line is free instead of once a second"));
   connect(actFastPolling, &QAction::toggled, this, [this](bool on) { actFastPollingToggled(on); });
   addAction(actFastPolling);
+  actTankSettings = new QAction(QStringLiteral("Tank Settings\u2026"), this);
+  actTankSettings->setToolTip(
+      QStringLiteral("The tank's shape, units, alarms and what its panel shows"));
+  connect(actTankSettings, &QAction::triggered, this, [this] {
+    if (openTankSettings) openTankSettings(*this);
+  });
+  addAction(actTankSettings);
   setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
@@ -162,7 +169,17 @@ QWidget* TTankFrame::Build_Readings_Column() {
   auto* cardLayout = new QVBoxLayout(card);
   cardLayout->setContentsMargins(10, 8, 10, 8);
   cardLayout->setSpacing(8);
-  for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange})
+  cardLayout->addWidget(edPV);
+  lblInventory = Label({}, Scaled(font(), 0, true));
+  lblInventory->setWordWrap(true);
+  lblInventory->setVisible(false);
+  cardLayout->addWidget(lblInventory);
+  lblTankAlarm = Label({}, Scaled(font(), 1, true));
+  lblTankAlarm->setStyleSheet(
+      QStringLiteral("color: white; background: #c62828; padding: 2px 6px"));
+  lblTankAlarm->setVisible(false);
+  cardLayout->addWidget(lblTankAlarm);
+  for (QLabel* l : {edCurrent, edRange})
     cardLayout->addWidget(l);
   // Keeps its line while empty, so a reading going stale moves nothing.
   lblReadingAge = new QLabel;
@@ -217,7 +234,7 @@ QWidget* TTankFrame::Build_Readings_Column() {
   lblStatus_Long->setWordWrap(true);
   lblStatus_Long->setVisible(false);
   lblOperation_ = new QLabel(QStringLiteral("Operation:"));
-  lblOperation = new QLabel(QStringLiteral("."));
+  lblOperation = new QLabel;
   auto* statusBox = new QGroupBox(QStringLiteral("Communication"));
   auto* status = new QGridLayout(statusBox);
   status->setHorizontalSpacing(8);

@@ -43,14 +43,23 @@ QFont PercentFont(const QFont& font) {
   return big;
 }
 
+bool Out_Of_Range(int value) {
+  return value < 0 || value > 100;
+}
+
+// A level beyond the range says so under its percent, as the level label shows the same number.
 QString PercentText(int value) {
-  return QString::number(value) + " %";
+  QString text = QString::number(value) + " %";
+  if (value > 100) text += QStringLiteral("\nover range");
+  if (value < 0) text += QStringLiteral("\nunder range");
+  return text;
 }
 
 // The label with the percent, in the middle of the inside.
 QRectF PercentBox(const QRectF& body, int value, const QFont& font) {
   const QFontMetricsF fm(PercentFont(font));
-  QRectF box(0, 0, fm.horizontalAdvance(PercentText(value)) + 12, fm.height() + 4);
+  const QRectF text = fm.boundingRect(QRectF(), Qt::AlignCenter, PercentText(value));
+  QRectF box(0, 0, text.width() + 12, text.height() + 4);
   box.moveCenter(body.center());
   return box;
 }
@@ -62,8 +71,13 @@ void DrawPercent(QPainter& p, const QRectF& body, int value, const QFont& font) 
   p.setPen(Qt::NoPen);
   p.setBrush(QColor(255, 255, 255, 210));
   p.drawRoundedRect(box, 5, 5);
-  p.setPen(QColor(20, 45, 80));
+  p.setPen(Out_Of_Range(value) ? QColor(190, 30, 30) : QColor(20, 45, 80));
   p.drawText(box, Qt::AlignCenter, text);
+}
+
+// The liquid stops at the vessel's top and bottom.
+double Fill_Fraction(int value) {
+  return std::clamp(value, 0, 100) / 100.0;
 }
 
 }  // namespace
@@ -89,10 +103,9 @@ TankGauge::TankGauge(QWidget* parent) : QWidget(parent) {
 }
 
 void TankGauge::setValue(int percent) {
-  const int v = std::clamp(percent, 0, 100);
-  if (v == value_) return;
-  const QRegion changed = Changed_Area(value_, v);
-  value_ = v;
+  if (percent == value_) return;
+  const QRegion changed = Changed_Area(value_, percent);
+  value_ = percent;
   update(changed);
 }
 
@@ -105,7 +118,9 @@ void TankGauge::setKnown(bool known) {
 // What a new level changes: the band between the old and the new surface, and the percent.
 QRegion TankGauge::Changed_Area(int from, int to) const {
   const QRectF body = Shape(rect(), font()).body;
-  const auto surface = [&](int value) { return body.bottom() - body.height() * value / 100.0; };
+  const auto surface = [&](int value) {
+    return body.bottom() - body.height() * Fill_Fraction(value);
+  };
   const double top = std::min(surface(from), surface(to));
   const double bottom = std::max(surface(from), surface(to));
   const QRectF band(body.left(), top - 3, body.width(), bottom - top + 6);
@@ -151,7 +166,7 @@ void TankGauge::paintEvent(QPaintEvent*) {
   const QRectF& body = shape.body;
 
   // The liquid up to the level.
-  const double level = known_ ? body.height() * value_ / 100.0 : 0;
+  const double level = known_ ? body.height() * Fill_Fraction(value_) : 0;
   if (level > 0) {
     const QRectF liquid(body.left(), body.bottom() - level, body.width(), level);
     QPainterPath fill;

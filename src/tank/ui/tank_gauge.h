@@ -7,13 +7,14 @@
 namespace tv {
 
 // The tank picture and its level meter in one: a vessel whose liquid follows the level, with a
-// 0..100 % scale and the percent written on it.
+// 0..100 % scale and the percent written on it; a percent beyond 0..100 is written as it is and
+// marked over or under range, the liquid stopping at the vessel's top or bottom.
 class TankGauge : public QWidget {
   Q_OBJECT
  public:
   explicit TankGauge(QWidget* parent = nullptr);
 
-  // Percent of range, kept within 0..100.
+  // Percent of range.
   void setValue(int percent);
   int value() const { return value_; }
   // No level known yet (before the first reading): an empty vessel without a percent.

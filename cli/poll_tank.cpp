@@ -1,0 +1,59 @@
+#include "cli/poll_tank.h"
+
+#include <cmath>
+
+#include "cli/tank_settings.h"
+#include "comm/comm_type.h"
+#include "store/tankvista_db.h"
+
+namespace tv::cli {
+namespace {
+
+std::optional<float> Value(const std::optional<UnitValue>& v, std::string& unit) {
+  if (!v) return std::nullopt;
+  unit = v->Unit;
+  return static_cast<float>(v->Value);
+}
+
+}  // namespace
+
+std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error) {
+  TTankvistaDB store;
+  store.Get_First_Device();
+  for (std::size_t i = 0; i < store.Device_Count(); ++i, store.Get_Next_Device()) {
+    const TDevice_Record& device = store.Get_Device();
+    if (device.TankID != tankId) continue;
+    const TTank_Record& tank = store.Get_Tank();
+    PolledTank polled;
+    if (device.CommType == ctNetwork) {
+      polled.link.hartIp = device.IP_Address;
+    } else if (device.CommType != ctNone) {
+      polled.link.port = "COM" + std::to_string(device.CommNumber);
+    } else {
+      error = "tank " + std::to_string(tankId) + " has no line yet (tankvista-cli tank set " +
+              std::to_string(tankId) + " --port COMn)";
+      return std::nullopt;
+    }
+    polled.link.address = device.PollingAddress;
+    polled.link.addresses = {device.PollingAddress};
+    polled.setup = SetupFromRecord(tank, tank.Volume_Units, store.Get_Strapping(device.Device_ID));
+    polled.limits = AlarmLimitsFromRecord(tank, tank.Alarm_Deadband);
+    return polled;
+  }
+  error = NoSuchTank(tankId);
+  return std::nullopt;
+}
+
+void TankContents::Fill(PollRecord& r, TDateTime now) {
+  const Inventory inventory = ComputeInventory(setup_, r.PV ? *r.PV : NAN, r.PV_UC);
+  r.Tank = true;
+  r.Level = Value(inventory.Level, r.Level_Unit);
+  r.Volume = Value(inventory.Volume, r.Volume_Unit);
+  r.Mass = Value(inventory.Mass, r.Mass_Unit);
+  r.Inventory_Note = inventory.Reason;
+  alarms_.Update(inventory, now);
+  for (const auto name : alarms_.ActiveNames())
+    r.Alarms.emplace_back(name);
+}
+
+}  // namespace tv::cli

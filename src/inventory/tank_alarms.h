@@ -1,0 +1,73 @@
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "event/clock.h"
+#include "inventory/inventory.h"
+
+namespace tv {
+
+struct TTank_Record;
+
+enum class TankAlarm { HighLevel, LowLevel, HighPercent, LowPercent, MaximumHeight };
+inline constexpr std::size_t kTankAlarmCount = 5;
+
+// "high-level" and so on, as published and logged.
+std::string_view AlarmName(TankAlarm alarm);
+// "High level" and so on, as shown.
+std::string_view AlarmTitle(TankAlarm alarm);
+
+// A tank's alarm limits: levels in the tank's length unit, percentages of its height. An alarm
+// that is off has no limit.
+struct AlarmLimits {
+  std::array<std::optional<double>, kTankAlarmCount> Limit;
+  double Deadband = 0;  // in the tank's length unit
+};
+
+// The limits a tank.dat row switches on (`Level_Alarm_On`: `Alarm_Max_Level`, `Alarm_Min_Level`;
+// `Percent_Alarm_On`: `Alarm_Max_Percent`, `Alarm_Min_Percent`; `Height_Alarm_On`:
+// `Alarm_Max_Height`). A deadband of 0 or less becomes half a percent of the height.
+AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank, double deadband);
+
+// One alarm raised or cleared.
+struct AlarmChange {
+  TankAlarm Alarm;
+  bool Raised = false;
+  TDateTime Time = 0;
+  double Value = 0;  // the level or percentage that crossed
+  double Limit = 0;
+};
+
+struct ActiveAlarm {
+  bool Active = false;
+  TDateTime RaisedAt = 0;
+  TDateTime ClearedAt = 0;  // the last clearing, 0 before any
+};
+
+// The alarms of one tank. A high alarm rises at its limit and clears once the value has fallen
+// a deadband below it (a low one the other way round), so a rippling surface does not make it
+// chatter. A reading without a level changes nothing.
+class TankAlarms {
+ public:
+  explicit TankAlarms(AlarmLimits limits, double height) : limits_(limits), height_(height) {}
+
+  std::vector<AlarmChange> Update(const Inventory& inventory, TDateTime now);
+  const ActiveAlarm& State(TankAlarm alarm) const { return state_[Index(alarm)]; }
+  bool AnyActive() const;
+  // The active alarms' names, in a fixed order.
+  std::vector<std::string_view> ActiveNames() const;
+
+ private:
+  static std::size_t Index(TankAlarm alarm) { return static_cast<std::size_t>(alarm); }
+  void Check(TankAlarm alarm, double value, double deadband, TDateTime now,
+             std::vector<AlarmChange>& changes);
+
+  AlarmLimits limits_;
+  double height_;
+  std::array<ActiveAlarm, kTankAlarmCount> state_{};
+};
+
+}  // namespace tv
