@@ -1,6 +1,7 @@
 #include "cli/cli_link.h"
 
 #include "comm/channel_factory.h"
+#include "comm/network_address.h"
 #include "comm/port_resolver.h"
 
 namespace tv::cli {
@@ -12,7 +13,9 @@ TDevice_Record CliDevice(const LinkOptions& options, int address, int tankId) {
     d.CommNumber = parseComName(options.port).value_or(0);
   } else {
     d.CommType = ctNetwork;
-    d.IP_Address = options.hartIp;
+    const auto target = parseHartIpTarget(options.hartIp);
+    d.IP_Address = target ? target->address : options.hartIp;
+    d.Protocol = target ? target->protocol : kHartIpTcp;
   }
   d.PollingAddress = address < 0 ? options.address : address;
   d.Device_Enabled = true;

@@ -27,9 +27,11 @@ struct PollOutput {
   StatusLog& log;
   std::unique_ptr<TankContents> contents;  // poll --tank
   std::size_t sensorsDone = 0;
+  long printed = 0;
 
   void Print(const PollRecord& r) {
     log.endProgress();
+    ++printed;
     switch (options.format) {
       case Format::Json:
         s.out << RecordJson(r) << std::endl;
@@ -177,8 +179,12 @@ class PollRun {
       out_.s.out << CsvHeader(sensors_.size() > 1, out_.contents != nullptr) << std::endl;
     for (const auto& tank : out_.link.tanks())
       tank->Start_Communication();
-    out_.link.run();
+    const CliLink::End end = out_.link.run();
     log_.endProgress();
+    if (end == CliLink::End::Interrupted && out_.printed == 0) {
+      out_.s.err << "tankvista-cli: interrupted before the first reading" << std::endl;
+      return kExitNoReply;
+    }
     return kExitOk;
   }
 

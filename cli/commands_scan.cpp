@@ -62,11 +62,11 @@ class ScanRun {
       channel_ = Create_Channel(CliDevice(options_.link), scheduler_,
                                 portNamePortFactory(options_.link.port));
       channel_->OnStatusUpdate = [this](int panel, const std::string& text) {
-        if (panel == 6 && !lineUp_) {
-          lineUp_ = true;
-          scheduler_.quit();
-        }
         notes_.status(panel, text);
+      };
+      channel_->OnLineReady = [this] {
+        lineUp_ = true;
+        scheduler_.quit();
       };
       channel_->Open();
     } catch (const SerialPortError& e) {
@@ -92,6 +92,8 @@ class ScanRun {
     timeout->setEnabled(true);
     while (!lineUp_ && !interrupted_ && !timedOut)
       scheduler_.runFor(kSessionWaitMs);
+    // A session opened again later must not end the scan's loop.
+    channel_->OnLineReady = nullptr;
     if (lineUp_) return true;
     if (!interrupted_)
       log_.note("no HART-IP session with " + options_.link.hartIp + " within " +

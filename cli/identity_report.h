@@ -7,6 +7,9 @@
 
 namespace tv::cli {
 
+// What identify says of another maker's device.
+extern const char* const kNotAMakerSensor;
+
 // The four revisions (universal, device, software, hardware) under their field names.
 JsonObject& AddRevisions(JsonObject& o, const IdentityReport& r);
 // The model, with a radar's band: "radar (26 GHz)".

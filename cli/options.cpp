@@ -152,9 +152,11 @@ LinkOptions Link(Converter& c) {
   if (c.has("port") && link.port.empty()) c.fail("--port must name a device or COMn");
   if (c.has("hart-ip")) {
     link.hartIp = c.text("hart-ip");
-    if (!parseNetworkAddress(link.hartIp, hartip::kDefaultPort))
-      c.fail("--hart-ip must be an IPv4 address with an optional :PORT, not " +
-             Quoted(link.hartIp));
+    if (!parseHartIpTarget(link.hartIp))
+      c.fail(
+          "--hart-ip must be an IPv4 address with an optional :PORT, after udp:// for UDP, "
+          "not " +
+          Quoted(link.hartIp));
   }
   if (c.has("address")) {
     link.addresses.clear();
@@ -347,7 +349,8 @@ std::string UsageText(std::string_view command) {
   if (command == "tank") return TankUsage();
   const std::string line =
       "  --port PORT     the serial device (/dev/ttyUSB0) or COMn\n"
-      "  --hart-ip A     or a HART-IP server: an IPv4 address, with :PORT when not 5094\n";
+      "  --hart-ip A     or a HART-IP server: an IPv4 address, with :PORT when not 5094;\n"
+      "                  udp://A for HART-IP over UDP (tcp://A or A alone: TCP)\n";
   const std::string port =
       line + "  --address N     the sensor's polling address, 0..63 (default 0)\n";
   if (command == "identify") {
@@ -355,7 +358,9 @@ std::string UsageText(std::string_view command) {
            "           [--json]\n"
            "\n"
            "Sends HART command 0 every second until the sensor answers, then prints its\n"
-           "identity and the model this program would load for it.\n"
+           "identity and the model this program would load for it. Another maker's device is\n"
+           "named by its maker (the HART manufacturer table, or the code) and said to be read\n"
+           "with the universal HART commands only.\n"
            "\n" +
            port +
            "  --timeout S     give up after S seconds without an answer (default 10)\n"
@@ -369,8 +374,11 @@ std::string UsageText(std::string_view command) {
            "Polls the sensor as a tank panel does: identifies it, loads its model and reads\n"
            "its settings (progress on standard error), then asks for distance (command 1) and\n"
            "loop current and level (command 2) once a second, printing one record per reply\n"
-           "until N records are printed or it is interrupted (Ctrl-C). With several --address,\n"
-           "every sensor on the line is polled in turn and each record names its address.\n"
+           "until N records are printed or it is interrupted (Ctrl-C). Another maker's device\n"
+           "is read with the universal commands: its tag and range, then PV with its unit,\n"
+           "loop current, percent of range and the dynamic variables of command 3. A device in\n"
+           "burst mode is read between its burst messages. With several --address, every\n"
+           "sensor on the line is polled in turn and each record names its address.\n"
            "\n" +
            line + "  --address N     a sensor's polling address, 0..63 (default 0); repeatable\n" +
            "  --tank ID       a tank configured in the working directory (tankvista-cli tank):\n"
@@ -409,9 +417,11 @@ std::string UsageText(std::string_view command) {
     return "usage: tankvista-cli scan --port PORT|--hart-ip A [--first N] [--last N] [--json]\n"
            "\n"
            "Finds the sensors on a line: sends command 0 to every polling address from --first\n"
-           "to --last in turn (three times, a second apart, before an address counts as\n"
-           "silent), reads the tag (command 13) of each sensor that answers, and prints a\n"
-           "table of them (progress on standard error).\n"
+           "to --last in turn, at the pace of the HART data link (an address that has not\n"
+           "begun to answer within a primary master's time-out of 33 character times is\n"
+           "silent; a garbled answer is asked again, three times in all), reads the tag\n"
+           "(command 13) of each sensor that answers, and prints a table of them (progress on\n"
+           "standard error).\n"
            "\n" +
            line +
            "  --first N       the first polling address asked, 0..63 (default 0)\n"
@@ -446,9 +456,10 @@ std::string UsageText(std::string_view command) {
            "Readings bound for the broker wait in outbox.db in the working directory until the\n"
            "broker acknowledges them. docs/mqtt.md describes the topics and payloads.\n";
   }
-  return "usage: tankvista-cli COMMAND --port PORT|--hart-ip ADDRESS[:PORT] [options]\n"
+  return "usage: tankvista-cli COMMAND --port PORT|--hart-ip [udp://]ADDRESS[:PORT] [options]\n"
          "\n"
-         "The headless HART master for the maker's radar and ultrasonic level sensors.\n"
+         "The headless HART master for the maker's radar and ultrasonic level sensors; any\n"
+         "other HART device is read with the universal commands.\n"
          "\n"
          "commands:\n"
          "  identify   read the sensor's identity and the model it calls for\n"
@@ -460,7 +471,8 @@ std::string UsageText(std::string_view command) {
          "\n"
          "PORT is a device path or COMn: ports/COMn in the working directory when it exists,\n"
          "otherwise COM1..COM32 are /dev/ttyS0..31 and COM33..COM50 /dev/ttyUSB0..17.\n"
-         "--hart-ip reaches the sensors through a HART-IP gateway over TCP instead.\n"
+         "--hart-ip reaches the sensors through a HART-IP gateway instead, over TCP, or over\n"
+         "UDP when the address starts with udp://.\n"
          "\"tankvista-cli COMMAND --help\" shows a command's options; \"tankvista-cli --version\"\n"
          "prints the program's version.\n"
          "\n"

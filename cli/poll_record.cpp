@@ -1,9 +1,12 @@
 #include "cli/poll_record.h"
 
+#include <array>
 #include <cmath>
 
 #include "hart/hart_base.h"
+#include "hart/model_choice.h"
 #include "hart/number_format.h"
+#include "hart/unit_codes.h"
 #include "publish/json.h"
 
 namespace tv::cli {
@@ -75,6 +78,37 @@ std::string InventoryText(const PollRecord& r) {
   return text;
 }
 
+constexpr const char* kMoreVariables[] = {"SV", "TV", "QV"};
+
+std::array<const std::optional<UnitValue>*, 3> MoreVariables(const PollRecord& r) {
+  return {&r.SV, &r.TV, &r.QV};
+}
+
+// A variable of command 3 when the device sent it with a value.
+std::optional<UnitValue> Variable(const DynamicVariable& v) {
+  if (!v.present || v.NaN) return std::nullopt;
+  return UnitValue{v.value, v.unit};
+}
+
+std::string ValueText(float value, int unit) {
+  return FormatNumber(value) + " " + HartUnitText(unit);
+}
+
+// Another maker's device, in the universal commands' words.
+std::string OtherMakersText(const PollRecord& r) {
+  std::string text = r.time + (r.address ? "  address " + std::to_string(*r.address) : "");
+  text += "  PV: " + (r.PV ? ValueText(*r.PV, r.PV_UC) : std::string("no value"));
+  text += "  Current: " + (r.PV_Current ? FormatNumber(*r.PV_Current) + " mA" : "no value");
+  text += "  Percent of range: " + (r.PV_Percent ? FormatNumber(*r.PV_Percent) + " %" : "no value");
+  const auto more = MoreVariables(r);
+  for (std::size_t i = 0; i < more.size(); ++i) {
+    if (*more[i])
+      text += std::string("  ") + kMoreVariables[i] + ": " +
+              ValueText((*more[i])->value, (*more[i])->unit);
+  }
+  return text + "  " + r.Status;
+}
+
 }  // namespace
 
 PollRecord TakeRecord(const THART_Base& h, std::string time, bool distanceRead, bool currentRead) {
@@ -92,6 +126,13 @@ PollRecord TakeRecord(const THART_Base& h, std::string time, bool distanceRead, 
   if (currentRead && !h.is_PV_Current_NaN()) r.PV_Current = h.Get_PV_Current();
   if (currentRead && !h.is_PV_Percent_NaN()) r.PV_Percent = h.Get_PV_Percent();
   r.Status = h.Get_StatusString();
+  r.otherMaker = ChooseModel(h).model == SensorModel::OtherManufacturer;
+  if (!r.otherMaker) return r;
+  r.PV_Unit = HartUnitName(r.PV_UC).value_or("");
+  const auto& vars = h.Get_Dynamic_Variables();
+  r.SV = Variable(vars[1]);
+  r.TV = Variable(vars[2]);
+  r.QV = Variable(vars[3]);
   return r;
 }
 
@@ -110,27 +151,48 @@ std::string RecordJson(const PollRecord& r) {
   AddNumber(o, "PV_Percent", r.PV_Percent);
   o.add("Status", r.Status);
   if (r.Tank) AddInventoryJson(o, r);
+  if (!r.otherMaker) return o.str();
+  o.add("PV_Unit", r.PV_Unit);
+  const auto more = MoreVariables(r);
+  for (std::size_t i = 0; i < more.size(); ++i) {
+    const std::string name = kMoreVariables[i];
+    const auto& v = *more[i];
+    AddNumber(o, name.c_str(), v ? std::optional<float>(v->value) : std::nullopt);
+    if (v) {
+      o.add(name + "_UC", v->unit);
+      o.add(name + "_Unit", HartUnitName(v->unit).value_or(""));
+    } else {
+      o.addNull(name + "_UC");
+      o.addNull(name + "_Unit");
+    }
+  }
   return o.str();
 }
 
 std::string CsvHeader(bool withAddress, bool withTank) {
   return std::string(withAddress ? "address," : "") +
          "time,PV,PV_UC,PV_Value,PV_Value_Unit,PV_SubValue,PV_SubValue_Unit,PV_NaN,PV_Current,"
-         "PV_Percent,Status" +
+         "PV_Percent,Status,PV_Unit,SV,SV_UC,TV,TV_UC,QV,QV_UC" +
          (withTank ? ",level,level_unit,volume,volume_unit,mass,mass_unit,alarms,inventory_note"
                    : "");
 }
 
 std::string RecordCsv(const PollRecord& r) {
-  return (r.address ? std::to_string(*r.address) + "," : std::string()) + CsvField(r.time) + "," +
-         CsvNumber(r.PV) + "," + std::to_string(r.PV_UC) + "," + CsvNumber(r.PV_Value) + "," +
-         CsvField(r.PV_Value_Unit) + "," + CsvNumber(r.PV_SubValue) + "," +
-         CsvField(r.PV_SubValue_Unit) + "," + (r.PV_NaN ? "true" : "false") + "," +
-         CsvNumber(r.PV_Current) + "," + CsvNumber(r.PV_Percent) + "," + CsvField(r.Status) +
-         (r.Tank ? InventoryCsv(r) : std::string());
+  std::string line = (r.address ? std::to_string(*r.address) + "," : std::string()) +
+                     CsvField(r.time) + "," + CsvNumber(r.PV) + "," + std::to_string(r.PV_UC) +
+                     "," + CsvNumber(r.PV_Value) + "," + CsvField(r.PV_Value_Unit) + "," +
+                     CsvNumber(r.PV_SubValue) + "," + CsvField(r.PV_SubValue_Unit) + "," +
+                     (r.PV_NaN ? "true" : "false") + "," + CsvNumber(r.PV_Current) + "," +
+                     CsvNumber(r.PV_Percent) + "," + CsvField(r.Status) + "," + CsvField(r.PV_Unit);
+  for (const auto* v : MoreVariables(r)) {
+    line += "," + (*v ? CsvNumber((*v)->value) : std::string()) + "," +
+            (*v ? std::to_string((*v)->unit) : std::string());
+  }
+  return line + (r.Tank ? InventoryCsv(r) : std::string());
 }
 
 std::string RecordText(const PollRecord& r) {
+  if (r.otherMaker) return OtherMakersText(r) + (r.Tank ? InventoryText(r) : std::string());
   std::string distance = "No Echo";
   if (r.PV_Value) {
     distance = FormatNumber(*r.PV_Value) + " " + r.PV_Value_Unit;

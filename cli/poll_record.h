@@ -10,7 +10,13 @@ class THART_Base;
 
 namespace tv::cli {
 
-// One reading of the polling cycle, as the session holds it after a reply to command 1 or 2.
+// A value with its HART unit code.
+struct UnitValue {
+  float value = 0;
+  int unit = 0;
+};
+
+// One reading of the polling cycle, as the session holds it after a reply to command 1, 2 or 3.
 // A value is absent when the sensor sent none (its not-a-number) or has not been asked yet.
 struct PollRecord {
   // The sensor's polling address, when several sensors on the line are polled.
@@ -37,6 +43,13 @@ struct PollRecord {
   std::string Mass_Unit;
   std::string Inventory_Note;
   std::vector<std::string> Alarms;
+  // Another maker's device: its PV's unit by the HART unit table, and the secondary, tertiary
+  // and fourth variables of command 3 that it offers.
+  bool otherMaker = false;
+  std::string PV_Unit;
+  std::optional<UnitValue> SV;
+  std::optional<UnitValue> TV;
+  std::optional<UnitValue> QV;
 };
 
 // `distanceRead` and `currentRead`: commands 1 and 2 have been answered at least once.

@@ -9,7 +9,7 @@
 namespace tv::cli {
 namespace {
 
-std::optional<float> Value(const std::optional<UnitValue>& v, std::string& unit) {
+std::optional<float> Value(const std::optional<tv::UnitValue>& v, std::string& unit) {
   if (!v) return std::nullopt;
   unit = v->Unit;
   return static_cast<float>(v->Value);

@@ -59,6 +59,31 @@ constexpr Entry kRadar[] = {
     {152, cmd152WritePipeBlock},
 };
 
+// Another maker's device: the universal commands and a few common-practice ones, nothing of the
+// maker's.
+constexpr Entry kGeneric[] = {
+    {0, cmd0ReadIdentity},
+    {1, cmd1GenericPrimaryVariable},
+    {2, cmd2ReadCurrentAndPercent},
+    {3, cmd3GenericDynamicVariables},
+    {6, cmd6WritePollingAddress},
+    {7, cmd7ReadLoopConfiguration},
+    {11, cmd11ReadIdentityByTag},
+    {12, cmd12ReadMessage},
+    {13, cmd13ReadTagDescriptorDate},
+    {14, cmd14GenericSensorInformation},
+    {15, cmd15GenericOutputInformation},
+    {16, cmd16ReadFinalAssembly},
+    {17, cmd17WriteMessage},
+    {18, cmd18WriteTagDescriptorDate},
+    {19, cmd19WriteFinalAssembly},
+    {20, cmd20ReadLongTag},
+    {22, cmd22WriteLongTag},
+    {38, cmd38ResetConfigurationChanged},
+    {48, cmd48ReadAdditionalStatus},
+    {59, cmd59WritePreambles},
+};
+
 constexpr Entry kUltrasonic[] = {
     {125, cmd125ReadUltrasonicBlock},   {137, cmd137MaxTemperature},
     {140, cmd140FixCurrentPermanently}, {160, cmd160VaporizedLiquid},
@@ -75,6 +100,7 @@ CommandHandler lookUp(const Entry (&table)[N], std::uint8_t command) {
 }  // namespace
 
 CommandHandler findHandler(Model model, std::uint8_t command) {
+  if (model == Model::Generic) return lookUp(kGeneric, command);
   if (auto h = lookUp(kCommon, command)) return h;
   return model == Model::Radar ? lookUp(kRadar, command) : lookUp(kUltrasonic, command);
 }

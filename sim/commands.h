@@ -118,6 +118,13 @@ CommandReply cmd47WriteTransferFunction(CommandContext&);
 CommandReply cmd48ReadAdditionalStatus(CommandContext&);
 CommandReply cmd59WritePreambles(CommandContext&);
 
+// Another maker's device: its primary variable in its own unit and range, and four dynamic
+// variables.
+CommandReply cmd1GenericPrimaryVariable(CommandContext&);
+CommandReply cmd3GenericDynamicVariables(CommandContext&);
+CommandReply cmd14GenericSensorInformation(CommandContext&);
+CommandReply cmd15GenericOutputInformation(CommandContext&);
+
 // The maker's commands.
 CommandReply cmd123WriteMemory(CommandContext&);
 CommandReply cmd125ReadRadarBlock(CommandContext&);

@@ -34,6 +34,21 @@ void makeUltrasonic(DeviceRecord& r, const SensorIdentityOptions& options) {
   setLongTag(r, "Tankvista simulated ultrasonic");
 }
 
+void makeGeneric(DeviceRecord& r, const SensorIdentityOptions& options) {
+  r.manufacturer = options.manufacturer.value_or(kGenericManufacturer);
+  r.deviceType = options.deviceType.value_or(kGenericDeviceType);
+  r.deviceRevision = 3;
+  r.softwareRevision = 5;
+  r.hardwareRevision = 1;
+  r.deviceId = 0x000003;
+  r.tag = "FT-301";
+  r.descriptor = "FLOW METER";
+  r.message = "ANOTHER MAKERS SIMULATED DEVICE";
+  r.pvUnit = options.pvUnit.value_or(kCubicMetresPerHour);
+  r.rangeUnit = r.pvUnit;
+  setLongTag(r, "Tankvista simulated flow meter");
+}
+
 }  // namespace
 
 DeviceRecord makeRecord(Model model, const SensorIdentityOptions& options) {
@@ -41,6 +56,9 @@ DeviceRecord makeRecord(Model model, const SensorIdentityOptions& options) {
   r.model = model;
   setLongTag(r, "Tankvista simulated radar");
   if (model == Model::Ultrasonic) makeUltrasonic(r, options);
+  if (model == Model::Generic) makeGeneric(r, options);
+  r.burstMode = options.burst || options.burstPeriodMs > 0;
+  r.burstPeriodMs = options.burstPeriodMs;
   if (options.softwareRevision) r.softwareRevision = *options.softwareRevision;
   if (options.hardwareRevision) r.hardwareRevision = *options.hardwareRevision;
   if (options.deviceRevision) r.deviceRevision = *options.deviceRevision;

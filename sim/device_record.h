@@ -10,11 +10,17 @@
 
 namespace tv::sim {
 
-enum class Model { Radar, Ultrasonic };
+// The maker's radar and ultrasonic sensors, and another maker's device that answers the
+// universal commands only (a flow meter, say).
+enum class Model { Radar, Ultrasonic, Generic };
 
 inline constexpr std::uint16_t kManufacturer = 0x605A;
 inline constexpr std::uint16_t kRadarDeviceType = 0xE1B6;
 inline constexpr std::uint16_t kUltrasonicDeviceType = 0xE281;
+// The other maker's device as it comes unless told otherwise.
+inline constexpr std::uint16_t kGenericManufacturer = 0x0026;
+inline constexpr std::uint16_t kGenericDeviceType = 0x26D0;
+inline constexpr std::uint8_t kCubicMetresPerHour = 19;
 
 // HART unit codes the sensors accept for distances.
 inline constexpr std::uint8_t kFeet = 44;
@@ -46,6 +52,7 @@ struct DeviceRecord {
   Model model = Model::Radar;
 
   // Identity.
+  std::uint16_t manufacturer = kManufacturer;
   std::uint16_t deviceType = kRadarDeviceType;
   std::uint8_t deviceRevision = 0;
   std::uint8_t softwareRevision = 2;
@@ -54,6 +61,11 @@ struct DeviceRecord {
 
   // Link and loop.
   std::uint8_t pollingAddress = 0;
+  // Burst mode: every reply carries the burst bit; with a period, a burst message (the reply to
+  // burstCommand, unasked) goes out that often while the line is quiet.
+  bool burstMode = false;
+  int burstPeriodMs = 0;
+  std::uint8_t burstCommand = 3;
   std::uint8_t loopCurrentMode = 1;
   std::uint8_t preambles = 5;
   std::uint16_t configChangeCounter = 0;
@@ -112,6 +124,10 @@ struct DeviceRecord {
   std::uint8_t firmwareFeatures = 0;
   std::uint8_t firmwareBuild = 3;
 
+  // Another maker's device: its primary variable spans this range in pvUnit (4 to 20 mA).
+  float genericLrv = 0.0f;
+  float genericUrv = 100.0f;
+
   // Ultrasonic.
   std::uint8_t frequencyKHz = 69;
   std::uint8_t burstPower = 40;
@@ -145,6 +161,13 @@ struct SensorIdentityOptions {
   std::uint8_t pollingAddress = 0;
   bool uncalibrated = false;
   std::optional<std::uint8_t> frequencyKHz;
+  // Another maker's device.
+  std::optional<std::uint16_t> manufacturer;
+  std::optional<std::uint16_t> deviceType;
+  std::optional<std::uint8_t> pvUnit;
+  // Burst mode (see DeviceRecord).
+  bool burst = false;
+  int burstPeriodMs = 0;
 };
 
 // A sensor fresh from the factory, of the given model.

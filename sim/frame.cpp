@@ -100,6 +100,20 @@ void closeFrame(wire::Bytes& out, std::size_t delimiterAt) {
   out.push_back(xorChecksum(std::span(out).subspan(delimiterAt)));
 }
 
+wire::Bytes longFrame(int preambles, std::uint8_t delimiter,
+                      std::span<const std::uint8_t, 5> address, std::uint8_t command,
+                      ReplyStatus status, std::span<const std::uint8_t> data) {
+  wire::Bytes out = withPreambles(preambles);
+  const std::size_t start = out.size();
+  out.push_back(delimiter);
+  out.insert(out.end(), address.begin(), address.end());
+  out.insert(out.end(), {command, static_cast<std::uint8_t>(data.size() + 2), status.responseCode,
+                         status.deviceStatus});
+  out.insert(out.end(), data.begin(), data.end());
+  closeFrame(out, start);
+  return out;
+}
+
 }  // namespace
 
 wire::Bytes shortReply(int preambles, std::uint8_t addressByte, std::uint8_t command,
@@ -116,15 +130,13 @@ wire::Bytes shortReply(int preambles, std::uint8_t addressByte, std::uint8_t com
 
 wire::Bytes longReply(int preambles, std::span<const std::uint8_t, 5> address, std::uint8_t command,
                       ReplyStatus status, std::span<const std::uint8_t> data) {
-  wire::Bytes out = withPreambles(preambles);
-  const std::size_t start = out.size();
-  out.push_back(kLongReply);
-  out.insert(out.end(), address.begin(), address.end());
-  out.insert(out.end(), {command, static_cast<std::uint8_t>(data.size() + 2), status.responseCode,
-                         status.deviceStatus});
-  out.insert(out.end(), data.begin(), data.end());
-  closeFrame(out, start);
-  return out;
+  return longFrame(preambles, kLongReply, address, command, status, data);
+}
+
+wire::Bytes burstFrame(int preambles, std::span<const std::uint8_t, 5> address,
+                       std::uint8_t command, ReplyStatus status,
+                       std::span<const std::uint8_t> data) {
+  return longFrame(preambles, kLongBurst, address, command, status, data);
 }
 
 wire::Bytes extendedReply(int preambles, std::span<const std::uint8_t, 5> address,

@@ -15,6 +15,9 @@ inline constexpr std::uint8_t kShortRequest = 0x02;
 inline constexpr std::uint8_t kLongRequest = 0x82;
 inline constexpr std::uint8_t kShortReply = 0x06;
 inline constexpr std::uint8_t kLongReply = 0x86;
+inline constexpr std::uint8_t kLongBurst = 0x81;
+// Bit 6 of the first address byte of every frame a device in burst mode sends.
+inline constexpr std::uint8_t kBurstModeBit = 0x40;
 
 // One complete frame taken off the line.
 struct Request {
@@ -66,6 +69,10 @@ wire::Bytes shortReply(int preambles, std::uint8_t addressByte, std::uint8_t com
                        ReplyStatus status, std::span<const std::uint8_t> data);
 wire::Bytes longReply(int preambles, std::span<const std::uint8_t, 5> address, std::uint8_t command,
                       ReplyStatus status, std::span<const std::uint8_t> data);
+// A burst message: the long reply's layout under the burst delimiter (0x81), sent unasked.
+wire::Bytes burstFrame(int preambles, std::span<const std::uint8_t, 5> address,
+                       std::uint8_t command, ReplyStatus status,
+                       std::span<const std::uint8_t> data);
 // The extended long form of command 134: byte count 0, then the 16-bit length that
 // `lengthAndData` starts with (least significant byte first) and the data it counts.
 wire::Bytes extendedReply(int preambles, std::span<const std::uint8_t, 5> address,

@@ -127,6 +127,17 @@ void HartIpGateway::receive(int connection, std::span<const std::uint8_t> bytes)
   }
 }
 
+void HartIpGateway::receiveDatagram(int connection, std::span<const std::uint8_t> datagram) {
+  auto it = sessions_.find(connection);
+  if (it == sessions_.end()) return;
+  const auto m = hip::decodeDatagram(datagram);
+  if (!m) {
+    trace(connection, "a datagram that is no HART-IP message: dropped");
+    return;
+  }
+  handle(*it->second, *m);
+}
+
 void HartIpGateway::handle(Session& s, const hip::Message& m) {
   if (m.type != hip::kRequest) return;
   trace(s.id, "request " + std::to_string(m.id) + " sequence " + std::to_string(m.sequence));

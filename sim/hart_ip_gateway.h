@@ -38,8 +38,8 @@ struct GatewayLink {
 // opens sessions (primary or secondary master, an inactivity close time within its limits),
 // answers keep-alive, passes every token-passing PDU to its line and sends back the reply
 // frame, answers with an error when no device on the line replies, and closes a session that
-// stays idle past its inactivity time. It knows no sockets: the TCP listener, or a test's
-// in-process link, hands it connections.
+// stays idle past its inactivity time. It knows no sockets: the TCP and UDP listeners, or a
+// test's in-process link, hand it connections (over UDP, a client's address and port).
 class HartIpGateway {
  public:
   HartIpGateway(Scheduler& scheduler, Responder& line, GatewayConfig config = {});
@@ -50,6 +50,8 @@ class HartIpGateway {
   // A client connected; returns the connection's number for receive() and disconnected().
   int connect(GatewayLink link);
   void receive(int connection, std::span<const std::uint8_t> bytes);
+  // One UDP datagram from the client: one message, or dropped.
+  void receiveDatagram(int connection, std::span<const std::uint8_t> datagram);
   // The client went away.
   void disconnected(int connection);
   // Every connection closed at once, as a gateway that restarts.

@@ -10,6 +10,15 @@ wire::Bytes encode(const Message& m) {
   return out;
 }
 
+std::optional<Message> decodeDatagram(std::span<const std::uint8_t> datagram) {
+  if (datagram.size() < kHeaderBytes) return std::nullopt;
+  const std::size_t count = (std::size_t{datagram[6]} << 8) | datagram[7];
+  if (count != datagram.size()) return std::nullopt;
+  Reader r;
+  r.feed(datagram);
+  return r.next();
+}
+
 void Reader::feed(std::span<const std::uint8_t> bytes) {
   if (!lost_) pending_.insert(pending_.end(), bytes.begin(), bytes.end());
 }

@@ -48,6 +48,9 @@ struct Message {
 
 wire::Bytes encode(const Message& m);
 
+// The one message of a UDP datagram; nothing when its byte count is not the datagram's size.
+std::optional<Message> decodeDatagram(std::span<const std::uint8_t> datagram);
+
 // Whole messages out of a stream cut anywhere; a byte count below 8 ends the framing for good.
 class Reader {
  public:

@@ -21,6 +21,8 @@ class Multidrop : public Responder {
 
   std::vector<Transmission> receive(std::span<const std::uint8_t> bytes,
                                     std::int64_t nowMs) override;
+  std::vector<Transmission> bursts(std::int64_t nowMs) override;
+  std::optional<std::int64_t> nextBurstMs() const override;
 
   std::size_t size() const { return sensors_.size(); }
   SimulatedSensor& sensor(std::size_t i) { return *sensors_.at(i); }

@@ -4,6 +4,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
@@ -12,6 +13,9 @@
 namespace tv::sim {
 
 namespace {
+
+// A bursting device leaves the line to the masters for twice a master's gap after a transaction.
+constexpr std::size_t kBurstQuietChars = 16;
 
 [[noreturn]] void fail(const char* what) {
   throw std::system_error(errno, std::generic_category(), what);
@@ -68,9 +72,18 @@ PtyEndpoint::PtyEndpoint(Scheduler& scheduler, Responder& sensor, LineTiming tim
   }
   watch_ = scheduler_.watchFd(
       master_, [this] { onReadable(); }, [this] { onWritable(); });
+  bursts_ = std::make_unique<BurstTimer>(
+      scheduler_, sensor_,
+      [this] { return std::max(pacer_.lineFreeAtMs(), requests_ ? requests_->freeAtMs() : 0); },
+      [this](const Transmission& burst, std::int64_t now) {
+        // Nobody reads the line: the burst is lost rather than piled up.
+        if (unsent_.empty()) pacer_.send(burst, now);
+      });
+  bursts_->setQuietMs(static_cast<int>(byteTimeMs(kBurstQuietChars, timing.baud)));
 }
 
 PtyEndpoint::~PtyEndpoint() {
+  bursts_.reset();
   watch_.reset();
   if (slave_ >= 0) ::close(slave_);
   if (master_ >= 0) ::close(master_);

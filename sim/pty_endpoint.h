@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "event/scheduler.h"
+#include "sim/burst_timer.h"
 #include "sim/reply_pacer.h"
 #include "sim/request_line.h"
 #include "sim/responder.h"
@@ -40,6 +41,7 @@ class PtyEndpoint {
   ReplyPacer pacer_;
   std::unique_ptr<RequestLine> requests_;  // only when requests are paced
   std::vector<std::uint8_t> unsent_;
+  std::unique_ptr<BurstTimer> bursts_;
 };
 
 }  // namespace tv::sim

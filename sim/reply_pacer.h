@@ -45,6 +45,8 @@ class ReplyPacer {
   void send(const Transmission& transmission, std::int64_t madeAtMs);
   void clear();
   bool idle() const { return queue_.empty(); }
+  // When the last reply sent has gone out, or will have.
+  std::int64_t lineFreeAtMs() const { return lineFreeAtMs_; }
 
  private:
   void arm();

@@ -24,6 +24,8 @@ class RequestLine {
   void setBaud(int baud) { baud_ = baud; }
   void send(std::span<const std::uint8_t> bytes);
   void clear();
+  // When the last request written has crossed, or will have.
+  std::int64_t freeAtMs() const { return freeAtMs_; }
 
  private:
   struct Pending {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,14 @@ class Responder {
   virtual ~Responder() = default;
   virtual std::vector<Transmission> receive(std::span<const std::uint8_t> bytes,
                                             std::int64_t nowMs) = 0;
+  // The burst messages due by nowMs, which a device in burst mode sends unasked; each is taken
+  // once.
+  virtual std::vector<Transmission> bursts(std::int64_t nowMs) {
+    (void)nowMs;
+    return {};
+  }
+  // When the next burst message is due; nothing when no device bursts.
+  virtual std::optional<std::int64_t> nextBurstMs() const { return std::nullopt; }
 };
 
 }  // namespace tv::sim

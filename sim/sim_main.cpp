@@ -16,6 +16,7 @@
 #include "sim/control_fifo.h"
 #include "sim/hart_ip_gateway.h"
 #include "sim/hart_ip_listener.h"
+#include "sim/hart_ip_udp_listener.h"
 #include "sim/multidrop.h"
 #include "sim/pty_endpoint.h"
 #include "sim/sim_options.h"
@@ -29,6 +30,8 @@ using namespace tv::sim;
 
 constexpr int kUsageExit = 2;
 constexpr int kBaudTurnaroundMs = 30;
+// How often a free port is looked for that is free for UDP as well as TCP.
+constexpr int kFreePortAttempts = 20;
 
 // SIGINT, SIGTERM and SIGHUP (the terminal went away) arrive as readable data on a descriptor
 // the loop watches, so every one of them ends the program cleanly.
@@ -132,9 +135,18 @@ int serve(const SimOptions& options) {
   if (options.verbose)
     gateway.onTrace = [](const std::string& text) { std::cerr << text << std::endl; };
   std::unique_ptr<HartIpListener> hartIp;
+  std::unique_ptr<HartIpUdpListener> hartIpUdp;
   const auto hartIpAt = options.hartIp ? hartIpAddress(*options.hartIp) : std::nullopt;
-  if (hartIpAt)
+  // TCP and UDP on one port: a free one, when asked for, must be free for both.
+  for (int attempt = 0; hartIpAt && !hartIpUdp; ++attempt) {
     hartIp = std::make_unique<HartIpListener>(scheduler, gateway, hartIpAt->host, hartIpAt->port);
+    try {
+      hartIpUdp =
+          std::make_unique<HartIpUdpListener>(scheduler, gateway, hartIpAt->host, hartIp->port());
+    } catch (const std::system_error&) {
+      if (hartIpAt->port != 0 || attempt >= kFreePortAttempts) throw;
+    }
+  }
   std::cout << pty.slavePath() << std::endl;
   if (hartIp) std::cout << "HART-IP " << hartIpAt->host << ":" << hartIp->port() << std::endl;
   auto stop = scheduler.watchFd(signals.fd(), [&] {

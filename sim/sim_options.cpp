@@ -47,8 +47,13 @@ constexpr std::int64_t kPhasePerAddressMs = 37'000;
 std::optional<Model> modelNamed(std::string_view name) {
   if (name == "radar") return Model::Radar;
   if (name == "ultrasonic") return Model::Ultrasonic;
+  if (name == "generic") return Model::Generic;
   return std::nullopt;
 }
+
+// The longest time between two burst messages, and the shortest.
+constexpr long kMaxBurstPeriodMs = 3'600'000;
+constexpr long kMinBurstPeriodMs = 50;
 
 std::uint32_t defaultDeviceId(Model model) {
   return makeRecord(model).deviceId;
@@ -81,6 +86,8 @@ std::optional<std::string> checkLine(const std::vector<SensorConfig>& line) {
     if (id.uncalibrated && c.model != Model::Radar) return "--uncalibrated is for radar sensors";
     if (id.frequencyKHz && c.model != Model::Ultrasonic)
       return "--frequency is for ultrasonic sensors";
+    if ((id.manufacturer || id.deviceType || id.pvUnit) && c.model != Model::Generic)
+      return "--manufacturer, --device-type and --pv-unit are for generic devices";
     if (!addresses.insert(id.pollingAddress).second)
       return "two sensors at polling address " + std::to_string(id.pollingAddress);
     const std::uint32_t deviceId = id.deviceId.value_or(defaultDeviceId(c.model));
@@ -93,10 +100,12 @@ std::optional<std::string> checkLine(const std::vector<SensorConfig>& line) {
 }  // namespace
 
 std::string usageText() {
-  return "usage: tankvista-sim --model radar|ultrasonic [--address N] [--link PATH]\n"
+  return "usage: tankvista-sim --model radar|ultrasonic|generic [--address N] [--link PATH]\n"
          "                     [--control PATH] [--uncalibrated] [--software-revision N]\n"
          "                     [--hardware-revision N] [--device-id HEX] [--frequency KHZ]\n"
-         "                     [--fault SPEC]... [--sensor MODEL[:N] [sensor options]]...\n"
+         "                     [--manufacturer HEX] [--device-type HEX] [--pv-unit N]\n"
+         "                     [--burst] [--burst-period MS] [--fault SPEC]...\n"
+         "                     [--sensor MODEL[:N] [sensor options]]...\n"
          "                     [--hart-ip ADDRESS[:PORT]] [--baud-timing [--request-timing]]\n"
          "                     [--verbose]\n"
          "\n"
@@ -104,14 +113,17 @@ std::string usageText() {
          "The first line printed is the pseudo-terminal's path; with --hart-ip the second is\n"
          "\"HART-IP ADDRESS:PORT\".\n"
          "\n"
-         "  --model radar|ultrasonic   the first sensor's family\n"
+         "  --model radar|ultrasonic|generic\n"
+         "                             the first sensor's family; generic is another maker's\n"
+         "                             device that answers the universal HART commands only\n"
          "  --address N                its polling address 0..63 (default 0)\n"
          "  --sensor MODEL[:N]         one more sensor on the same line (multidrop), at\n"
          "                             polling address N (default 0); the sensor options that\n"
          "                             follow are its own; without --model the first --sensor\n"
          "                             is the first sensor\n"
          "  --hart-ip ADDRESS[:PORT]   also serve the line as a HART-IP gateway on this local\n"
-         "                             address (port 5094; 0 takes a free one)\n"
+         "                             address, over UDP and TCP on the same port (5094; 0\n"
+         "                             takes a free one)\n"
          "  --link PATH                also make PATH (e.g. ports/COM1) a symlink to the pty\n"
          "  --control PATH             make PATH a named pipe that takes commands a line each;\n"
          "                             \"reboot\" power-cycles the sensors\n"
@@ -129,6 +141,13 @@ std::string usageText() {
          "  --device-id HEX            device id, 1..FFFFFF (radar default 1, ultrasonic 2;\n"
          "                             a --sensor's moves on by 100 hex per polling address)\n"
          "  --frequency KHZ            ultrasonic transducer frequency (default 69)\n"
+         "  --manufacturer HEX         generic: manufacturer code, 1..FFFF (default 26)\n"
+         "  --device-type HEX          generic: device type, 1..FFFF (default 26D0)\n"
+         "  --pv-unit N                generic: the primary variable's HART unit code, 0..255\n"
+         "                             (default 19, cubic metres per hour)\n"
+         "  --burst                    burst mode: the burst bit in every reply\n"
+         "  --burst-period MS          burst mode with a burst message (the reply to command\n"
+         "                             3) every MS ms between transactions, 50..3600000\n"
          "  --fault SPEC               switch a fault on (repeatable); SPEC is one of:\n" +
          std::string(faultSyntax());
 }
@@ -177,6 +196,8 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
       o.version = true;
     } else if (opt == "--uncalibrated") {
       target().identity.uncalibrated = true;
+    } else if (opt == "--burst") {
+      target().identity.burst = true;
     } else if (opt == "--baud-timing") {
       o.baudTiming = true;
     } else if (opt == "--request-timing") {
@@ -186,7 +207,8 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
     } else if (opt == "--model" || opt == "--address" || opt == "--link" || opt == "--control" ||
                opt == "--software-revision" || opt == "--hardware-revision" ||
                opt == "--device-id" || opt == "--frequency" || opt == "--fault" ||
-               opt == "--sensor" || opt == "--hart-ip") {
+               opt == "--sensor" || opt == "--hart-ip" || opt == "--manufacturer" ||
+               opt == "--device-type" || opt == "--pv-unit" || opt == "--burst-period") {
       const auto v = in.value();
       if (!v) return missing(opt);
       if (opt == "--model") {
@@ -210,6 +232,20 @@ std::variant<SimOptions, OptionError> parseSimOptions(std::span<const std::strin
         const auto n = number(*v, 1, 0xFFFFFF, 16);
         if (!n) return bad(opt, *v);
         target().identity.deviceId = static_cast<std::uint32_t>(*n);
+      } else if (opt == "--manufacturer" || opt == "--device-type") {
+        const auto n = number(*v, 1, 0xFFFF, 16);
+        if (!n) return bad(opt, *v);
+        auto& id = target().identity;
+        (opt == "--manufacturer" ? id.manufacturer : id.deviceType) =
+            static_cast<std::uint16_t>(*n);
+      } else if (opt == "--pv-unit") {
+        const auto n = number(*v, 0, 255);
+        if (!n) return bad(opt, *v);
+        target().identity.pvUnit = static_cast<std::uint8_t>(*n);
+      } else if (opt == "--burst-period") {
+        const auto n = number(*v, kMinBurstPeriodMs, kMaxBurstPeriodMs);
+        if (!n) return bad(opt, *v);
+        target().identity.burstPeriodMs = static_cast<int>(*n);
       } else if (opt == "--address") {
         const auto n = number(*v, 0, kHighestAddress);
         if (!n) return bad(opt, *v);

@@ -4,6 +4,13 @@
 
 namespace tv::sim {
 
+namespace {
+
+// A bursting device leaves the line to the masters for twice a master's gap after a transaction.
+constexpr std::size_t kBurstQuietChars = 16;
+
+}  // namespace
+
 SimulatedPort::SimulatedPort(Scheduler& scheduler, Responder& sensor, int turnaroundMs)
     : sensor_(sensor),
       turnaroundMs_(turnaroundMs),
@@ -11,7 +18,14 @@ SimulatedPort::SimulatedPort(Scheduler& scheduler, Responder& sensor, int turnar
                                   std::int64_t now) { onTransmitted(b, now); }),
       pacer_(
           scheduler, [this](std::span<const std::uint8_t> b) { onReceived(b); },
-          LineTiming{1200, turnaroundMs}) {
+          LineTiming{1200, turnaroundMs}),
+      bursts_(
+          scheduler, sensor,
+          [this] { return std::max(pacer_.lineFreeAtMs(), requests_.freeAtMs()); },
+          [this](const Transmission& burst, std::int64_t now) {
+            // A port that is closed hears nothing.
+            if (open_) pacer_.send(burst, now);
+          }) {
   // A UART reads a break as a zero byte with a framing error.
   pacer_.onLineBreak = [this] {
     if (!open_) return;
@@ -28,6 +42,7 @@ void SimulatedPort::open(const SerialSettings& settings) {
   if (settings.baud <= 0) throw SerialPortError("invalid baud rate");
   baud_ = settings.baud;
   requests_.setBaud(baud_);
+  bursts_.setQuietMs(static_cast<int>(byteTimeMs(kBurstQuietChars, baud_)));
   pacer_.setTiming(LineTiming{baud_, turnaroundMs_});
   open_ = true;
 }

@@ -7,6 +7,7 @@
 
 #include "comm/serial_port.h"
 #include "event/scheduler.h"
+#include "sim/burst_timer.h"
 #include "sim/reply_pacer.h"
 #include "sim/request_line.h"
 #include "sim/responder.h"
@@ -17,7 +18,8 @@ namespace tv::sim {
 // the master against it in one process. A write reaches the sensor once it has been
 // "transmitted" (11 bits a byte at the port's baud rate); the reply comes back after the
 // turnaround, byte by byte at the same pace, through onDataAvailable. Everything runs on the
-// scheduler's timers, so under ManualScheduler a whole conversation takes no real time.
+// scheduler's timers, so under ManualScheduler a whole conversation takes no real time. Burst
+// messages of a device in burst mode arrive the same way, between transactions.
 class SimulatedPort : public SerialPort {
  public:
   SimulatedPort(Scheduler& scheduler, Responder& sensor, int turnaroundMs = 20);
@@ -48,6 +50,7 @@ class SimulatedPort : public SerialPort {
   bool lineError_ = false;
   bool lineBreak_ = false;
   std::vector<std::vector<std::uint8_t>> written_;
+  BurstTimer bursts_;
 };
 
 }  // namespace tv::sim

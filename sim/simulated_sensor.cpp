@@ -1,6 +1,8 @@
 #include "sim/simulated_sensor.h"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 
 #include "sim/commands.h"
 
@@ -20,6 +22,7 @@ SimulatedSensor::SimulatedSensor(const SensorConfig& config, std::int64_t startM
       faults_(config.faults),
       lineNoise_(config.seed ^ 0x5EED) {
   state_.record = makeRecord(config.model, config.identity);
+  nextBurstMs_ = startMs + state_.record.burstPeriodMs;
   state_.motion = config.motion;
   state_.profileBusyMs = config.profileBusyMs;
   state_.noise = Prng(config.seed);
@@ -38,6 +41,44 @@ std::vector<Transmission> SimulatedSensor::receive(std::span<const std::uint8_t>
     if (rebooting(nowMs)) break;
   }
   return out;
+}
+
+std::vector<Transmission> SimulatedSensor::bursts(std::int64_t nowMs) {
+  applyTimedFaults(nowMs);
+  const auto& r = state_.record;
+  std::vector<Transmission> out;
+  if (!nextBurstMs() || nowMs < nextBurstMs_) return out;
+  // A burst held back by the masters' traffic moves the next one on: no catching up.
+  nextBurstMs_ = nowMs + r.burstPeriodMs;
+  if (rebooting(nowMs)) return out;
+  out.push_back({Segment{0, burstMessage(nowMs - startMs_)}});
+  return out;
+}
+
+std::optional<std::int64_t> SimulatedSensor::nextBurstMs() const {
+  const auto& r = state_.record;
+  if (!r.burstMode || r.burstPeriodMs <= 0) return std::nullopt;
+  return nextBurstMs_;
+}
+
+// The reply to the burst command, unasked, under the burst delimiter.
+wire::Bytes SimulatedSensor::burstMessage(std::int64_t elapsedMs) {
+  const auto& r = state_.record;
+  Request request;
+  request.delimiter = kLongRequest;
+  request.command = r.burstCommand;
+  request.checksumOk = true;
+  CommandContext context{state_, request, elapsedMs};
+  const CommandHandler handler = findHandler(r.model, r.burstCommand);
+  const CommandReply reply = handler ? handler(context) : failure(rc::kNotImplemented);
+  ReplyStatus st = status(elapsedMs);
+  st.responseCode = reply.code;
+  const std::uint8_t master = std::exchange(burstToPrimary_, !burstToPrimary_) ? 0x80 : 0x00;
+  const std::array<std::uint8_t, 5> address{
+      static_cast<std::uint8_t>(master | kBurstModeBit | ((r.deviceType >> 8) & 0x3F)),
+      static_cast<std::uint8_t>(r.deviceType & 0xFF), static_cast<std::uint8_t>(r.deviceId >> 16),
+      static_cast<std::uint8_t>(r.deviceId >> 8), static_cast<std::uint8_t>(r.deviceId)};
+  return burstFrame(r.preambles, address, r.burstCommand, st, reply.data);
 }
 
 void SimulatedSensor::reboot(std::int64_t nowMs) {
@@ -155,15 +196,18 @@ wire::Bytes SimulatedSensor::frame(const Request& request, const CommandReply& r
     st.deviceStatus = static_cast<std::uint8_t>(*reply.statusWord >> 8);
   }
   const bool wrongAddress = faults_.wrongAddress.take();
+  // A device in burst mode says so in every reply.
+  const std::uint8_t burstBit = r.burstMode ? kBurstModeBit : 0;
   wire::Bytes out;
   if (!request.isLong()) {
-    std::uint8_t address = request.address[0];
+    auto address = static_cast<std::uint8_t>(request.address[0] | burstBit);
     if (wrongAddress)
       address = static_cast<std::uint8_t>((address & 0xC0) | ((address + 1) & 0x3F));
     out = shortReply(r.preambles, address, request.command, st, reply.data);
   } else {
     std::array<std::uint8_t, 5> address{};
     std::copy_n(request.address.begin(), 5, address.begin());
+    address[0] |= burstBit;
     if (wrongAddress) address[4] ^= 0x5A;
     const bool extended = reply.profileTransfer && reply.data.size() + 2 > 255;
     out = extended ? extendedReply(r.preambles, address, st, reply.data)

@@ -39,6 +39,8 @@ class SimulatedSensor : public Responder {
   // Bytes from the line; the replies to any requests they complete.
   std::vector<Transmission> receive(std::span<const std::uint8_t> bytes,
                                     std::int64_t nowMs) override;
+  std::vector<Transmission> bursts(std::int64_t nowMs) override;
+  std::optional<std::int64_t> nextBurstMs() const override;
 
   // Resets the sensor now (a device reset or a power cycle): it stops answering for a while,
   // then starts afresh with what its memory holds.
@@ -62,6 +64,7 @@ class SimulatedSensor : public Responder {
   bool addressedToMe(const Request& request) const;
   CommandReply run(const Request& request, std::int64_t elapsedMs);
   wire::Bytes frame(const Request& request, const CommandReply& reply, std::int64_t elapsedMs);
+  wire::Bytes burstMessage(std::int64_t elapsedMs);
   ReplyStatus status(std::int64_t elapsedMs) const;
   Transmission deliver(wire::Bytes bytes);
   wire::Bytes lineNoise(int n);
@@ -76,6 +79,9 @@ class SimulatedSensor : public Responder {
   RequestParser parser_;
   Prng lineNoise_;
   std::int64_t silentUntilMs_ = 0;
+  std::int64_t nextBurstMs_;
+  // Burst messages name the primary and the secondary master in turn.
+  bool burstToPrimary_ = true;
 };
 
 }  // namespace tv::sim

@@ -35,12 +35,13 @@ void putIdentity(Bytes& out, const DeviceRecord& r) {
   out.push_back(static_cast<std::uint8_t>(r.deviceId >> 8));
   out.push_back(static_cast<std::uint8_t>(r.deviceId));
   out.push_back(r.preambles);  // preambles it sends in replies
-  out.push_back(2);            // device variables: distance, temperature
+  // Device variables: distance and temperature; another maker's device has four.
+  out.push_back(r.model == Model::Generic ? 4 : 2);
   wire::putU16Msb(out, r.configChangeCounter);
   out.push_back(0);  // extended device status
-  wire::putU16Msb(out, kManufacturer);
-  wire::putU16Msb(out, kManufacturer);  // private label distributor
-  out.push_back(1);                     // process automation device
+  wire::putU16Msb(out, r.manufacturer);
+  wire::putU16Msb(out, r.manufacturer);  // private label distributor
+  out.push_back(1);                      // process automation device
 }
 
 std::uint8_t alarmSelection(const DeviceRecord& r) {

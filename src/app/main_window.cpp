@@ -391,6 +391,8 @@ constexpr ToolCommand kToolbarCommands[] = {
 // Shows the Tools entries the panel's sensor supports and opens the toolbar.
 void TfrmMain::Menu_Gating(TTankFrame& frame) {
   mnu_edit_hint->setVisible(false);
+  // The tools are written for the maker's sensors: another maker's device gets none.
+  if (frame.Controller().Is_Other_Makers_Device()) return;
   const THART_Base& h = frame.HART();
   for (const GatedEntry& e : kGatedEntries) {
     if (h.Get_Menu_Item(e.index)) Show_Command(e.command, true, true);

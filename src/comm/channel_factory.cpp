@@ -5,6 +5,7 @@
 #include "comm/communication_stubs.h"
 #include "comm/tcp_socket.h"
 #include "comm/termios_serial_port.h"
+#include "comm/udp_socket.h"
 
 namespace tv {
 
@@ -30,9 +31,14 @@ SocketFactory tcpSocketFactory() {
   return [](Scheduler& scheduler) { return std::make_unique<TcpSocket>(scheduler); };
 }
 
+DatagramFactory udpSocketFactory() {
+  return [](Scheduler& scheduler) { return std::make_unique<UdpSocket>(scheduler); };
+}
+
 std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevice,
                                                     Scheduler& scheduler, PortFactory ports,
-                                                    SocketFactory sockets) {
+                                                    SocketFactory sockets,
+                                                    DatagramFactory datagrams) {
   switch (ADevice.CommType) {
     case ctSerial_1200Baud:
     case ctSerial_19200Baud: {
@@ -41,6 +47,11 @@ std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevic
                                                      ports(ADevice.CommNumber, scheduler));
     }
     case ctNetwork: {
+      if (ADevice.Protocol == kHartIpUdp) {
+        if (!datagrams) datagrams = udpSocketFactory();
+        return std::make_unique<TCommunication_Network>(
+            ADevice, scheduler, std::make_unique<HartIpUdpLink>(scheduler, datagrams(scheduler)));
+      }
       if (!sockets) sockets = tcpSocketFactory();
       return std::make_unique<TCommunication_Network>(ADevice, scheduler, sockets(scheduler));
     }

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "comm/communication_base.h"
+#include "comm/datagram_socket.h"
 #include "comm/port_resolver.h"
 #include "comm/serial_port.h"
 #include "comm/stream_socket.h"
@@ -29,11 +30,19 @@ using SocketFactory = std::function<std::unique_ptr<StreamSocket>(Scheduler&)>;
 // TCP sockets.
 SocketFactory tcpSocketFactory();
 
+// Makes the datagram socket of a network channel over UDP; the channel owns what it returns.
+using DatagramFactory = std::function<std::unique_ptr<DatagramSocket>(Scheduler&)>;
+
+// UDP sockets.
+DatagramFactory udpSocketFactory();
+
 // The channel class for the record's CommType: 0 the base (sends nothing), 1 and 2 serial,
-// 3 network (HART-IP), 4 wireless module, 5 mobile host; an unknown kind is treated as 0. Empty
-// factories mean termiosPortFactory() and tcpSocketFactory(). The channel is created closed.
+// 3 network (HART-IP, over UDP when the row's Protocol is kHartIpUdp, else TCP), 4 wireless
+// module, 5 mobile host; an unknown kind is treated as 0. Empty factories mean
+// termiosPortFactory(), tcpSocketFactory() and udpSocketFactory(). The channel is created closed.
 std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevice,
                                                     Scheduler& scheduler, PortFactory ports = {},
-                                                    SocketFactory sockets = {});
+                                                    SocketFactory sockets = {},
+                                                    DatagramFactory datagrams = {});
 
 }  // namespace tv

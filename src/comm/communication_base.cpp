@@ -34,6 +34,22 @@ void TCommunication_Base::Receive() {
   FLED_Off_Timer->restart();
 }
 
+void TCommunication_Base::Hand_On_Answer() {
+  const std::span<const std::uint8_t> collected(In_Buffer);
+  if (!onFrameReceived) {
+    if (auto h = OnReceiveData) h(collected, FByte_Count);
+    return;
+  }
+  // The handler clears the buffer.
+  const std::vector<std::uint8_t> bytes(collected.begin(), collected.begin() + FByte_Count);
+  if (auto h = OnReceiveData) h(collected, FByte_Count);
+  Overheard(bytes);
+}
+
+void TCommunication_Base::Overheard(std::span<const std::uint8_t> bytes) {
+  if (auto h = onFrameReceived) h(bytes);
+}
+
 void TCommunication_Base::LED_Off_TimerTimer() {
   FLED_Off_Timer->setEnabled(false);
   RaisePreferred(OnLED_Off_CalibrationForm, OnLED_Off_MainForm);

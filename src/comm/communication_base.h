@@ -53,6 +53,9 @@ class TCommunication_Base {
   // With frame-complete delivery: the answer being collected, or the one just delivered, is a
   // whole reply (and so went on without waiting for the quiet gap).
   virtual bool lastAnswerWhole() const { return false; }
+  // What is being collected is no answer to a request: a device's burst frames, or, while no
+  // answer is due, the preambles of one. A request waits for it instead of talking over it.
+  virtual bool unaskedArriving() { return false; }
 
   // A tank's channel on a shared line keeps the other tanks off the line while a dialog or a
   // scan of the tank has it, and lets them back (holds nest); other channels have no one to keep
@@ -86,15 +89,25 @@ class TCommunication_Base {
   // The request just sent will get no answer: the server refused it or it could not be sent
   // (raised by the network channel; a serial line only ever stays silent).
   std::function<void()> OnNoAnswer;
+  // The line can carry requests now: a HART-IP session has opened (a serial port can at once).
+  std::function<void()> OnLineReady;
   // Port state texts for the owner's status panels (1 port, 2 settings, 4 state, 5 error, 6 ok).
   std::function<void(int APanel, const std::string& AString)> OnStatusUpdate;
   // Every request written to the line, preambles included: where a frame log sees the master
   // speak. One handler; a log chains on it (event/event_chain.h).
   std::function<void(std::span<const std::uint8_t> bytes)> onFrameSent;
+  // Everything that came off the line as one answer, after the receive handler has had it
+  // (taken or refused), and bytes thrown away for a line error: where a frame log sees the
+  // devices speak. One handler; a log chains on it.
+  std::function<void(std::span<const std::uint8_t> bytes)> onFrameReceived;
 
  protected:
   void Start_Log();
   void Status(int panel, const std::string& text);
+  // The collected answer to the receive handler, then to a frame log.
+  void Hand_On_Answer();
+  // Bytes that reach no receive handler, for a frame log.
+  void Overheard(std::span<const std::uint8_t> bytes);
   void LED_Off_TimerTimer();
 
   Scheduler& scheduler_;

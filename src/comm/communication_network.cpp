@@ -17,19 +17,30 @@ constexpr int kShortestKeepAliveMs = 100;
 
 TCommunication_Network::TCommunication_Network(const TDevice_Record& ADevice, Scheduler& scheduler,
                                                std::unique_ptr<StreamSocket> socket)
+    : TCommunication_Network(ADevice, scheduler,
+                             std::make_unique<HartIpTcpLink>(std::move(socket))) {}
+
+TCommunication_Network::TCommunication_Network(const TDevice_Record& ADevice, Scheduler& scheduler,
+                                               std::unique_ptr<HartIpLink> link)
     : TCommunication_Base(ADevice, scheduler),
-      socket_(std::move(socket)),
+      link_(std::move(link)),
       address_(parseNetworkAddress(ADevice.IP_Address, hartip::kDefaultPort)),
       keepAlive_(scheduler.createTimer()),
       response_(scheduler.createTimer()),
+      resend_(scheduler.createTimer()),
       retry_(scheduler.createTimer()) {
-  socket_->onConnected = [this] { On_Connected(); };
-  socket_->onDataAvailable = [this](std::size_t) { On_Data(); };
-  socket_->onClosed = [this](const std::string& reason) { On_Closed(reason); };
+  link_->onConnected = [this] { On_Connected(); };
+  link_->onMessage = [this](const hartip::Message& m) { Handle(m); };
+  link_->onClosed = [this](const std::string& reason) {
+    if (state_ == Session::Closed || state_ == Session::Waiting) return;
+    Lose(reason);
+  };
+  link_->onDropped = [this](const std::string& why) { Log_Once("HART-IP " + why + ": dropped"); };
   keepAlive_->setOnTimer([this] { Keep_Alive(); });
   response_->setInterval(kResponseTimeoutMs);
   response_->setOnTimer(
       [this] { Lose("no response for " + std::to_string(kResponseTimeoutMs / 1000) + " s"); });
+  resend_->setOnTimer([this] { Resend_Due(); });
   retry_->setOnTimer([this] {
     retry_->setEnabled(false);
     Connect();
@@ -38,9 +49,10 @@ TCommunication_Network::TCommunication_Network(const TDevice_Record& ADevice, Sc
 
 TCommunication_Network::~TCommunication_Network() {
   Close();
-  socket_->onConnected = nullptr;
-  socket_->onDataAvailable = nullptr;
-  socket_->onClosed = nullptr;
+  link_->onConnected = nullptr;
+  link_->onMessage = nullptr;
+  link_->onClosed = nullptr;
+  link_->onDropped = nullptr;
 }
 
 std::string TCommunication_Network::addressText() const {
@@ -51,7 +63,8 @@ void TCommunication_Network::Open() {
   const std::string name = addressText();
   Status(4, "Opening " + name);
   Status(1, name);
-  Status(2, "HART-IP TCP " + std::to_string(address_ ? address_->port : hartip::kDefaultPort));
+  Status(2, "HART-IP " + link_->name() + " " +
+                std::to_string(address_ ? address_->port : hartip::kDefaultPort));
   if (!address_) {
     Status(4, "Error opening " + name);
     Log("Error opening " + name + ": not an IPv4 address");
@@ -62,15 +75,13 @@ void TCommunication_Network::Open() {
 
 void TCommunication_Network::Connect() {
   state_ = Session::Connecting;
-  socket_->connect(*address_);
+  link_->connect(*address_);
 }
 
 void TCommunication_Network::On_Connected() {
   state_ = Session::Initiating;
-  stream_.reset();
   sequence_ = 0;
-  awaiting_.clear();
-  lastPdu_.reset();
+  Forget_Requests();
   const auto body = hartip::sessionInitiateBody(hartip::kPrimaryMaster, kInactivityCloseMs);
   Request(hartip::id::kSessionInitiate, body);
 }
@@ -82,11 +93,68 @@ std::uint16_t TCommunication_Network::Request(std::uint8_t messageId,
   h.messageId = messageId;
   h.sequence = sequence_++;
   if (awaiting_.empty()) response_->restart();
-  awaiting_[h.sequence] = messageId;
+  Pending& p = awaiting_[h.sequence];
+  p.messageId = messageId;
+  p.bytes = hartip::encodeMessage(h, body);
+  p.resendAtMs = scheduler_.nowMs() + kDatagramRetryMs;
   // Any request keeps the session alive; keep-alive is due only after a quiet spell.
   if (state_ == Session::Open) keepAlive_->restart();
-  socket_->write(hartip::encodeMessage(h, body));
+  link_->send(p.bytes);
+  Arm_Resend();
   return h.sequence;
+}
+
+// A datagram may be lost on the way: the request goes again, with its sequence number, until it
+// has gone its tries; then it counts as unanswered.
+void TCommunication_Network::Resend_Due() {
+  resend_->setEnabled(false);
+  const std::int64_t now = scheduler_.nowMs();
+  std::vector<std::pair<std::uint16_t, std::uint8_t>> unanswered;
+  for (auto& [sequence, p] : awaiting_) {
+    if (p.resendAtMs > now) continue;
+    if (p.sends >= kDatagramTries) {
+      unanswered.emplace_back(sequence, p.messageId);
+      continue;
+    }
+    ++p.sends;
+    p.resendAtMs = now + kDatagramRetryMs;
+    if (Logging)
+      Log("HART-IP " + hartip::messageIdName(p.messageId) + " " + std::to_string(sequence) +
+          " sent again");
+    link_->send(p.bytes);
+  }
+  for (const auto& [sequence, messageId] : unanswered) {
+    if (awaiting_.erase(sequence) == 0) continue;
+    Unanswered(sequence, messageId);
+    if (state_ == Session::Waiting || state_ == Session::Closed) return;
+  }
+  Arm_Resend();
+}
+
+void TCommunication_Network::Arm_Resend() {
+  if (!link_->lossy() || awaiting_.empty()) {
+    resend_->setEnabled(false);
+    return;
+  }
+  std::int64_t due = awaiting_.begin()->second.resendAtMs;
+  for (const auto& entry : awaiting_)
+    due = std::min(due, entry.second.resendAtMs);
+  resend_->setInterval(static_cast<int>(std::max<std::int64_t>(1, due - scheduler_.nowMs())));
+  resend_->restart();
+}
+
+// Every try of a datagram went unanswered.
+void TCommunication_Network::Unanswered(std::uint16_t sequence, std::uint8_t messageId) {
+  const std::string what = "no answer to HART-IP " + hartip::messageIdName(messageId) + " after " +
+                           std::to_string(kDatagramTries) + " tries";
+  if (messageId != hartip::id::kTokenPassingPdu) {
+    if (messageId != hartip::id::kSessionClose) Lose(what);
+    return;
+  }
+  Log_Once(addressText() + ": " + what);
+  if (lastPdu_ != sequence) return;
+  lastPdu_.reset();
+  if (auto h = OnNoAnswer) h();
 }
 
 void TCommunication_Network::Send(int byteCount, const std::string& Preamble,
@@ -101,26 +169,18 @@ void TCommunication_Network::Send(int byteCount, const std::string& Preamble,
   const auto count = static_cast<std::size_t>(std::clamp<long long>(
       static_cast<long long>(byteCount) + 1, 0, static_cast<long long>(Msg.size())));
   lastPdu_ = Request(hartip::id::kTokenPassingPdu, Msg.first(count));
-}
-
-void TCommunication_Network::On_Data() {
-  std::array<std::uint8_t, 4096> chunk{};
-  while (const std::size_t n = socket_->read(chunk))
-    stream_.feed(std::span(chunk).first(n));
-  while (state_ != Session::Waiting && state_ != Session::Closed) {
-    auto message = stream_.take();
-    if (!message) break;
-    Handle(*message);
-  }
-  if (stream_.broken() && state_ != Session::Waiting && state_ != Session::Closed)
-    Lose(stream_.error());
+  // What crossed the network: the frame, without preambles.
+  if (auto h = onFrameSent) h(Msg.first(count));
 }
 
 void TCommunication_Network::Handle(const hartip::Message& m) {
+  if (state_ == Session::Waiting || state_ == Session::Closed) return;
   const auto asked = awaiting_.find(m.header.sequence);
-  const bool answer = m.header.messageType != hartip::type::kRequest && asked != awaiting_.end();
+  const bool answer = m.header.messageType != hartip::type::kRequest && asked != awaiting_.end() &&
+                      asked->second.messageId == m.header.messageId;
   if (answer) awaiting_.erase(asked);
   Heard_From_Server();
+  Arm_Resend();
   if (m.header.messageType == hartip::type::kRequest) {
     // The server ends the session (its inactivity timer ran out, or it shuts down).
     if (m.header.messageId == hartip::id::kSessionClose) Lose("session closed by the server");
@@ -166,9 +226,10 @@ void TCommunication_Network::Session_Answered(const hartip::Message& m) {
   keepAlive_->setInterval(
       std::max(kShortestKeepAliveMs, static_cast<int>(inactivityMs_ / kKeepAliveShare)));
   keepAlive_->restart();
-  Log("HART-IP session open with " + addressText() + ", inactivity close " +
-      std::to_string(inactivityMs_) + " ms");
+  Log("HART-IP session open with " + addressText() + " over " + link_->name() +
+      ", inactivity close " + std::to_string(inactivityMs_) + " ms");
   Status(6, addressText() + " open");
+  if (auto h = OnLineReady) h();
 }
 
 void TCommunication_Network::Pdu_Answered(const hartip::Message& m) {
@@ -222,7 +283,7 @@ void TCommunication_Network::Deliver(std::span<const std::uint8_t> frame) {
 }
 
 void TCommunication_Network::Receive() {
-  if (auto h = OnReceiveData) h(std::span<const std::uint8_t>(In_Buffer), FByte_Count);
+  Hand_On_Answer();
   TCommunication_Base::Receive();
 }
 
@@ -231,18 +292,12 @@ void TCommunication_Network::Keep_Alive() {
   Request(hartip::id::kKeepAlive, {});
 }
 
-void TCommunication_Network::On_Closed(const std::string& reason) {
-  if (state_ == Session::Closed || state_ == Session::Waiting) return;
-  Lose(reason);
-}
-
 void TCommunication_Network::Lose(const std::string& reason) {
   const bool wasOpen = state_ == Session::Open;
-  socket_->close();
+  link_->close();
   Stop_Timers();
   state_ = Session::Waiting;
-  awaiting_.clear();
-  lastPdu_.reset();
+  Forget_Requests();
   Clear_Buffer();
   const std::string name = addressText();
   if (wasOpen) {
@@ -260,18 +315,37 @@ void TCommunication_Network::Lose(const std::string& reason) {
 }
 
 void TCommunication_Network::Close() {
-  if (state_ == Session::Open) Request(hartip::id::kSessionClose, {});
-  socket_->close();
+  const bool open = state_ == Session::Open;
   Stop_Timers();
   retry_->setEnabled(false);
   state_ = Session::Closed;
-  awaiting_.clear();
-  lastPdu_.reset();
+  if (!open) {
+    link_->close();
+    Forget_Requests();
+    return;
+  }
+  // The server answers Session Close and closes its side; the answer is read before the
+  // connection goes, so it ends in order and not with a reset.
+  const std::uint16_t bye = Request(hartip::id::kSessionClose, {});
+  // Nothing is sent again, and no silence counts as a loss: the session is over.
+  Stop_Timers();
+  for (const hartip::Message& m : link_->finish(kCloseWaitMs)) {
+    if (m.header.sequence == bye && m.header.messageId == hartip::id::kSessionClose &&
+        m.header.messageType == hartip::type::kResponse)
+      Log("HART-IP session with " + addressText() + " closed");
+  }
+  Forget_Requests();
 }
 
 void TCommunication_Network::Stop_Timers() {
   keepAlive_->setEnabled(false);
   response_->setEnabled(false);
+  resend_->setEnabled(false);
+}
+
+void TCommunication_Network::Forget_Requests() {
+  awaiting_.clear();
+  lastPdu_.reset();
 }
 
 void TCommunication_Network::Debug() {

@@ -14,7 +14,7 @@ TCommunication_Serial::TCommunication_Serial(const TDevice_Record& ADevice, Sche
                                              std::unique_ptr<SerialPort> port)
     : TCommunication_Base(ADevice, scheduler),
       FComPort(std::move(port)),
-      FBaud(ADevice.CommType == ctSerial_19200Baud ? 19200 : 1200),
+      FBaud(LineBaud(ADevice.CommType)),
       FComNo(ADevice.CommNumber) {
   if (!FComPort) throw std::invalid_argument("TCommunication_Serial needs a serial port");
   FComPort->onDataAvailable = [this](std::size_t count) { PortTriggerAvail(count); };
@@ -71,6 +71,7 @@ void TCommunication_Serial::Send(int byteCount, const std::string& Preamble,
   out.insert(out.end(), frame.begin(), frame.end());
   if (Logging) LogBytes(frame);
   FComPort->write(out);
+  FAnswerDue = true;
   if (auto h = onFrameSent) h(out);
 }
 
@@ -130,9 +131,27 @@ void TCommunication_Serial::PortTriggerAvail(std::size_t Count) {
   }
   // Also after the bytes: a break or a dropped character is a line error without a byte.
   if (FComPort->lineError()) FCommError = true;
-  if (FFrameComplete) Time_Answer();
+  if (!FCommError) {
+    const int replyEnd =
+        ReplyEndBeforeBurst(std::span(In_Buffer).first(static_cast<std::size_t>(FByte_Count)));
+    if (replyEnd >= 0) Hand_On_Reply_Before_Burst(replyEnd);
+  }
+  Time_Answer();
   FTimer->setEnabled(true);
   Wake_For_The_Rest();
+}
+
+// A device in burst mode that starts a burst frame right after its reply has finished the reply:
+// it goes on at once, and the burst's bytes stay to be collected.
+void TCommunication_Serial::Hand_On_Reply_Before_Burst(int replyEnd) {
+  const std::vector<std::uint8_t> burst(In_Buffer.begin() + replyEnd + 1,
+                                        In_Buffer.begin() + FByte_Count);
+  FByte_Count = replyEnd + 1;
+  FAnswerWhole = FFrameComplete;
+  FTimer->setEnabled(false);
+  Receive();
+  Clear_Buffer();
+  std::for_each(burst.begin(), burst.end(), [this](std::uint8_t b) { StoreByte(b); });
 }
 
 // Only once the reply's first byte is in, and so the quiet timer runs: when it runs out it takes
@@ -144,12 +163,22 @@ void TCommunication_Serial::Wake_For_The_Rest() {
   FComPort->wakeAfter(static_cast<std::size_t>(rest));
 }
 
-// A whole reply with a good checksum as the last bytes in needs no more than a short quiet to
-// show that nothing follows; garbage, a part of a frame, a bad checksum, bytes after the
-// checksum or a line error wait for the full quiet gap, as without frame-complete delivery.
+// With frame-complete delivery a whole reply with a good checksum as the last bytes in needs no
+// more than a short quiet to show that nothing follows; garbage, a part of a frame, a bad
+// checksum, bytes after the checksum or a line error wait for the full quiet gap. Whole burst
+// frames alone are no answer at any pace: they go on after the short quiet, so a device in burst
+// mode keeps the line no longer than its frames take.
 void TCommunication_Serial::Time_Answer() {
-  FAnswerWhole = !FCommError && IsWholeReply(In_Buffer, FByte_Count);
-  FTimer->setInterval(FAnswerWhole ? CharacterTimesMs(kFrameEndChars, FBaud) : kQuietMs);
+  const bool clean = !FCommError;
+  FAnswerWhole = FFrameComplete && clean && IsWholeReply(In_Buffer, FByte_Count);
+  const bool burstsOnly = clean && HoldsOnlyBursts(In_Buffer, FByte_Count);
+  FTimer->setInterval(FAnswerWhole || burstsOnly ? CharacterTimesMs(kFrameEndChars, FBaud)
+                                                 : kQuietMs);
+}
+
+bool TCommunication_Serial::unaskedArriving() {
+  const auto received = std::span(In_Buffer).first(static_cast<std::size_t>(FByte_Count));
+  return OnlyBurstsSoFar(received) || (!FAnswerDue && PreamblesSoFar(received));
 }
 
 void TCommunication_Serial::setFrameCompleteDelivery(bool on) {
@@ -193,6 +222,7 @@ void TCommunication_Serial::OnSerialTimer() {
   if (FCommError) {
     FCommError = false;
     if (Logging) Log("Line Error -- Clearing serial Buffer");
+    Overheard(std::span(In_Buffer).first(static_cast<std::size_t>(FByte_Count)));
     Clear_Buffer();
     if (FComPort->lineBreak()) {
       Status(5, "Modem Connection Error");
@@ -204,7 +234,8 @@ void TCommunication_Serial::OnSerialTimer() {
 }
 
 void TCommunication_Serial::Receive() {
-  if (auto h = OnReceiveData) h(std::span<const std::uint8_t>(In_Buffer), FByte_Count);
+  if (!HoldsOnlyBursts(In_Buffer, FByte_Count)) FAnswerDue = false;
+  Hand_On_Answer();
   TCommunication_Base::Receive();
 }
 

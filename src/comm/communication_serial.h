@@ -39,6 +39,7 @@ class TCommunication_Serial : public TCommunication_Base {
   void setFrameCompleteDelivery(bool on) override;
   bool frameCompleteDelivery() const override { return FFrameComplete; }
   bool lastAnswerWhole() const override { return FAnswerWhole; }
+  bool unaskedArriving() override;
 
   // "COM" and the port number, as the status panel shows it.
   std::string portName() const { return "COM" + std::to_string(FComNo); }
@@ -63,6 +64,7 @@ class TCommunication_Serial : public TCommunication_Base {
   void LogBytes(std::span<const std::uint8_t> bytes);
   void StoreByte(std::uint8_t b);
   void Time_Answer();
+  void Hand_On_Reply_Before_Burst(int replyEnd);
   void Wake_For_The_Rest();
 
   std::unique_ptr<SerialPort> FComPort;
@@ -74,6 +76,8 @@ class TCommunication_Serial : public TCommunication_Base {
   bool FPortLost = false;
   bool FFrameComplete = false;
   bool FAnswerWhole = false;
+  // A request has gone out and no answer to it has been handed on yet.
+  bool FAnswerDue = false;
   std::string FLastReopenError;
   // Requests sent since the port was opened again after a loss with nothing heard; -1 once a
   // byte came (or before any loss).

@@ -72,6 +72,25 @@ std::optional<SessionParameters> readSessionInitiateBody(std::span<const std::ui
   return p;
 }
 
+std::optional<Message> decodeDatagram(std::span<const std::uint8_t> datagram, std::string& error) {
+  const HeaderResult h = decodeHeader(datagram);
+  if (h.check == HeaderCheck::Invalid) {
+    error = h.error;
+    return std::nullopt;
+  }
+  if (h.check == HeaderCheck::NeedMore || h.header.byteCount != datagram.size()) {
+    error = "a datagram of " + std::to_string(datagram.size()) + " bytes whose header counts " +
+            (h.check == HeaderCheck::NeedMore ? std::string("no header")
+                                              : std::to_string(h.header.byteCount));
+    return std::nullopt;
+  }
+  Message m;
+  m.header = h.header;
+  const auto body = datagram.subspan(kHeaderSize);
+  m.body.assign(body.begin(), body.end());
+  return m;
+}
+
 void MessageStream::feed(std::span<const std::uint8_t> bytes) {
   if (broken()) return;
   if (at_ >= kCompactAt && at_ * 2 >= buffer_.size()) {

@@ -8,8 +8,9 @@
 #include <string>
 #include <vector>
 
-// The framing of HART-IP over TCP: every message starts with an 8-byte header whose last field
-// counts the whole message, header included.
+// The framing of HART-IP: every message starts with an 8-byte header whose last field counts the
+// whole message, header included. Over TCP the messages follow each other in one byte stream;
+// over UDP each datagram is one message.
 namespace tv::hartip {
 
 inline constexpr std::size_t kHeaderSize = 8;
@@ -68,6 +69,10 @@ struct Message {
   Header header;
   std::vector<std::uint8_t> body;
 };
+
+// The one message a UDP datagram carries; nothing, with the reason in `error`, when its header is
+// invalid or counts other than the datagram's bytes.
+std::optional<Message> decodeDatagram(std::span<const std::uint8_t> datagram, std::string& error);
 
 // Session Initiate's body and its reading back.
 std::vector<std::uint8_t> sessionInitiateBody(std::uint8_t masterType,

@@ -1,6 +1,7 @@
 #include "comm/line_arbiter.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "comm/comm_type.h"
 #include "comm/communication_serial.h"
@@ -38,12 +39,26 @@ LineArbiter::LineArbiter(Scheduler& scheduler, std::unique_ptr<TCommunication_Ba
     return true;
   };
   channel_->OnStatusUpdate = [this](int panel, const std::string& text) { On_Status(panel, text); };
+  channel_->OnLineReady = [this] {
+    const std::vector<LineMember*> members = members_;
+    for (LineMember* m : members)
+      if (auto h = m->OnLineReady) h();
+  };
   channel_->OnNoAnswer = [this] {
-    if (inFlight_ != nullptr) Transaction_Over();
+    if (inFlight_ == nullptr) return;
+    LineMember* m = inFlight_;
+    Transaction_Over();
+    if (auto h = m->OnNoAnswer) h();
   };
   channel_->onFrameSent = [this](std::span<const std::uint8_t> bytes) {
     LineMember* m = Shared() ? inFlight_ : (members_.empty() ? nullptr : members_[0]);
     if (m != nullptr) m->Sent(bytes);
+  };
+  // Answers reach the members' logs through their own delivery; what the line threw away (a
+  // line error) only here.
+  channel_->onFrameReceived = [this](std::span<const std::uint8_t> bytes) {
+    if (std::exchange(answerHandled_, false)) return;
+    Overheard_By_All(bytes);
   };
   watch_->setOnTimer([this] { Watch(); });
   gapTimer_->setOnTimer([this] {
@@ -59,7 +74,9 @@ LineArbiter::~LineArbiter() {
   channel_->OnReceiveData = nullptr;
   channel_->OnStatusUpdate = nullptr;
   channel_->OnNoAnswer = nullptr;
+  channel_->OnLineReady = nullptr;
   channel_->onFrameSent = nullptr;
+  channel_->onFrameReceived = nullptr;
 }
 
 std::unique_ptr<LineMember> LineArbiter::Join(const TDevice_Record& ADevice) {
@@ -119,29 +136,6 @@ void LineArbiter::Frame_Complete_Changed() {
   if (on != channel_->frameCompleteDelivery()) channel_->setFrameCompleteDelivery(on);
 }
 
-int LineArbiter::Gap_Ms() const {
-  switch (channel_->Get_CommType()) {
-    case ctSerial_1200Baud:
-      return CharacterTimesMs(kGapChars, 1200);
-    case ctSerial_19200Baud:
-      return CharacterTimesMs(kGapChars, 19200);
-    default:
-      return 1;
-  }
-}
-
-int LineArbiter::Answer_Window_Ms(std::size_t requestBytes) const {
-  const int baud = channel_->Get_CommType() == ctSerial_19200Baud ? 19200 : 1200;
-  switch (channel_->Get_CommType()) {
-    case ctSerial_1200Baud:
-    case ctSerial_19200Baud:
-      return CharacterTimesMs(static_cast<int>(requestBytes), baud) +
-             CharacterTimesMs(kAnswerStartChars, 1200);
-    default:
-      return kNetworkAnswerMs;
-  }
-}
-
 bool LineArbiter::Line_Free() const {
   return inFlight_ == nullptr && !gap_ && channel_->Get_Byte_Count() == 0;
 }
@@ -178,7 +172,8 @@ void LineArbiter::Send_Now(LineMember& m, int byteCount, const std::string& Prea
   inFlight_ = &m;
   ++sends_;
   sentAtMs_ = scheduler_.nowMs();
-  windowMs_ = Answer_Window_Ms(Preamble.size() + static_cast<std::size_t>(byteCount) + 1);
+  windowMs_ = AnswerWindowMs(channel_->Get_CommType(),
+                             Preamble.size() + static_cast<std::size_t>(byteCount) + 1);
   if (Shared()) {
     watch_->setInterval(windowMs_);
     watch_->restart();
@@ -255,6 +250,12 @@ void LineArbiter::On_Answer(std::span<const std::uint8_t> msg, int byteCount) {
   const std::vector<std::uint8_t> answer(msg.begin(), msg.begin() + static_cast<std::ptrdiff_t>(n));
   // The session clears its own copy; the line's is cleared here, as the session would.
   channel_->Clear_Buffer();
+  answerHandled_ = true;
+  // A device in burst mode speaks unasked: no answer, and the transaction on the line goes on.
+  if (HoldsOnlyBursts(answer, static_cast<int>(answer.size()))) {
+    Overheard_By_All(answer);
+    return;
+  }
   LineMember* target = Shared() ? Route(answer) : (members_.empty() ? nullptr : members_[0]);
   const bool ends = inFlight_ != nullptr && target == inFlight_;
   const std::uint64_t answered = sends_;
@@ -262,8 +263,15 @@ void LineArbiter::On_Answer(std::span<const std::uint8_t> msg, int byteCount) {
     target->Deliver(answer);
   } else if (Shared()) {
     channel_->Log("An answer no tank on the line asked for: dropped");
+    Overheard_By_All(answer);
   }
   if (ends && inFlight_ == target && sends_ == answered) Transaction_Over();
+}
+
+void LineArbiter::Overheard_By_All(std::span<const std::uint8_t> bytes) {
+  const std::vector<LineMember*> members = members_;
+  for (LineMember* m : members)
+    m->Overhear(bytes);
 }
 
 // The member whose request the answer carries the address of, the one on the line first. An
@@ -283,10 +291,10 @@ LineMember* LineArbiter::Route(std::span<const std::uint8_t> answer) const {
 void LineArbiter::Transaction_Over() {
   inFlight_ = nullptr;
   watch_->setEnabled(false);
-  gapEndsAtMs_ = scheduler_.nowMs() + Gap_Ms();
+  gapEndsAtMs_ = scheduler_.nowMs() + GapMs(channel_->Get_CommType());
   if (!Shared()) return;
   gap_ = true;
-  gapTimer_->setInterval(Gap_Ms());
+  gapTimer_->setInterval(GapMs(channel_->Get_CommType()));
   gapTimer_->restart();
 }
 

@@ -25,13 +25,6 @@ class LineMember;
 // tank whose dialog is open owns the line, the others waiting until it lets go.
 class LineArbiter {
  public:
-  // Waits before the next transaction, after an answer or a time-out (a primary master's gap).
-  static constexpr int kGapChars = 8;
-  // How long a serial line may stay silent after a request before it counts as unanswered (a
-  // primary master's time-out, in character times at 1200 baud).
-  static constexpr int kAnswerStartChars = 33;
-  // A HART-IP server has this long to answer.
-  static constexpr int kNetworkAnswerMs = 2'000;
   // An answer still arriving this long after its request is thrown away.
   static constexpr int kLongestAnswerMs = 5'000;
 
@@ -70,6 +63,8 @@ class LineArbiter {
     std::function<void()> action;
   };
   void On_Answer(std::span<const std::uint8_t> msg, int byteCount);
+  // Bytes that are no tank's answer, for every tank's frame log.
+  void Overheard_By_All(std::span<const std::uint8_t> bytes);
   void On_Status(int panel, const std::string& text);
   LineMember* Route(std::span<const std::uint8_t> answer) const;
   void Send_Now(LineMember& m, int byteCount, const std::string& Preamble,
@@ -80,8 +75,6 @@ class LineArbiter {
   void Next();
   bool Line_Free() const;
   void Queue(LineMember& m, std::function<void()> action);
-  int Gap_Ms() const;
-  int Answer_Window_Ms(std::size_t requestBytes) const;
 
   Scheduler& scheduler_;
   std::unique_ptr<TCommunication_Base> channel_;
@@ -102,6 +95,8 @@ class LineArbiter {
   // The status texts the line has given, by panel, for a member that joins later.
   std::vector<std::pair<int, std::string>> statuses_;
   bool opened_ = false;
+  // The channel's answer just went through On_Answer (its frame log hears it from there).
+  bool answerHandled_ = false;
 };
 
 }  // namespace tv

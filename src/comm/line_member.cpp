@@ -37,7 +37,7 @@ void LineMember::Deliver(std::span<const std::uint8_t> answer) {
 }
 
 void LineMember::Receive() {
-  if (auto h = OnReceiveData) h(std::span<const std::uint8_t>(In_Buffer), FByte_Count);
+  Hand_On_Answer();
   TCommunication_Base::Receive();
 }
 
@@ -69,6 +69,10 @@ void LineMember::setFrameCompleteDelivery(bool on) {
 
 bool LineMember::lastAnswerWhole() const {
   return line_.Channel().lastAnswerWhole();
+}
+
+bool LineMember::unaskedArriving() {
+  return line_.Collecting_For(*this) > 0 && line_.Channel().unaskedArriving();
 }
 
 void LineMember::Request_Turn(std::function<void()> grant) {

@@ -38,6 +38,7 @@ class LineMember : public TCommunication_Base {
   void setFrameCompleteDelivery(bool on) override;
   bool frameCompleteDelivery() const override { return frameComplete_; }
   bool lastAnswerWhole() const override;
+  bool unaskedArriving() override;
 
   // The line's turn-taking, for the tank's polling tick: `grant` runs when it is this tank's
   // turn (at once when the line is free, or not shared).
@@ -58,6 +59,8 @@ class LineMember : public TCommunication_Base {
   // An answer for this tank: collected, then handed on as the line would.
   void Deliver(std::span<const std::uint8_t> answer);
   void Show_Status(int panel, const std::string& text) { Status(panel, text); }
+  // Bytes on the line that are no answer for this tank: for its frame log only.
+  void Overhear(std::span<const std::uint8_t> bytes) { Overheard(bytes); }
   // This tank's request has just gone onto the line, preambles included.
   void Sent(std::span<const std::uint8_t> bytes) {
     if (auto h = onFrameSent) h(bytes);

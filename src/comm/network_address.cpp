@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <charconv>
+#include <utility>
 
 #include "comm/hart_ip_header.h"
 
@@ -45,6 +46,27 @@ std::optional<NetworkAddress> parseNetworkAddress(std::string_view text, int def
   }
   if (!IsIPv4(a.host)) return std::nullopt;
   return a;
+}
+
+std::optional<HartIpTarget> parseHartIpTarget(std::string_view text) {
+  text = Trimmed(text);
+  HartIpTarget t;
+  for (const auto& [scheme, protocol] :
+       {std::pair<std::string_view, HartIpProtocol>{"tcp://", kHartIpTcp},
+        {"udp://", kHartIpUdp}}) {
+    if (text.substr(0, scheme.size()) == scheme) {
+      t.protocol = protocol;
+      text.remove_prefix(scheme.size());
+      break;
+    }
+  }
+  if (!parseNetworkAddress(text, hartip::kDefaultPort)) return std::nullopt;
+  t.address = std::string(text);
+  return t;
+}
+
+const char* HartIpProtocolName(int protocol) {
+  return protocol == kHartIpUdp ? "UDP" : "TCP";
 }
 
 }  // namespace tv

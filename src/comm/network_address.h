@@ -27,4 +27,18 @@ struct NetworkAddress {
 // are not looked up: the device row holds an address.
 std::optional<NetworkAddress> parseNetworkAddress(std::string_view text, int defaultPort);
 
+// How a HART-IP line travels, as the device row's Protocol keeps it.
+enum HartIpProtocol : int { kHartIpTcp = 0, kHartIpUdp = 1 };
+
+// A HART-IP server as the operator names it: "ADDRESS[:PORT]" or "tcp://ADDRESS[:PORT]" (TCP),
+// "udp://ADDRESS[:PORT]" (UDP).
+struct HartIpTarget {
+  HartIpProtocol protocol = kHartIpTcp;
+  std::string address;  // without the scheme, as the device row's IP_Address keeps it
+};
+// Nothing for another scheme or an address that parseNetworkAddress does not take.
+std::optional<HartIpTarget> parseHartIpTarget(std::string_view text);
+// "TCP" or "UDP".
+const char* HartIpProtocolName(int protocol);
+
 }  // namespace tv

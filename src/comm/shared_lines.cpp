@@ -20,7 +20,8 @@ std::string SharedLines::Key(const TDevice_Record& d) {
       return "COM" + std::to_string(d.CommNumber) + " 19200";
     case ctNetwork: {
       const auto a = parseNetworkAddress(d.IP_Address, hartip::kDefaultPort);
-      return "HART-IP " + (a ? a->host + ":" + std::to_string(a->port) : d.IP_Address);
+      return std::string(d.Protocol == kHartIpUdp ? "HART-IP UDP " : "HART-IP ") +
+             (a ? a->host + ":" + std::to_string(a->port) : d.IP_Address);
     }
     default:
       return {};
@@ -28,13 +29,14 @@ std::string SharedLines::Key(const TDevice_Record& d) {
 }
 
 std::unique_ptr<LineMember> SharedLines::Join(const TDevice_Record& ADevice, PortFactory ports,
-                                              SocketFactory sockets) {
+                                              SocketFactory sockets, DatagramFactory datagrams) {
   std::string key = Key(ADevice);
   if (key.empty()) key = "unshared " + std::to_string(++unshared_);
   auto it = lines_.find(key);
   if (it == lines_.end()) {
     auto line = std::make_unique<LineArbiter>(
-        scheduler_, Create_Channel(ADevice, scheduler_, std::move(ports), std::move(sockets)));
+        scheduler_, Create_Channel(ADevice, scheduler_, std::move(ports), std::move(sockets),
+                                   std::move(datagrams)));
     line->OnEmpty = [this, key] { lines_.erase(key); };
     it = lines_.emplace(key, std::move(line)).first;
   }

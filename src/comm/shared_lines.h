@@ -23,9 +23,10 @@ class SharedLines {
   // The tank's channel on its line, closed; the factories make the line's channel when the
   // line is new (empty: termios ports and TCP).
   std::unique_ptr<LineMember> Join(const TDevice_Record& ADevice, PortFactory ports = {},
-                                   SocketFactory sockets = {});
+                                   SocketFactory sockets = {}, DatagramFactory datagrams = {});
   std::size_t Count() const { return lines_.size(); }
-  // What identifies the line of a device row: "COM3", "COM3 19200", "HART-IP 10.0.0.5:5094";
+  // What identifies the line of a device row: "COM3", "COM3 19200", "HART-IP 10.0.0.5:5094",
+  // "HART-IP UDP 10.0.0.5:5094";
   // empty for kinds that carry nothing (every such tank keeps a channel of its own).
   static std::string Key(const TDevice_Record& ADevice);
 

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "comm/network_address.h"
 
@@ -20,6 +21,15 @@ class StreamSocket {
   virtual void connect(const NetworkAddress& address) = 0;
   // Closes at once; no callback follows.
   virtual void close() = 0;
+  // Ends the connection in order: what is unsent goes out, the sending side closes (FIN), and
+  // what the server still sends is read until it closes its side too or `waitMs` have passed;
+  // then the socket closes. It waits in place, for the end of a session, and returns what it
+  // read.
+  virtual std::vector<std::uint8_t> finish(int waitMs) {
+    (void)waitMs;
+    close();
+    return {};
+  }
   virtual bool isConnected() const = 0;
 
   // Queues bytes for sending; never blocks the loop.

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -70,6 +71,46 @@ void TcpSocket::close() {
   connecting_ = connected_ = false;
   received_.clear();
   unsent_.clear();
+}
+
+std::vector<std::uint8_t> TcpSocket::finish(int waitMs) {
+  std::vector<std::uint8_t> read;
+  if (!connected_) {
+    close();
+    return read;
+  }
+  watch_.reset();
+  read.swap(received_);
+  // Each wait is for one more step of the server's: the connection ends when it takes none.
+  const auto ready = [this, waitMs](short events) {
+    pollfd p{fd_, events, 0};
+    return ::poll(&p, 1, waitMs) > 0;
+  };
+  // What is unsent goes first; a server that takes nothing more is not waited for.
+  while (!unsent_.empty()) {
+    const ssize_t n = ::send(fd_, unsent_.data(), unsent_.size(), MSG_NOSIGNAL);
+    if (n > 0) {
+      unsent_.erase(unsent_.begin(), unsent_.begin() + n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || !ready(POLLOUT)) break;
+  }
+  ::shutdown(fd_, SHUT_WR);
+  // Read to the server's end: a socket closed with bytes unread would reset the connection.
+  std::array<std::uint8_t, 4096> chunk{};
+  for (;;) {
+    const ssize_t n = ::recv(fd_, chunk.data(), chunk.size(), MSG_DONTWAIT);
+    if (n > 0) {
+      read.insert(read.end(), chunk.begin(), chunk.begin() + n);
+      continue;
+    }
+    if (n == 0) break;
+    if (errno == EINTR) continue;
+    if ((errno != EAGAIN && errno != EWOULDBLOCK) || !ready(POLLIN)) break;
+  }
+  close();
+  return read;
 }
 
 void TcpSocket::fail(const std::string& reason) {

@@ -20,6 +20,7 @@ class TcpSocket : public StreamSocket {
 
   void connect(const NetworkAddress& address) override;
   void close() override;
+  std::vector<std::uint8_t> finish(int waitMs) override;
   bool isConnected() const override { return connected_; }
   void write(std::span<const std::uint8_t> bytes) override;
   std::size_t read(std::span<std::uint8_t> out) override;

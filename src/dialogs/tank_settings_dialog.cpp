@@ -19,6 +19,7 @@
 #include "inventory/inventory.h"
 #include "inventory/inventory_units.h"
 #include "widgets/latin1_text.h"
+#include "widgets/number_field.h"
 
 namespace tv {
 namespace {
@@ -53,14 +54,14 @@ QString Number(double value) {
   return value == 0 ? QString() : QString::fromStdString(DecimalText(value));
 }
 
-QLineEdit* NumberEdit(const QString& name) {
-  auto* edit = new QLineEdit;
+NumberField* NumberEdit(const QString& name) {
+  auto* edit = new NumberField(name, 4);
   edit->setAccessibleName(name);
   edit->setMaximumWidth(120);
   return edit;
 }
 
-QWidget* WithUnit(QLineEdit* edit, QLabel* unit) {
+QWidget* WithUnit(NumberField* edit, QLabel* unit) {
   auto* row = new QWidget;
   auto* layout = new QHBoxLayout(row);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -70,21 +71,21 @@ QWidget* WithUnit(QLineEdit* edit, QLabel* unit) {
   return row;
 }
 
-// A number field's value: empty is 0 (not set); a number with "." or "," as the decimal mark;
-// anything else or a negative number names the field in `problem`.
-bool ReadNumber(QLineEdit* edit, const QString& what, double& out, QString& problem) {
-  const QString text = edit->text().trimmed();
-  if (text.isEmpty()) {
+// A number field's value: empty is 0 (not set here); anything but a number of at least 0 names
+// the field in `problem`.
+bool ReadNumber(NumberField* edit, const QString& what, double& out, QString& problem) {
+  const NumberEntry entry = Read_Number(edit->text(), edit->Decimals());
+  if (entry.kind == NumberEntry::Kind::Empty) {
     out = 0;
     return true;
   }
-  const auto value = ParseDecimal(text.toStdString());
-  if (!value || *value < 0) {
-    problem = QStringLiteral("%1 must be a number of at least 0, not \"%2\".").arg(what, text);
+  if (entry.kind != NumberEntry::Kind::Number || entry.value < 0) {
+    problem = QStringLiteral("%1 must be a number of at least 0, not \"%2\".")
+                  .arg(what, edit->text().trimmed());
     edit->setFocus();
     return false;
   }
-  out = *value;
+  out = entry.value;
   return true;
 }
 
@@ -214,7 +215,7 @@ QWidget* TTankSettingsDialog::Build_Panel_Page() {
   return page;
 }
 
-std::vector<QLineEdit*> TTankSettingsDialog::Length_Fields() const {
+std::vector<NumberField*> TTankSettingsDialog::Length_Fields() const {
   return {edHeight,    edDiameter, edLength,    edWidth,
           edHighLevel, edLowLevel, edMaxHeight, edDeadband};
 }
@@ -279,8 +280,8 @@ void TTankSettingsDialog::Length_Unit_Changed() {
   const int code = cbLengthUnit->currentData().toInt();
   const InventoryUnit* from = FindInventoryUnit(Quantity::Length, lengthUnit_);
   const InventoryUnit* to = FindInventoryUnit(Quantity::Length, code);
-  for (QLineEdit* edit : Length_Fields()) {
-    const auto value = ParseDecimal(edit->text().toStdString());
+  for (NumberField* edit : Length_Fields()) {
+    const auto value = edit->Value();
     if (value && from != nullptr && to != nullptr)
       edit->setText(Number(ConvertUnit(*value, *from, *to)));
   }
@@ -292,7 +293,7 @@ void TTankSettingsDialog::Units_Changed() {
   const QString length = cbLengthUnit->currentText();
   const QString volume = cbVolumeUnit->currentText();
   lblDensityUnit->setText(cbMassUnit->currentText() + QStringLiteral(" per ") + volume);
-  for (QLineEdit* edit : Length_Fields())
+  for (NumberField* edit : Length_Fields())
     edit->setPlaceholderText(length);
   strapping->setUnits(length, volume);
 }

@@ -16,6 +16,7 @@ class QTabWidget;
 
 namespace tv {
 
+class NumberField;
 class StrappingEditor;
 class TankShapePicture;
 
@@ -46,24 +47,24 @@ class TTankSettingsDialog : public QDialog {
   QComboBox* const cbShape;
   TankShapePicture* const picShape;
   QComboBox* const cbLengthUnit;
-  QLineEdit* const edHeight;
-  QLineEdit* const edDiameter;
-  QLineEdit* const edLength;
+  NumberField* const edHeight;
+  NumberField* const edDiameter;
+  NumberField* const edLength;
   QLabel* const lblLength;
-  QLineEdit* const edWidth;
+  NumberField* const edWidth;
   QComboBox* const cbVolumeUnit;
   QComboBox* const cbMassUnit;
-  QLineEdit* const edDensity;
+  NumberField* const edDensity;
   QLabel* const lblDensityUnit;
   QCheckBox* const cbLevelAlarms;
-  QLineEdit* const edHighLevel;
-  QLineEdit* const edLowLevel;
+  NumberField* const edHighLevel;
+  NumberField* const edLowLevel;
   QCheckBox* const cbPercentAlarms;
-  QLineEdit* const edHighPercent;
-  QLineEdit* const edLowPercent;
+  NumberField* const edHighPercent;
+  NumberField* const edLowPercent;
   QCheckBox* const cbHeightAlarm;
-  QLineEdit* const edMaxHeight;
-  QLineEdit* const edDeadband;
+  NumberField* const edMaxHeight;
+  NumberField* const edDeadband;
   StrappingEditor* const strapping;
   QCheckBox* const cbShowLevel;
   QCheckBox* const cbShowVolume;
@@ -83,7 +84,7 @@ class TTankSettingsDialog : public QDialog {
   void Units_Changed();
   // The edited record, or empty with `problem` naming the first bad field (and focus on it).
   bool Read_Fields(TTank_Record& tank, StrappingTable& table, QString& problem);
-  std::vector<QLineEdit*> Length_Fields() const;
+  std::vector<NumberField*> Length_Fields() const;
 
   TTank_Record bound_;
   TTank_Record saved_;

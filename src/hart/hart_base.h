@@ -15,6 +15,14 @@ class TCommunication_Base;
 
 using Msg_t = std::span<const std::uint8_t>;
 
+// One of the dynamic variables (PV, SV, TV, QV) a command-3 reply carries.
+struct DynamicVariable {
+  bool present = false;  // the reply carried it
+  std::uint8_t unit = 250;
+  float value = 0;
+  bool NaN = false;  // it came as the not-a-number marker
+};
+
 // The device session of one tank: the device record that replies fill, the frame codec, the
 // status decoding, the request/reply transaction and the command catalogue. The sensor models
 // derive from it. It never owns its channel.
@@ -198,6 +206,8 @@ class THART_Base {
   float Get_LSL_SubValue() const { return LSL_SubValue; }
   const std::string& Get_LSL_SubValue_Unit() const { return LSL_SubValue_Unit; }
   std::uint8_t Get_cmd48_byte(int i) const { return cmd48_bytes[static_cast<std::size_t>(i)]; }
+  // PV, SV, TV and QV as another maker's device last sent them with command 3.
+  const std::array<DynamicVariable, 4>& Get_Dynamic_Variables() const { return FDynamic_Variables; }
   bool Get_Additional_Status() const { return FAdditional_Status; }
   bool Get_LOE_State() const { return FLOE_State; }
   bool Get_EchoTimeOut_State() const { return FEchoTimeOut; }
@@ -378,6 +388,10 @@ class THART_Base {
   void Read_Tag_Descriptor_Date(Msg_t Msg);
   std::string Read_Long_Tag(Msg_t Msg) const;
   void Store_Profile_Sample(int n, std::uint8_t value);
+  // The range of command 15 is a distance, and one below zero is taken as zero.
+  virtual bool Range_Is_Distance() const {
+    return true;
+  }
 
   // Readers, one per command the dispatcher reaches. The catalogue's readers fill the record and
   // raise the events; the models override some of them.
@@ -611,7 +625,10 @@ class THART_Base {
   std::uint8_t LOE_Time = 0;
   std::uint8_t LOE_Time_Max = 0;
   std::array<std::uint8_t, 9> cmd48_bytes{};
+  std::array<DynamicVariable, 4> FDynamic_Variables{};
   bool FAdditional_Status = false;
+  // "More status available" as the last decoded reply had it.
+  bool FMore_Status_Raised = false;
   bool FLOE_State = false;
   bool FEchoTimeOut = false;
   bool FNoise = false;

@@ -142,9 +142,9 @@ void THART_Base::ReadCommand15(Msg_t Msg) {
   FPV_Alarm = D(Msg, 0);
   RANGE_UC = D(Msg, 2);
   Read_Float(Msg, 3, URV);
-  if (URV < 0) URV = 0;
+  if (URV < 0 && Range_Is_Distance()) URV = 0;
   Read_Float(Msg, 7, LRV);
-  if (LRV < 0) LRV = 0;
+  if (LRV < 0 && Range_Is_Distance()) LRV = 0;
   Read_Float(Msg, 11, DAMPING);
   WPC = D(Msg, 15);
   FAnalogFlags = D(Msg, 17);

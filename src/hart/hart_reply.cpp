@@ -1,6 +1,6 @@
+#include "comm/reply_scan.h"
 #include "hart/encodings.h"
 #include "hart/hart_base.h"
-#include "comm/reply_scan.h"
 
 namespace tv {
 namespace {
@@ -14,6 +14,10 @@ constexpr int kProfileCommand = 134;
 constexpr int kShortByteCount = 3;
 constexpr int kShortStatus1 = 4;
 constexpr std::uint8_t kCommErrorBit = 0x80;
+constexpr std::uint8_t kBurstModeBit = 0x40;
+constexpr std::uint8_t kPollingAddressBits = 0x3F;
+// The byte count of an identity that carries the maker's 16-bit code (bytes 17 and 18).
+constexpr int kStatusAndRevision7Identity = 2 + 19;
 
 // Byte at iAddress + offset; 0 outside the buffer.
 std::uint8_t At(Msg_t Msg, int iAddress, int offset) {
@@ -69,10 +73,13 @@ bool THART_Base::Check_Reply_Address(Msg_t Msg) {
   return true;
 }
 
+// A device in burst mode sets bit 6 of the first address byte in every reply; bit 7 is the
+// master the reply is for, and must be ours.
 bool THART_Base::Long_Address_Matches(Msg_t Msg) const {
   if (Long_Address_str.size() != 5) return false;
   for (int i = 0; i < 5; ++i) {
-    if (At(Msg, iAddress, 1 + i) !=
+    const std::uint8_t mask = i == 0 ? static_cast<std::uint8_t>(~kBurstModeBit) : 0xFF;
+    if ((At(Msg, iAddress, 1 + i) & mask) !=
         static_cast<std::uint8_t>(Long_Address_str[static_cast<std::size_t>(i)]))
       return false;
   }
@@ -86,17 +93,23 @@ void THART_Base::Read_Device_Identity(Msg_t Msg) {
   Long_Address_str.assign(Long_Address_array.begin() + 1, Long_Address_array.end());
   Long_Address_Set = true;
 
-  POLLING_ADD = b(1) & 0x7F;
+  // Bit 7 names the master, bit 6 a device in burst mode: the address is the low six bits.
+  POLLING_ADD = b(1) & kPollingAddressBits;
   FDeviceType = b(7) * 256 + b(8);
   TX_PREAMBLES = b(9);
   FURevision = b(10);
   FDeviceRevision = b(11);
   FSoftwareRevision = b(12);
   FHardwareRevision = b(13) >> 3;
-  FManufacture = b(23) * 256 + b(24);
+  // A device of HART revision 5 or 6 answers 12 data bytes and names its maker in the first
+  // byte of the device type; from revision 7 on, the maker has its own 16-bit code.
+  FManufacture = At(Msg, iAddress, kShortByteCount) >= kStatusAndRevision7Identity
+                     ? b(23) * 256 + b(24)
+                     : b(7);
 
   FDeviceType_Str = HexText(std::array{b(7), b(8)});
-  FManufacture_Str = HexText(std::array{b(23), b(24)});
+  FManufacture_Str = HexText(std::array{static_cast<std::uint8_t>(FManufacture >> 8),
+                                        static_cast<std::uint8_t>(FManufacture & 0xFF)});
   DEVID = HexText(std::array{b(15), b(16), b(17)});
   FURevision_Str = std::to_string(FURevision);
   FDeviceRevision_Str = std::to_string(FDeviceRevision);

@@ -27,7 +27,11 @@ void THART_Base::Decode_Response_Status() {
     FCurrent_Saturated = (Device_Status2 & 0x04) != 0;
     FFixed_Current_ON = (Device_Status2 & 0x08) != 0;
     LOOP_CUR_MODE = FFixed_Current_ON ? 0 : 1;
-    FAdditional_Status = (Device_Status2 & 0x10) != 0;
+    // One command 48 each time the device raises "more status available": a device that keeps
+    // it raised would otherwise be asked for nothing else.
+    const bool more = (Device_Status2 & 0x10) != 0;
+    FAdditional_Status = more && !FMore_Status_Raised;
+    FMore_Status_Raised = more;
   }
   Raise(On_StatusError_MainForm);
   Raise(On_StatusError_Calibration_Form);

@@ -1,5 +1,6 @@
 #include "hart/model_choice.h"
 
+#include "hart/generic_device.h"
 #include "hart/radar.h"
 #include "hart/ultrasonic.h"
 
@@ -28,6 +29,8 @@ std::string ModelName(SensorModel model) {
       return "radar";
     case SensorModel::Ultrasonic:
       return "ultrasonic";
+    case SensorModel::OtherManufacturer:
+      return "generic";
     default:
       return "unsupported";
   }
@@ -43,6 +46,8 @@ std::unique_ptr<THART_Base> CreateModel(const ModelChoice& choice, THART_Base& g
   } else if (choice.model == SensorModel::Ultrasonic) {
     model = std::make_unique<THART_Ultrasonic>(channel, generic.Get_TankID(), generic.Get_Queue());
     model->Set_SensorTechnology(2);
+  } else if (choice.model == SensorModel::OtherManufacturer) {
+    model = std::make_unique<THART_Generic>(channel, generic.Get_TankID(), generic.Get_Queue());
   } else {
     return nullptr;
   }

@@ -15,7 +15,7 @@ enum class SensorModel {
   Ultrasonic,         // THART_Ultrasonic
   UnsupportedRadar,   // the maker's radar in a revision this program does not know
   Unsupported,        // the maker's, but no family this program knows
-  OtherManufacturer,  // stays on the generic session, without a word
+  OtherManufacturer,  // THART_Generic: another maker's device, the universal commands only
 };
 
 struct ModelChoice {
@@ -28,7 +28,7 @@ ModelChoice ChooseModel(int manufacturer, int deviceType, int softwareRevision, 
                         int hardwareRevision);
 ModelChoice ChooseModel(const THART_Base& identified);
 
-// "radar", "ultrasonic" or "unsupported".
+// "radar", "ultrasonic", "generic" or "unsupported".
 std::string ModelName(SensorModel model);
 
 // The sensor model that replaces an identified generic session on the same channel and tank: it

@@ -1,5 +1,6 @@
 #include "hart/sensor_identity.h"
 
+#include "hart/manufacturers.h"
 #include "hart/model_choice.h"
 
 namespace tv {
@@ -18,6 +19,8 @@ IdentityReport TakeIdentity(const THART_Base& h) {
   const ModelChoice choice = ChooseModel(h);
   r.model = ModelName(choice.model);
   r.frequency = choice.frequency;
+  r.manufacturer = ManufacturerName(r.FManufacture).value_or("");
+  r.otherMaker = choice.model == SensorModel::OtherManufacturer;
   return r;
 }
 

@@ -17,8 +17,12 @@ struct IdentityReport {
   std::string DEVID;
   int POLLING_ADD = 0;
   int TX_PREAMBLES = 0;
-  std::string model;      // "radar", "ultrasonic" or "unsupported"
+  std::string model;      // "radar", "ultrasonic", "generic" or "unsupported"
   std::string frequency;  // a radar's band
+  // The maker's name from the HART manufacturer table; empty when the table has none.
+  std::string manufacturer;
+  // Not one of the maker's sensors: read with the universal commands only.
+  bool otherMaker = false;
 };
 
 IdentityReport TakeIdentity(const THART_Base& hart);

@@ -25,21 +25,25 @@ struct ScanFound {
 struct ScanOptions {
   int first = 0;
   int last = 15;
-  // Each request goes out this many times, a tank's tick apart, before the address counts as
-  // silent (or the tag as unread).
+  // How often a request goes out in all when what comes back is garbled (line noise, a bad
+  // checksum, another address). Silence is not asked again: a device answers within the
+  // master's time-out or not at all.
   int tries = 3;
-  int replyMs = 1000;
 };
 
 // Finds the sensors on a line: command 0 to every polling address from `first` to `last` in
-// turn, then command 13 (tag) to each that answered. It borrows the channel for its time (the
-// owner's receive handler is put back when it ends or is destroyed); the owner keeps its own
-// sends off the line meanwhile.
+// turn, then command 13 (tag) to each that answered, at the pace of the HART data link for a
+// primary master: a reply must begin within the master's time-out after the request (33
+// character times on a serial line; a HART-IP server's answer or its error), is taken as soon
+// as it is whole, and the next request follows a gap of 8 character times. Traffic no request
+// asked for (a device in burst mode) is waited out, not talked over. It borrows the channel for
+// its time (the owner's receive handler and frame delivery are put back when it ends or is
+// destroyed); the owner keeps its own sends off the line meanwhile.
 class SensorScan {
  public:
   static constexpr int kHighestAddress = 63;
-  // The pause after a reply before the next request (the line turns round).
-  static constexpr int kAfterReplyMs = 100;
+  // An answer still arriving this long after its request is line noise.
+  static constexpr int kLongestAnswerMs = 5'000;
 
   SensorScan(Scheduler& scheduler, TCommunication_Base& channel, ScanOptions options = {});
   ~SensorScan();
@@ -63,20 +67,30 @@ class SensorScan {
  private:
   enum class Step { Identity, Tag };
   void ask();
-  void onTick();
+  void waitForAnswer();
+  void answered(bool accepted, bool burstsOnly);
+  void noAnswer();
+  void garbled();
   void identityReply();
   void tagReply();
+  void afterGap(void (SensorScan::*next)());
   void next();
   void finish(bool cancelled);
   void giveBack();
 
+  Scheduler& scheduler_;
   TCommunication_Base& channel_;
   ScanOptions options_;
   std::function<bool(std::span<const std::uint8_t>, int)> ownerReceive_;
+  std::function<void()> ownerNoAnswer_;
+  bool ownerFrameComplete_ = false;
   TCommandQueue queue_;
   std::unique_ptr<THART_Base> session_;
   std::unique_ptr<Timer> timer_;
   bool running_ = false;
+  bool waiting_ = false;  // a request is out and its answer not yet in
+  bool replied_ = false;  // the answer asked for was taken
+  std::int64_t sentAtMs_ = 0;
   int address_ = 0;
   int asked_ = 0;
   int tries_ = 0;

@@ -3,20 +3,13 @@
 #include <utility>
 
 #include "comm/hart_ip_header.h"
+#include "comm/line_timing.h"
 #include "comm/network_address.h"
 #include "comm/port_resolver.h"
 #include "comm/shared_lines.h"
 #include "hart/hart_events.h"
 
 namespace tv {
-namespace {
-
-bool IsSerialKind(int kind) {
-  return kind == ctSerial_1200Baud || kind == ctSerial_19200Baud;
-}
-
-}  // namespace
-
 TankController::TankController(const TDevice_Record& ADevice, int ATankID, Scheduler& scheduler,
                                TCommandQueue& queue, PortFactory ports, TankOptions options,
                                TankEvents events)
@@ -25,6 +18,7 @@ TankController::TankController(const TDevice_Record& ADevice, int ATankID, Sched
       FQueue(queue),
       ports_(std::move(ports)),
       sockets_(std::move(options.sockets)),
+      datagrams_(std::move(options.datagrams)),
       hooks_(std::move(options.hooks)),
       lines_(options.lines),
       FTankID(ATankID),
@@ -53,7 +47,7 @@ TankController::~TankController() {
 void TankController::Check_Configured_Port() {
   if (!hooks_.selectCommunication) return;
   int kind = FDevice.CommType;
-  if (IsSerialKind(kind)) {
+  if (IsSerialLine(kind)) {
     const bool present = hooks_.comPortAvailable ? hooks_.comPortAvailable(FDevice.CommNumber)
                                                  : isComPortAvailable(FDevice.CommNumber);
     if (!present) kind = ctNone;
@@ -68,8 +62,11 @@ bool TankController::Select_Communication() {
   TDevice_Record chosen = FDevice;
   if (!hooks_.selectCommunication(chosen)) return false;
   FDevice.CommType = chosen.CommType;
-  if (IsSerialKind(chosen.CommType)) FDevice.CommNumber = chosen.CommNumber;
-  if (chosen.CommType == ctNetwork) FDevice.IP_Address = chosen.IP_Address;
+  if (IsSerialLine(chosen.CommType)) FDevice.CommNumber = chosen.CommNumber;
+  if (chosen.CommType == ctNetwork) {
+    FDevice.IP_Address = chosen.IP_Address;
+    FDevice.Protocol = chosen.Protocol;
+  }
   return true;
 }
 
@@ -84,8 +81,8 @@ void TankController::Create_Communication() {
 }
 
 std::unique_ptr<TCommunication_Base> TankController::Make_Channel() {
-  if (lines_ == nullptr) return Create_Channel(FDevice, scheduler_, ports_, sockets_);
-  auto member = lines_->Join(FDevice, ports_, sockets_);
+  if (lines_ == nullptr) return Create_Channel(FDevice, scheduler_, ports_, sockets_, datagrams_);
+  auto member = lines_->Join(FDevice, ports_, sockets_, datagrams_);
   FLine = member.get();
   return member;
 }
@@ -97,6 +94,7 @@ void TankController::Connect_Channel_Events() {
   FComm->OnSend_MainForm = [this] { Raise(onSendLamp); };
   FComm->OnReceive_MainForm = [this] { Display_Communication_RX(); };
   FComm->OnLED_Off_MainForm = [this] { Raise(onLampsOff); };
+  FComm->OnLineReady = [this] { Line_Ready(); };
   FComm->OnSend_CalibrationForm = nullptr;
   FComm->OnReceive_CalibrationForm = nullptr;
   FComm->OnLED_Off_CalibrationForm = nullptr;
@@ -110,6 +108,7 @@ void TankController::Disconnect_Channel_Events() {
   FComm->OnReceive_MainForm = nullptr;
   FComm->OnReceive_CalibrationForm = nullptr;
   FComm->OnLED_Off_MainForm = nullptr;
+  FComm->OnLineReady = nullptr;
   FComm->OnReceiveData = nullptr;
 }
 

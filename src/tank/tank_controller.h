@@ -40,6 +40,8 @@ class TankController : public TankEvents {
   // Fast polling: the line stays free this many character times between transactions (a
   // primary master's gap).
   static constexpr int kInterTransactionChars = 8;
+  // Get_SensorType() of another maker's device (1 is the radar, 2 the ultrasonic sensor).
+  static constexpr int kOtherMakersDevice = 3;
 
   // Opens the channel the device record names (a failure to open propagates) and populates the
   // tank's queue; nothing is sent before Start_Communication.
@@ -91,6 +93,7 @@ class TankController : public TankEvents {
   int Get_Software_Version() const { return FSoftware_Version; }
   int Get_Device_Revision() const { return FDevice_Revision; }
   int Get_SensorType() const { return FSensorType; }
+  bool Is_Other_Makers_Device() const { return FSensorType == kOtherMakersDevice; }
   bool Get_Startup_Mode() const { return FStartup_Mode; }
   int Get_Startup_command_Count() const { return FStartup_command_Count; }
   int Get_Loading_ProgressBar_StepSize() const { return FLoading_ProgressBar_StepSize; }
@@ -115,6 +118,8 @@ class TankController : public TankEvents {
   // Polling.
   void Event_TimerTimer();
   void Polling_Turn();
+  void Burst_Over();
+  void Line_Ready();
   void Ask_Identity_After_Silence();
   void No_Response();
   void Reply_Taken();
@@ -129,6 +134,8 @@ class TankController : public TankEvents {
   int Resume_Polling_Ms() const;
   void Next_Request_After_Gap();
   void Use_Polling_Pair();
+  // The steady cycle reads command 3: fast, or another maker's device at any pace.
+  bool Polls_Command3() const;
   void Check_Command3_Refused();
   void Display_Command3_Readings();
 
@@ -161,6 +168,7 @@ class TankController : public TankEvents {
   TCommandQueue& FQueue;
   PortFactory ports_;
   SocketFactory sockets_;
+  DatagramFactory datagrams_;
   TankHooks hooks_;
   SharedLines* lines_ = nullptr;
 
@@ -190,6 +198,8 @@ class TankController : public TankEvents {
   bool FEditMode = false;
   bool FFastPolling = false;
   bool FCommand3_Refused = false;
+  // The polling turn waits for a burst frame to end.
+  bool FBurst_Wait = false;
   std::int64_t FLast_Answer_Ms = 0;
   int FNo_Responses = 0;
   // A reply has been taken since the last request went out (a second identity read after the

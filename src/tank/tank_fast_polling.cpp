@@ -26,8 +26,7 @@ void TankController::Set_Fast_Polling(bool on) {
 }
 
 int TankController::Inter_Transaction_Ms() const {
-  const int baud = FDevice.CommType == ctSerial_19200Baud ? 19200 : 1200;
-  return CharacterTimesMs(kInterTransactionChars, baud);
+  return CharacterTimesMs(kInterTransactionChars, LineBaud(FDevice.CommType));
 }
 
 // The pause after an identity or a calibration block only has to leave the reply's handling:
@@ -56,8 +55,12 @@ void TankController::Next_Request_After_Gap() {
   Event_Timer->restart();
 }
 
+bool TankController::Polls_Command3() const {
+  return (FFastPolling || Is_Other_Makers_Device()) && !FCommand3_Refused;
+}
+
 void TankController::Use_Polling_Pair() {
-  if (FFastPolling && !FCommand3_Refused) {
+  if (Polls_Command3()) {
     FQueue.Set_Polling_Pair(FTankID, kDistanceAndCurrent, kCurrentAndLevel);
   } else {
     FQueue.Set_Polling_Pair(FTankID, kDistance, kCurrentAndLevel);
@@ -68,7 +71,7 @@ void TankController::Use_Polling_Pair() {
 // and 2, and the refused request is dropped instead of going out again for ever.
 void TankController::Check_Command3_Refused() {
   const THART_Base& h = *FHART;
-  if (!FFastPolling || h.Get_Calibration() || h.Get_Cmd() != kDistanceAndCurrent ||
+  if (!Polls_Command3() || h.Get_Calibration() || h.Get_Cmd() != kDistanceAndCurrent ||
       h.Get_CommandStatus() != kNotImplemented)
     return;
   const auto entries = FQueue.Entries(FTankID);

@@ -136,31 +136,35 @@ void TankController::Load_HART_based_on_device() {
   Event_Timer->setEnabled(false);
   Set_Timer_Phase(&TankController::Event_TimerTimer, Resume_Polling_Ms());
   const ModelChoice choice = ChooseModel(*FHART);
-  if (choice.model != SensorModel::OtherManufacturer) {
-    FDevice_ID = FHART->Get_DeviceType();
-    FHardware_Version = FHART->Get_HardwareRevision();
-    FSoftware_Version = FHART->Get_SoftwareRevision();
-    FDevice_Revision = FHART->Get_DeviceRevision();
-    FDevice_Serial = FHART->Get_DeviceID();
-    switch (choice.model) {
-      case SensorModel::Radar:
-        FSensorType = kRadar;
-        Raise(onSensorType, std::string("Loading Radar information"));
-        Install_Model(CreateModel(choice, *FHART));
-        break;
-      case SensorModel::Ultrasonic:
-        FSensorType = kUltrasonic;
-        Install_Model(CreateModel(choice, *FHART));
-        break;
-      case SensorModel::UnsupportedRadar:
-        // No model to serve it: polling goes on with the generic session.
-        Show_Newer_Version_Required();
-        Raise(OnTerminateConnection);
-        break;
-      default:
-        Show_Newer_Version_Required();
-        break;
-    }
+  FDevice_ID = FHART->Get_DeviceType();
+  FHardware_Version = FHART->Get_HardwareRevision();
+  FSoftware_Version = FHART->Get_SoftwareRevision();
+  FDevice_Revision = FHART->Get_DeviceRevision();
+  FDevice_Serial = FHART->Get_DeviceID();
+  switch (choice.model) {
+    case SensorModel::Radar:
+      FSensorType = kRadar;
+      Raise(onSensorType, std::string("Loading Radar information"));
+      Install_Model(CreateModel(choice, *FHART));
+      break;
+    case SensorModel::Ultrasonic:
+      FSensorType = kUltrasonic;
+      Install_Model(CreateModel(choice, *FHART));
+      break;
+    case SensorModel::OtherManufacturer:
+      // Another maker's device: what the universal commands tell, polled with command 3.
+      FSensorType = kOtherMakersDevice;
+      Use_Polling_Pair();
+      Install_Model(CreateModel(choice, *FHART));
+      break;
+    case SensorModel::UnsupportedRadar:
+      // No model to serve it: polling goes on with the generic session.
+      Show_Newer_Version_Required();
+      Raise(OnTerminateConnection);
+      break;
+    default:
+      Show_Newer_Version_Required();
+      break;
   }
   Event_Timer->setEnabled(true);
   Raise(onSessionChosen);

@@ -28,8 +28,9 @@ struct TankOptions {
   // Set_Fast_Polling). Off: one request a second.
   bool fastPolling = false;
   TankHooks hooks;
-  // Where the network channel's socket comes from; empty: TCP.
+  // Where the network channel's sockets come from; empty: TCP and UDP.
   SocketFactory sockets;
+  DatagramFactory datagrams;
   // The program's lines: a tank whose port another tank names shares that tank's channel and
   // takes turns on it. Null: the tank has a channel of its own.
   SharedLines* lines = nullptr;

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "comm/communication_base.h"
 #include "comm/line_member.h"
 #include "hart/hart_events.h"
@@ -10,6 +12,23 @@ const std::string kPartialResponse = "Partial Response - clearing buffer";
 const std::string kNoResponse = "No Response";
 
 }  // namespace
+
+// A HART-IP session has just opened: a tank that is polling asks at once rather than on its next
+// tick (an identity read right after the start, say).
+void TankController::Line_Ready() {
+  if (!Event_Timer->Enabled() || FTimer_Phase != &TankController::Event_TimerTimer) return;
+  Event_Timer->setInterval(1);
+  Event_Timer->restart();
+}
+
+// The burst frame a request waits for is in: the request goes out now, in the gap after it.
+void TankController::Burst_Over() {
+  if (!std::exchange(FBurst_Wait, false)) return;
+  if (FComm->Get_Byte_Count() != 0 || !Event_Timer->Enabled()) return;
+  if (FTimer_Phase != &TankController::Event_TimerTimer) return;
+  Event_Timer->setInterval(1);
+  Event_Timer->restart();
+}
 
 bool TankController::On_Shared_Line() const {
   return FLine != nullptr && FLine->Shared();
@@ -27,6 +46,14 @@ void TankController::Event_TimerTimer() {
 }
 
 void TankController::Polling_Turn() {
+  FBurst_Wait = FComm->unaskedArriving();
+  if (FBurst_Wait) {
+    // A device in burst mode is talking: the request goes out in the gap after its frame, as
+    // soon as the frame is in (or, at the latest, a gap from now).
+    Event_Timer->setInterval(Inter_Transaction_Ms());
+    Event_Timer->setEnabled(true);
+    return;
+  }
   if (FComm->Get_Byte_Count() != 0) {
     // An answer is still arriving. Not reset by ticks that send: the fifth such tick, in a row
     // or not, throws the bytes away.

@@ -14,6 +14,7 @@ const std::string kLoadedCaption = "Probe Data Loaded ";
 
 void TankController::Display_Communication_RX() {
   FNo_Responses = 0;
+  Burst_Over();
   if (FFastPolling) Next_Request_After_Gap();
   Raise(onReceiveLamp);
   On_ShowOperation();

@@ -28,7 +28,7 @@ QVariant TransactionModel::data(const QModelIndex& index, int role) const {
     case Time:
       return Text(LocalClockText(r.frame.unixMs));
     case Direction:
-      return Text(DirectionText(r.frame.direction));
+      return Text(DirectionText(r.frame, r.words));
     case Command:
       return r.words.command < 0 ? QVariant(QStringLiteral("?")) : QVariant(r.words.command);
     case Name:

@@ -1,5 +1,7 @@
 #include "trace/frame_bytes.h"
 
+#include "hart/unit_codes.h"
+
 #include <array>
 #include <cstdio>
 #include <vector>
@@ -63,7 +65,7 @@ std::string SpacedHex(std::span<const std::uint8_t> bytes) {
 
 std::string UnitText(int unitCode) {
   const std::string name = UnitName(unitCode);
-  return name.empty() ? "unit " + std::to_string(unitCode) : name;
+  return name.empty() ? HartUnitText(unitCode) : name;
 }
 
 std::string Number(double value) {

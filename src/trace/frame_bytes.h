@@ -34,7 +34,8 @@ class FrameBytes {
 
 // Bytes in hexadecimal, a blank between two: "FF 82 A1".
 std::string SpacedHex(std::span<const std::uint8_t> bytes);
-// "Feet", "Meters", "Inches", "Centimeters", or "unit N" for another code.
+// "Feet", "Meters", "Inches", "Centimeters", another code by the HART unit table ("m3/h (19)"),
+// or "unit N" for a code without a name.
 std::string UnitText(int unitCode);
 // A number as the program shows numbers: at most three decimals, "." always.
 std::string Number(double value);

@@ -1,6 +1,10 @@
 #include "trace/reply_reader.h"
 
+#include <optional>
+#include <vector>
+
 #include "comm/reply_scan.h"
+#include "hart/generic_device.h"
 #include "hart/hart_base.h"
 #include "hart/radar.h"
 #include "hart/response_status.h"
@@ -17,6 +21,27 @@ constexpr int kCommandOffset = 6;
 constexpr int kShortStatusOffset = 4;
 constexpr int kProfileCommand = 134;
 constexpr std::uint8_t kCommErrorBit = 0x80;
+constexpr std::uint8_t kBurstBit = 0x40;
+// A burst frame's delimiter and that of the reply of the same layout.
+constexpr std::uint8_t kBurstToReply = 0x01 ^ 0x06;
+
+// The first burst frame in bytes that hold nothing else, turned into the reply it carries (the
+// same layout under a reply's delimiter); nothing for anything else.
+std::optional<std::vector<std::uint8_t>> BurstAsReply(std::span<const std::uint8_t> bytes) {
+  if (!HoldsOnlyBursts(bytes, static_cast<int>(bytes.size()))) return std::nullopt;
+  std::vector<std::uint8_t> reply(bytes.begin(), bytes.end());
+  std::size_t k = 0;
+  while (k < reply.size() && reply[k] == 0xFF)
+    ++k;
+  // Bursts only: k is the first one's delimiter, and its checksum is where its byte count puts
+  // it.
+  const bool isLong = (reply[k] & 0x80) != 0;
+  const std::size_t end = k + (isLong ? 8 : 4) + reply[k + (isLong ? 7 : 3)];
+  reply[k] ^= kBurstToReply;
+  reply[end] ^= kBurstToReply;
+  reply.resize(end + 1);
+  return reply;
+}
 
 std::uint8_t At(std::span<const std::uint8_t> bytes, std::size_t i) {
   return i < bytes.size() ? bytes[i] : 0;
@@ -62,7 +87,8 @@ class Scratch final : public Model, public ScratchSession {
     if (At(bytes, d) == kLongReply) {
       this->Long_Address_str.clear();
       for (std::size_t i = 1; i <= 5; ++i)
-        this->Long_Address_str += static_cast<char>(At(bytes, d + i));
+        this->Long_Address_str +=
+            static_cast<char>(i == 1 ? At(bytes, d + i) & ~kBurstBit : At(bytes, d + i));
     }
     if (!this->Check_Reply_Address(bytes)) return false;
     if (!StatusError()) this->Dispatch(bytes);
@@ -91,16 +117,20 @@ std::unique_ptr<ScratchSession> MakeScratch(SensorModel model, TCommandQueue& qu
       return std::make_unique<Scratch<THART_Radar_Alpha>>(queue);
     case SensorModel::Ultrasonic:
       return std::make_unique<Scratch<THART_Ultrasonic>>(queue);
+    case SensorModel::OtherManufacturer:
+      return std::make_unique<Scratch<THART_Generic>>(queue);
     default:
       return std::make_unique<Scratch<THART_Base>>(queue);
   }
 }
 
-// The models the tank gives a session; any other choice stays on the generic session.
+// The models the tank gives a session; the maker's devices it has no model for stay on the
+// plain session.
 SensorModel SessionModel(SensorModel chosen) {
-  return chosen == SensorModel::Radar || chosen == SensorModel::Ultrasonic
+  return chosen == SensorModel::Radar || chosen == SensorModel::Ultrasonic ||
+                 chosen == SensorModel::OtherManufacturer
              ? chosen
-             : SensorModel::OtherManufacturer;
+             : SensorModel::Unsupported;
 }
 
 }  // namespace
@@ -122,6 +152,11 @@ void ReplyReader::Follow(const THART_Base& session) {
 }
 
 DecodedFrame ReplyReader::Read(std::span<const std::uint8_t> bytes) {
+  if (const auto reply = BurstAsReply(bytes)) {
+    DecodedFrame out = Read(*reply);
+    out.burst = true;
+    return out;
+  }
   DecodedFrame out;
   const ReplyScan scan = ScanReply(bytes, static_cast<int>(bytes.size()));
   if (!scan.found) {

@@ -33,7 +33,7 @@ class ReplyReader {
   void Use(SensorModel model);
 
   TCommandQueue queue_;
-  SensorModel model_ = SensorModel::OtherManufacturer;
+  SensorModel model_ = SensorModel::Unsupported;
   std::unique_ptr<ScratchSession> scratch_;
 };
 

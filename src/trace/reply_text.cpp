@@ -25,6 +25,19 @@ std::string Current(bool nan, float mA) {
   return nan ? "no value" : Number(mA) + " mA";
 }
 
+// The loop current and the variables another maker's device sent.
+std::string DynamicVariables(const THART_Base& h) {
+  static constexpr const char* kNames[] = {"PV", "SV", "TV", "QV"};
+  std::string text = "current " + Current(h.is_PV_Current_NaN(), h.Get_PV_Current());
+  const auto& vars = h.Get_Dynamic_Variables();
+  for (std::size_t i = 0; i < vars.size(); ++i) {
+    if (vars[i].present)
+      text +=
+          std::string(", ") + kNames[i] + " " + Distance(vars[i].NaN, vars[i].value, vars[i].unit);
+  }
+  return text;
+}
+
 std::string DateText(TDateTime t) {
   int y = 0, m = 0, d = 0;
   DecodeDate(t, y, m, d);
@@ -73,6 +86,7 @@ std::string UniversalReplyData(int command, THART_Base& h, SensorModel model) {
              (h.is_PV_Percent_NaN() ? "no value" : Number(h.Get_PV_Percent()) + " %") +
              (model == SensorModel::Radar && h.Get_LOE_State() ? ", loss of echo" : "");
     case 3:
+      if (model == SensorModel::OtherManufacturer) return DynamicVariables(h);
       return "current " + Current(h.is_PV_Current_NaN(), h.Get_PV_Current()) + ", PV " +
              Distance(h.is_PV_NaN(), h.Get_PV(), h.Get_PV_units());
     case 6:

@@ -15,6 +15,8 @@ struct Transaction {
   // A request: preambles and frame as written to the line. A reply: the bytes the channel
   // collected (noise, preambles, frame and anything after it).
   std::vector<std::uint8_t> bytes;
+  // A reply the tank's session did not take: for another address, garbled, or no reply at all.
+  bool refused = false;
 };
 
 // What the frame says, in words.
@@ -24,6 +26,8 @@ struct DecodedFrame {
   std::string address;
   std::string status;
   std::string data;
+  // A burst frame that a device in burst mode sent unasked, read as the reply it carries.
+  bool burst = false;
 };
 
 }  // namespace tv

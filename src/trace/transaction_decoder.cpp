@@ -33,12 +33,14 @@ std::string LocalClockText(std::int64_t unixMs) {
   return out;
 }
 
-std::string DirectionText(Transaction::Direction d) {
-  return d == Transaction::Direction::Request ? "TX" : "RX";
+std::string DirectionText(const Transaction& t, const DecodedFrame& f) {
+  if (t.direction == Transaction::Direction::Request) return "TX";
+  if (!t.refused) return "RX";
+  return f.burst ? "RX burst" : "RX refused";
 }
 
 std::string TraceLine(const Transaction& t, const DecodedFrame& f) {
-  std::string line = LocalClockText(t.unixMs) + " " + DirectionText(t.direction) + " ";
+  std::string line = LocalClockText(t.unixMs) + " " + DirectionText(t, f) + " ";
   line += f.command < 0 ? std::string("?") : std::to_string(f.command) + " " + f.name;
   for (const std::string* part : {&f.address, &f.status, &f.data}) {
     if (!part->empty()) line += " | " + *part;

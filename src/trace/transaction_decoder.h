@@ -25,7 +25,9 @@ class TransactionDecoder {
 // One line of a frame log: time, direction, command and name, address, status, data, the bytes.
 // "10:30:01.250 RX 1 Read Primary Variable | A1 B6 00 00 01 | Success | PV 12.5 Feet | bytes: FF…"
 std::string TraceLine(const Transaction& t, const DecodedFrame& f);
-std::string DirectionText(Transaction::Direction d);
+// "TX", "RX", "RX burst" for burst frames, "RX refused" for anything else the session did not
+// take.
+std::string DirectionText(const Transaction& t, const DecodedFrame& f);
 // Local time of day with milliseconds, "HH:MM:SS.mmm".
 std::string LocalClockText(std::int64_t unixMs);
 

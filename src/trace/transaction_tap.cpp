@@ -1,6 +1,6 @@
 #include "trace/transaction_tap.h"
 
-#include <algorithm>
+#include <utility>
 
 #include "comm/communication_base.h"
 #include "event/event_chain.h"
@@ -27,23 +27,25 @@ TransactionTap::~TransactionTap() {
   Unchain(tank_.OnTankEdit, listener_);
   Unchain(tank_.Get_HART().On_Debug, listener_);
   Unchain(tank_.Get_Comm_Channel().onFrameSent, listener_);
+  Unchain(tank_.Get_Comm_Channel().onFrameReceived, listener_);
 }
 
 void TransactionTap::Hook() {
-  Chain(tank_.Get_HART().On_Debug, listener_, [this](Msg_t msg, int byteCount, int) {
-    const auto n =
-        static_cast<std::size_t>(std::clamp<int>(byteCount, 0, static_cast<int>(msg.size())));
-    Record(Transaction::Direction::Reply, msg.first(n));
-  });
+  Chain(tank_.Get_HART().On_Debug, listener_, [this](Msg_t, int, int) { accepted_ = true; });
   Chain(tank_.Get_Comm_Channel().onFrameSent, listener_,
         [this](std::span<const std::uint8_t> bytes) {
           Record(Transaction::Direction::Request, bytes);
         });
+  Chain(tank_.Get_Comm_Channel().onFrameReceived, listener_,
+        [this](std::span<const std::uint8_t> bytes) {
+          Record(Transaction::Direction::Reply, bytes, !std::exchange(accepted_, false));
+        });
 }
 
-void TransactionTap::Record(Transaction::Direction direction, std::span<const std::uint8_t> bytes) {
+void TransactionTap::Record(Transaction::Direction direction, std::span<const std::uint8_t> bytes,
+                            bool refused) {
   if (auto sink = sink_)
-    sink(Transaction{UnixMs(clock_()), direction, {bytes.begin(), bytes.end()}});
+    sink(Transaction{UnixMs(clock_()), direction, {bytes.begin(), bytes.end()}, refused});
 }
 
 }  // namespace tv

@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include "comm/network_address.h"
 #include "event/manual_scheduler.h"
 
 namespace tv {
@@ -184,7 +185,28 @@ TEST_F(Wizard, TheNetworkPageTakesAnAddressTheChannelCanConnectTo) {
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_EQ(w.Get_CommType(), 3);
   EXPECT_EQ(w.Get_IPAddress(), "10.1.2.3");
-  EXPECT_EQ(listings, 0);  // no serial port was looked for
+  EXPECT_EQ(w.Get_Protocol(), kHartIpTcp);  // a row without one: TCP
+  EXPECT_EQ(listings, 0);                   // no serial port was looked for
+}
+
+// The Network page offers TCP and UDP, starting from what the row holds.
+TEST_F(Wizard, TheNetworkPageOffersTcpAndUdp) {
+  for (const int stored : {kHartIpTcp, kHartIpUdp}) {
+    TDevice_Record device;
+    device.IP_Address = "10.0.0.5";
+    device.Protocol = stored;
+    w.Set_Device(device);
+    w.Initialize();
+    w.Select_Channel(3);
+    w.cmdNextClick();
+    ASSERT_EQ(w.Current_Page(), W::TabNetwork);
+    EXPECT_EQ(w.rgNetworkProtocol->checkedId(), stored);
+    EXPECT_EQ(w.rgNetworkProtocol->button(kHartIpUdp)->text(), "UDP");
+    const int other = stored == kHartIpUdp ? kHartIpTcp : kHartIpUdp;
+    w.rgNetworkProtocol->button(other)->click();
+    EXPECT_EQ(w.Get_Protocol(), other);
+    w.cmdPreviousClick();
+  }
 }
 
 TEST(WizardPorts, PortNumberOfAListEntry) {

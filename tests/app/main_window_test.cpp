@@ -97,7 +97,10 @@ TEST(MainWindow, ToolsFollowTheSensorOfTheTankInEditMode) {
     const char* name;
     sim::SensorConfig sensor;
     std::set<ToolCommand> tools;
+    bool makers = true;  // one of the maker's sensors: the toolbar and Units are open
   };
+  sim::SensorConfig flow;
+  flow.model = sim::Model::Generic;
   const Case cases[] = {
       {"radar software 2",
        Radar(2),
@@ -107,6 +110,7 @@ TEST(MainWindow, ToolsFollowTheSensorOfTheTankInEditMode) {
        Ultrasonic(),
        {C::Blanking, C::Button, C::FixedCurrent, C::ResetMaxTemperature, C::SolidLiquid,
         C::Vaporized}},
+      {"another maker's device", flow, {}, false},
   };
   for (const Case& c : cases) {
     UiFixture f({c.sensor});
@@ -119,8 +123,8 @@ TEST(MainWindow, ToolsFollowTheSensorOfTheTankInEditMode) {
     for (const ToolCommand t : c.tools)
       EXPECT_TRUE(w.main.Command_Action(t)->isEnabled()) << c.name;
     for (const ToolCommand t : kToolbar)
-      EXPECT_TRUE(w.main.Command_Action(t)->isEnabled()) << c.name;
-    EXPECT_TRUE(w.main.Command_Action(ToolCommand::Units)->isEnabled()) << c.name;
+      EXPECT_EQ(w.main.Command_Action(t)->isEnabled(), c.makers) << c.name;
+    EXPECT_EQ(w.main.Command_Action(ToolCommand::Units)->isEnabled(), c.makers) << c.name;
     EXPECT_FALSE(w.main.mnu_edit_hint->isVisible()) << c.name;
   }
 }

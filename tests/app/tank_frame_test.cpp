@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QImage>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "app/tank_settings_opener.h"
+#include "comm/network_address.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "dialogs/find_sensors_dialog.h"
 #include "dialogs/poll_address_dialog.h"
@@ -409,6 +412,30 @@ TEST(TankFrame, ChannelChangeFromTheStatusBar) {
 }
 
 // The store keeps texts as Latin-1 bytes (UTF-8 in the file); the panel reads them the same way.
+// The Network page's UDP choice is kept with the tank's row, beside its address.
+TEST(TankFrame, TheNetworkChannelsProtocolIsSavedWithTheRow) {
+  UiFixture f({Radar()});
+  const auto frame = SinglePanel(f);
+  f.driver = [&](QDialog& d) {
+    auto& w = dynamic_cast<TfrmCommChannelSelection&>(d);
+    f.scheduler.advance(TfrmCommChannelSelection::kInitializeMs);
+    w.Select_Channel(3);
+    w.cmdNextClick();
+    w.edIPAddress->setText(QStringLiteral("127.0.0.9"));
+    w.rgNetworkProtocol->button(kHartIpUdp)->click();
+    w.cmdNextClick();
+    w.cmdFinishedClick();
+    return w.result();
+  };
+  frame->pnlStatus1Click();
+  TTankvistaDB reread(f.dir);
+  reread.Get_First_Device();
+  EXPECT_EQ(reread.Get_Device().CommType, ctNetwork);
+  EXPECT_EQ(reread.Get_Device().IP_Address, "127.0.0.9");
+  EXPECT_EQ(reread.Get_Device().Protocol, kHartIpUdp);
+  EXPECT_EQ(frame->pnlStatus2->text(), "HART-IP UDP 5094");
+}
+
 TEST(TankFrame, NonAsciiTankTextsRoundTripThroughTheStoreToTheWizard) {
   UiFixture f({Radar()});
   f.store->Get_First_Device();
@@ -477,6 +504,46 @@ TEST(TankFrame, DoubleClicksOpenTheirDialogsOnlyOnceLoadedAndPaused) {
   EXPECT_TRUE(paused);
   EXPECT_TRUE(frame->Controller().Get_Event_Timer().Enabled());
   EXPECT_FALSE(frame->HART().Get_Calibration());
+}
+
+// Another maker's device gets the panel of the universal commands: what it is, PV in its unit,
+// current, percent of range, its status bits in words and the range of command 15; none of the
+// maker's lamps, and its readings open no editor.
+TEST(TankFrame, AnotherMakersDeviceGetsThePanelOfTheUniversalCommands) {
+  sim::SensorConfig flow;
+  flow.model = sim::Model::Generic;
+  flow.identity.manufacturer = 0x26;
+  flow.identity.pvUnit = 17;  // litres a minute
+  flow.faults.statusBits = 0x05;
+  UiFixture f({flow});
+  const auto frame = SinglePanel(f);
+  std::vector<std::string> opened;
+  frame->openUnitsDialog = [&](TTankFrame&) { opened.push_back("units"); };
+  frame->openRangeDialog = [&](TTankFrame&) { opened.push_back("range"); };
+  frame->Start_Communication();
+  ASSERT_TRUE(f.RunUntil([&] { return Loaded(*frame); }));
+  f.scheduler.advance(4000);
+
+  EXPECT_TRUE(f.Messages().empty());
+  EXPECT_EQ(frame->lblSensor_Type->text(), "Rosemount (0x0026), device type 26D0, tag FT-301");
+  EXPECT_TRUE(frame->edPV->text().startsWith("PV: ")) << frame->edPV->text().toStdString();
+  EXPECT_TRUE(frame->edPV->text().endsWith(" L/min (17)")) << frame->edPV->text().toStdString();
+  EXPECT_TRUE(frame->edCurrent->text().endsWith(" mA")) << frame->edCurrent->text().toStdString();
+  EXPECT_TRUE(frame->edRange->text().startsWith("Percent of range: "));
+  EXPECT_TRUE(frame->edRange->text().endsWith(" %")) << frame->edRange->text().toStdString();
+  EXPECT_EQ(frame->lblTankTop->text(), "20 mA: 100 L/min (17)");
+  EXPECT_EQ(frame->lblTankBottom->text(), "4 mA: 0 L/min (17)");
+  EXPECT_EQ(frame->lblDeviceStatus->text(),
+            "Device status: Loop current saturated, Primary variable out of limits");
+  EXPECT_TRUE(frame->lblVariables->text().contains("SV "))
+      << frame->lblVariables->text().toStdString();
+  EXPECT_FALSE(frame->boxDeviceStatus->isHidden());
+  EXPECT_TRUE(frame->boxSensorState->isHidden());
+
+  frame->edPVDblClick();
+  frame->lblTankTopDblClick();
+  emit frame->lblTankBottom->doubleClicked();
+  EXPECT_TRUE(opened.empty());
 }
 
 }  // namespace

@@ -295,6 +295,7 @@ TEST(EndToEnd, MistakesAndPortsThatFailEndWithTheirOwnStatus) {
   EXPECT_NE(port.err.find("cannot open /nonexistent/tty"), std::string::npos);
 }
 
+// A signal ends polling cleanly; with no reading printed by then, that is no reply.
 TEST(EndToEnd, ASilentLineIsNoReplyAndASignalEndsPollingCleanly) {
   PtyPair line;  // nobody answers on the other side
   ASSERT_TRUE(line.ok());
@@ -305,9 +306,11 @@ TEST(EndToEnd, ASilentLineIsNoReplyAndASignalEndsPollingCleanly) {
   EXPECT_NE(identify.err.find("no reply from the sensor"), std::string::npos);
 
   const ProcessResult poll = RunProgram({kCli, "poll", "--port", line.slave}, 10, 2500);
-  EXPECT_EQ(poll.exitCode, 0) << poll.err;
+  EXPECT_EQ(poll.exitCode, 4) << poll.err;
   EXPECT_LT(poll.ms, 4000);
   EXPECT_NE(poll.err.find("tankvista-cli: No Response"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("tankvista-cli: interrupted before the first reading"), std::string::npos)
+      << poll.err;
   EXPECT_TRUE(poll.out.empty());
 }
 

@@ -89,11 +89,11 @@ TEST(PollRecordFormat, JsonHasEveryKeyAndNullForWhatTheSensorDidNotSend) {
 TEST(PollRecordFormat, CsvColumnsFollowTheHeaderAndQuoteWhatNeedsIt) {
   EXPECT_EQ(CsvHeader(),
             "time,PV,PV_UC,PV_Value,PV_Value_Unit,PV_SubValue,PV_SubValue_Unit,PV_NaN,"
-            "PV_Current,PV_Percent,Status");
+            "PV_Current,PV_Percent,Status,PV_Unit,SV,SV_UC,TV,TV_UC,QV,QV_UC");
   EXPECT_EQ(RecordCsv(Reading()),
-            "2026-12-13T10:30:00.000Z,10.5,44,10,Feet,6,Inches,false,12.25,49.5,Success");
+            "2026-12-13T10:30:00.000Z,10.5,44,10,Feet,6,Inches,false,12.25,49.5,Success,,,,,,,");
   EXPECT_EQ(RecordCsv(NoEcho()),
-            "2026-12-13T10:30:01.000Z,,44,,Feet,,,true,,,\"Warning, Update in Progress\"");
+            "2026-12-13T10:30:01.000Z,,44,,Feet,,,true,,,\"Warning, Update in Progress\",,,,,,,");
 }
 
 TEST(PollRecordFormat, TextReadsLikeThePanel) {
@@ -162,6 +162,74 @@ TEST_F(SessionFormat, TheIdentityNamesItsModel) {
   const IdentityReport radar = TakeIdentity(hart);
   EXPECT_EQ(radar.model, "radar");
   EXPECT_NE(IdentityText(radar).find("radar (26 GHz)"), std::string::npos);
+}
+
+// Another maker's device is named from the manufacturer table (or by its code), and said plainly
+// not to be one of the maker's sensors.
+TEST_F(SessionFormat, AnotherMakersIdentityNamesTheMakerAndSaysItIsNotOurs) {
+  struct Case {
+    std::uint16_t manufacturer;
+    const char* line;
+    const char* json;
+  };
+  const Case cases[] = {
+      {0x0026, "Manufacturer       Rosemount (0x0026)\n", "\"manufacturer\":\"Rosemount\""},
+      {0x1234, "Manufacturer       manufacturer 0x1234\n", "\"manufacturer\":null"},
+  };
+  for (const Case& c : cases) {
+    identity.manufacturer = c.manufacturer;
+    identity.deviceType = 0x26D0;
+    channel.Deliver(test::IdentityReply(identity));
+    const IdentityReport r = TakeIdentity(hart);
+    EXPECT_EQ(r.model, "generic");
+    const std::string text = IdentityText(r);
+    EXPECT_EQ(text.rfind(c.line, 0), 0u) << text;
+    EXPECT_NE(text.find(kNotAMakerSensor), std::string::npos) << text;
+    const std::string json = IdentityJson(r);
+    EXPECT_NE(json.find(std::string(c.json) + ",\"maker_sensor\":false}"), std::string::npos)
+        << json;
+  }
+}
+
+// A HART 5 or 6 device answers command 0 with 12 data bytes: its maker is the first byte of its
+// device type.
+TEST_F(SessionFormat, AnOlderDeviceNamesItsMakerInItsDeviceType) {
+  test::Bytes frame{0x06, 0x80, 0, 14, 0, 0, 254, 0x26, 0x0D, 5, 5, 1, 3, 8, 0, 0x00, 0x15, 0x11};
+  frame.push_back(test::Xor(frame));
+  channel.Deliver(test::Cat({test::Bytes(5, 0xFF), frame}));
+  EXPECT_EQ(hart.Get_Manufacture(), 0x26);
+  EXPECT_EQ(hart.Get_Manufacture_Str(), "0026");
+  EXPECT_EQ(hart.Get_DeviceType(), 0x260D);
+  EXPECT_EQ(TakeIdentity(hart).manufacturer, "Rosemount");
+}
+
+PollRecord OtherMakers() {
+  PollRecord r;
+  r.time = "2026-12-13T10:30:00.000Z";
+  r.otherMaker = true;
+  r.PV = 42.5f;
+  r.PV_UC = 19;
+  r.PV_Unit = "m3/h";
+  r.PV_Current = 10.8f;
+  r.PV_Percent = 42.5f;
+  r.SV = UnitValue{21.5f, 32};
+  r.TV = UnitValue{2.85f, 7};
+  r.Status = "Success";
+  return r;
+}
+
+TEST(PollRecordFormat, AnotherMakersDeviceShowsItsVariablesWithTheirUnits) {
+  EXPECT_EQ(RecordText(OtherMakers()),
+            "2026-12-13T10:30:00.000Z  PV: 42.5 m3/h (19)  Current: 10.8 mA  Percent of range: "
+            "42.5 %  SV: 21.5 degC (32)  TV: 2.85 bar (7)  Success");
+  EXPECT_EQ(RecordCsv(OtherMakers()),
+            "2026-12-13T10:30:00.000Z,42.5,19,,,,,false,10.8,42.5,Success,m3/h,21.5,32,2.85,7,,");
+  const std::string json = RecordJson(OtherMakers());
+  EXPECT_NE(json.find("\"Status\":\"Success\",\"PV_Unit\":\"m3/h\",\"SV\":21.5,\"SV_UC\":32,"
+                      "\"SV_Unit\":\"degC\",\"TV\":2.85,\"TV_UC\":7,\"TV_Unit\":\"bar\","
+                      "\"QV\":null,\"QV_UC\":null,\"QV_Unit\":null}"),
+            std::string::npos)
+      << json;
 }
 
 TEST(ScanFormat, ARowAndAnObjectPerSensorFound) {

@@ -24,7 +24,8 @@ TEST(Options, MistakesAreNamedWithTheUsageToShow) {
        "--port and --hart-ip cannot be used together",
        "identify"},
       {{"send", "--hart-ip", "gateway.plant", "--command", "1"},
-       "--hart-ip must be an IPv4 address with an optional :PORT, not \"gateway.plant\"",
+       "--hart-ip must be an IPv4 address with an optional :PORT, after udp:// for UDP, not "
+       "\"gateway.plant\"",
        "send"},
       {{"identify", "--port", "COM1", "--address", "1", "--address", "2"},
        "option --address given twice",

@@ -315,7 +315,15 @@ TEST(NetworkChannel, AStreamThatCannotBeFramedIsALoss) {
 TEST(NetworkChannel, CloseEndsTheSessionFirst) {
   Rig r;
   r.OpenSession();
+  hartip::Header bye;
+  bye.messageType = ht::kResponse;
+  bye.messageId = hid::kSessionClose;
+  bye.sequence = 1;
+  r.socket->held = hartip::encodeMessage(bye, {});
   r.channel->Close();
+  // The connection ends in order, the server's answer read.
+  EXPECT_THAT(r.socket->finishWaits, ElementsAre(TCommunication_Network::kCloseWaitMs));
+  EXPECT_THAT(r.channel->Get_Log(), ::testing::Contains(HasSubstr("127.0.0.2 closed")));
   EXPECT_THAT(r.Ids(), ElementsAre(hid::kSessionInitiate, hid::kSessionClose));
   EXPECT_EQ(r.socket->last().header.sequence, 1);
   EXPECT_FALSE(r.socket->connected);

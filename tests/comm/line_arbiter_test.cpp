@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "comm/line_member.h"
+#include "comm/line_timing.h"
 #include "comm/shared_lines.h"
 #include "event/manual_scheduler.h"
 #include "support/fake_channel.h"
@@ -103,7 +104,7 @@ TEST_F(LineArbiterTest, OneTransactionAtATimeAndAnswersGoByAddress) {
   EXPECT_EQ(received[0][0], ShortReply(1, 1));
   EXPECT_TRUE(received[1].empty());
   // The second request goes out after the gap.
-  scheduler.advance(LineArbiter::kGapChars);
+  scheduler.advance(link_timing::kGapChars);
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 2}));
   fake->Deliver(ShortReply(2, 1));
   EXPECT_EQ(received[0].size(), 1U);
@@ -116,7 +117,7 @@ TEST_F(LineArbiterTest, ASilentSensorHoldsTheLineOnlyForItsAnswerWindow) {
   Send(0, 1);
   Send(1, 1);
   // The scripted channel counts as a network line: the server's window, then a 1 ms gap.
-  scheduler.advance(LineArbiter::kNetworkAnswerMs);
+  scheduler.advance(link_timing::kNetworkAnswerMs);
   EXPECT_EQ(SentTo(), (std::vector<int>{1}));
   scheduler.advance(1);
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 2}));
@@ -143,25 +144,25 @@ TEST_F(LineArbiterTest, TurnsGoInTheOrderAskedAndTheOwnerHasTheLine) {
   EXPECT_EQ(turns, (std::vector<int>{0}));
   fake->Deliver(ShortReply(1, 1));
   ask(0);  // behind the two already waiting
-  scheduler.advance(LineArbiter::kGapChars);
+  scheduler.advance(link_timing::kGapChars);
   EXPECT_EQ(turns, (std::vector<int>{0, 1}));
 
   // Tank 3's dialog takes the line: its own requests go first, the others wait until it lets go.
   members[2]->Hold_Line(true);
   fake->Deliver(ShortReply(2, 1));
-  scheduler.advance(LineArbiter::kGapChars);
+  scheduler.advance(link_timing::kGapChars);
   EXPECT_EQ(turns, (std::vector<int>{0, 1, 2}));
   fake->Deliver(ShortReply(3, 1));
-  scheduler.advance(LineArbiter::kGapChars);
+  scheduler.advance(link_timing::kGapChars);
   Send(2, 13);
-  scheduler.advance(LineArbiter::kNetworkAnswerMs * 3);
+  scheduler.advance(link_timing::kNetworkAnswerMs * 3);
   EXPECT_EQ(turns, (std::vector<int>{0, 1, 2}));
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 2, 3, 3}));
   // A scan inside the dialog holds the line too; its end leaves the dialog's hold.
   members[2]->Hold_Line(true);
   members[2]->Hold_Line(false);
   fake->Deliver(ShortReply(3, 13));
-  scheduler.advance(LineArbiter::kGapChars);
+  scheduler.advance(link_timing::kGapChars);
   EXPECT_EQ(turns, (std::vector<int>{0, 1, 2}));
   members[2]->Hold_Line(false);
   EXPECT_EQ(turns, (std::vector<int>{0, 1, 2, 0}));
@@ -173,7 +174,7 @@ TEST_F(LineArbiterTest, ALoneTankSendsAtOnceAndALeavingTankGivesUpItsTurn) {
   Send(0, 2);  // alone, nothing waits: as on a line of its own
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 1}));
   fake->Deliver(ShortReply(1, 2));
-  scheduler.advance(LineArbiter::kGapChars);
+  scheduler.advance(link_timing::kGapChars);
 
   Join(2);
   Join(3);
@@ -181,7 +182,7 @@ TEST_F(LineArbiterTest, ALoneTankSendsAtOnceAndALeavingTankGivesUpItsTurn) {
   Send(2, 1);
   members[2].reset();  // tank 3 goes while waiting
   fake->Deliver(ShortReply(2, 1));
-  scheduler.advance(LineArbiter::kNetworkAnswerMs * 2);
+  scheduler.advance(link_timing::kNetworkAnswerMs * 2);
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 1, 2}));
   EXPECT_EQ(line->Members(), 2U);
 }
@@ -194,7 +195,7 @@ TEST_F(LineArbiterTest, ATankJoiningALoneTanksTransactionWaitsItOut) {
   scheduler.advance(500);
   Join(2);
   Send(1, 1);
-  scheduler.advance(LineArbiter::kNetworkAnswerMs - 500);
+  scheduler.advance(link_timing::kNetworkAnswerMs - 500);
   EXPECT_EQ(SentTo(), (std::vector<int>{1}));
   scheduler.advance(1);  // the window is over; then the gap
   EXPECT_EQ(SentTo(), (std::vector<int>{1, 2}));

@@ -15,6 +15,7 @@
 
 #include "dialogs/strapping_editor.h"
 #include "dialogs/tank_shape_picture.h"
+#include "widgets/number_field.h"
 
 namespace tv::test {
 namespace {

@@ -86,11 +86,13 @@ TEST_F(Codec, ALongReplyFromAnotherAddressIsDroppedAsIncorrect) {
     std::uint8_t masterBit;
     Address address;
   };
-  Address burst = identity.address();
+  Address ours = identity.address();
   const Case cases[] = {
-      {"burst bit set", 0xC0, burst},
-      {"secondary master", 0x00, burst},
+      {"secondary master", 0x00, ours},
+      {"secondary master, burst bit set", 0x40, ours},
       {"other device id", 0x80, Address{0xE1B6, {0x12, 0x34, 0x57}}},
+      {"other device id, burst bit set", 0xC0, Address{0xE1B6, {0x12, 0x34, 0x57}}},
+      {"other device type", 0x80, Address{0xE1B7, {0x12, 0x34, 0x56}}},
   };
   for (const auto& c : cases) {
     Bytes frame = Cat({{0x86}, c.address.bytes(c.masterBit), {1, 7, 0, 0, 44}, F32(1.5f)});
@@ -100,6 +102,41 @@ TEST_F(Codec, ALongReplyFromAnotherAddressIsDroppedAsIncorrect) {
   }
   EXPECT_EQ(raised, 0);
   EXPECT_EQ(channel.Get_Byte_Count(), 0);  // cleared whatever happened
+}
+
+// A device in burst mode marks every reply with bit 6 of its first address byte: the reply is
+// still for us, asked with b9 fd 00 00 01 and answered f9 fd 00 00 01.
+TEST_F(Codec, ALongReplyWithTheBurstModeBitIsOurs) {
+  identity.deviceType = 0x39FD;
+  identity.id = {0x00, 0x00, 0x01};
+  Identify();
+  ASSERT_EQ(hart.Get_Long_Address_array(),
+            (std::array<std::uint8_t, 6>{0x82, 0xB9, 0xFD, 0x00, 0x00, 0x01}));
+  int raised = 0;
+  hart.On_Command_1_Reply = [&] { ++raised; };
+  const Bytes reply = LongReply(identity.address(), 1, Cat({{44}, F32(2.5f)}));
+  const Bytes burst = InBurstMode(reply);
+  ASSERT_EQ(burst[6], 0xF9);
+  ASSERT_TRUE(channel.Deliver(burst));
+  EXPECT_EQ(raised, 1);
+  EXPECT_EQ(hart.Get_Cmd(), 1);
+  EXPECT_FLOAT_EQ(hart.Get_PV(), 2.5f);
+}
+
+// The polling address is the low six bits of a short reply's address byte: bit 7 names the
+// master, bit 6 a device in burst mode.
+TEST_F(Codec, ThePollingAddressOfAnIdentityIsItsLowSixBits) {
+  const struct {
+    std::uint8_t address;
+    bool burst;
+    int expected;
+  } cases[] = {{0, false, 0}, {0, true, 0}, {5, true, 5}, {63, true, 63}};
+  for (const auto& c : cases) {
+    identity.pollingAddress = c.address;
+    const Bytes reply = IdentityReply(identity);
+    ASSERT_TRUE(channel.Deliver(c.burst ? InBurstMode(reply) : reply));
+    EXPECT_EQ(hart.Get_PollingAddress(), c.expected) << int(c.address) << " burst " << c.burst;
+  }
 }
 
 }  // namespace

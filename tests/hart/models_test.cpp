@@ -220,12 +220,13 @@ TEST_F(Radar, SmallReaders) {
   EXPECT_EQ(events, (std::vector<int>{47, 48, 128, 130, 147}));
 }
 
-TEST_F(Radar, A48ReplyStillReportingMoreStatusQueues48Again) {
+TEST_F(Radar, A48ReplyStillReportingMoreStatusQueuesNoFurther48) {
   Identify();
-  queue.Reset(0);
-  queue.AddCommandRec(0, 48);
+  queue.Populate(0);
+  Reply(1, Cat({{44}, F32(12.5f)}), 0, 0x10);
+  ASSERT_EQ(QueuedCommands().front(), 48);
   Reply(48, Bytes(9, 0), 0, 0x10);
-  EXPECT_EQ(QueuedCommands().front(), 48);
+  EXPECT_NE(QueuedCommands().front(), 48);
 }
 
 TEST_F(Radar, PipeModeCheckNeedsTheExpectedEchoTimes) {

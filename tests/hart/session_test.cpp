@@ -117,10 +117,31 @@ TEST_F(Session, MoreStatusAvailablePushesCommand48AfterTheReader) {
   Reply(1, Cat({{44}, F32(12.5f)}), 0, 0x10);
   EXPECT_EQ(seenOnTop, (std::vector<int>{2}));
   EXPECT_EQ(QueuedCommands(), (std::vector<int>{48, 2, 255}));
-  // Also in calibration mode, and also after a response code.
+  // Also in calibration mode, and also after a response code, once the bit is raised anew.
   hart.Set_Calibration(true);
+  Reply(2, Cat({F32(4.0f), F32(0.0f)}), 32, 0x00);
   Reply(2, Cat({F32(4.0f), F32(0.0f)}), 32, 0x10);
   EXPECT_EQ(QueuedCommands(), (std::vector<int>{48, 48, 2, 255}));
+}
+
+// A device that keeps "more status available" raised (field-device status 0xD3 in every reply)
+// is asked command 48 once, then polled; lowered and raised again, it is asked once more.
+TEST_F(Session, Command48OncePerRiseOfMoreStatusAvailable) {
+  struct Step {
+    int command;
+    std::uint8_t deviceStatus;
+    int onTopAfter;
+  };
+  const Step steps[] = {
+      {1, 0xD3, 48}, {48, 0xD3, 2}, {2, 0xD3, 1},  {1, 0xD3, 2},
+      {2, 0xC3, 1},  {1, 0xD3, 48}, {48, 0xD3, 2},
+  };
+  for (const auto& s : steps) {
+    ASSERT_EQ(QueuedCommands().front(), s.command);
+    Reply(static_cast<std::uint8_t>(s.command), Bytes(9, 0), 0, s.deviceStatus);
+    EXPECT_EQ(QueuedCommands().front(), s.onTopAfter)
+        << "after " << s.command << " with status " << int(s.deviceStatus);
+  }
 }
 
 TEST_F(Session, RepliesWithoutAReaderRetireTheirEntry) {

@@ -57,6 +57,25 @@ TEST(SimOptions, ReadsEveryOption) {
   EXPECT_EQ(std::get<SimOptions>(controlled).control, "ports/COM3.control");
 }
 
+TEST(SimOptions, ReadsAnotherMakersDeviceAndBurstMode) {
+  const auto parsed =
+      parse({"--model", "generic", "--manufacturer", "11", "--device-type", "0x1145", "--pv-unit",
+             "17", "--burst-period", "750", "--sensor", "radar:2", "--burst"});
+  ASSERT_TRUE(std::holds_alternative<SimOptions>(parsed)) << std::get<OptionError>(parsed).message;
+  const auto& o = std::get<SimOptions>(parsed);
+  EXPECT_EQ(o.sensor.model, Model::Generic);
+  EXPECT_EQ(o.sensor.identity.manufacturer, 0x11);
+  EXPECT_EQ(o.sensor.identity.deviceType, 0x1145);
+  EXPECT_EQ(o.sensor.identity.pvUnit, 17);
+  EXPECT_EQ(o.sensor.identity.burstPeriodMs, 750);
+  ASSERT_EQ(o.more.size(), 1u);
+  EXPECT_TRUE(o.more[0].identity.burst);
+  EXPECT_EQ(o.more[0].identity.burstPeriodMs, 0);
+  const DeviceRecord generic = makeRecord(o.sensor.model, o.sensor.identity);
+  EXPECT_TRUE(generic.burstMode);
+  EXPECT_EQ(generic.manufacturer, 0x11);
+}
+
 TEST(SimOptions, RefusesBadCommandLines) {
   const std::vector<std::vector<std::string_view>> bad = {
       {},
@@ -76,6 +95,13 @@ TEST(SimOptions, RefusesBadCommandLines) {
       {"--model", "radar", "--request-timing"},
       {"--model", "radar", "--control"},
       {"--model", "radar", "--control", ""},
+      {"--model", "radar", "--manufacturer", "26"},
+      {"--model", "ultrasonic", "--pv-unit", "19"},
+      {"--model", "generic", "--manufacturer", "0"},
+      {"--model", "generic", "--device-type", "10000"},
+      {"--model", "generic", "--pv-unit", "256"},
+      {"--model", "radar", "--burst-period", "10"},
+      {"--model", "radar", "--burst-period"},
   };
   for (const auto& args : bad) {
     const auto parsed = parse(args);

@@ -23,6 +23,12 @@ class FakeStreamSocket : public StreamSocket {
     connected = connecting = false;
     ++closes;
   }
+  // Ends in order: what the server still had to say (`held`) is read.
+  std::vector<std::uint8_t> finish(int waitMs) override {
+    finishWaits.push_back(waitMs);
+    close();
+    return held;
+  }
   bool isConnected() const override { return connected; }
   void write(std::span<const std::uint8_t> bytes) override {
     if (!connected) return;
@@ -70,6 +76,8 @@ class FakeStreamSocket : public StreamSocket {
   const hartip::Message& last() const { return sent.back(); }
 
   std::vector<NetworkAddress> connects;
+  std::vector<int> finishWaits;
+  std::vector<std::uint8_t> held;
   bool connecting = false;
   bool connected = false;
   int closes = 0;

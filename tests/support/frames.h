@@ -70,6 +70,18 @@ inline Bytes ExtendedReply(const Address& a, const Bytes& data, std::uint8_t sta
   return Cat({Bytes(5, 0xFF), frame});
 }
 
+// A burst frame (BACK, delimiter 0x81) as a device in burst mode sends it unasked: the burst bit
+// set in its first address byte, with the master bit of the master it hands the line to.
+inline Bytes BurstFrame(const Address& a, std::uint8_t command, const Bytes& data,
+                        std::uint8_t status2 = 0, std::uint8_t masterBit = 0x80) {
+  Bytes address = a.bytes(masterBit);
+  address[0] |= 0x40;
+  Bytes frame = Cat(
+      {{0x81}, address, {command, static_cast<std::uint8_t>(data.size() + 2)}, {0, status2}, data});
+  frame.push_back(Xor(frame));
+  return Cat({Bytes(5, 0xFF), frame});
+}
+
 struct Identity {
   std::uint16_t manufacturer = 0x605A;
   std::uint16_t deviceType = 0xE1B6;
@@ -113,6 +125,18 @@ inline Bytes IdentityReply(const Identity& i, std::uint8_t delimiter = 0x06,
                      data});
   frame.push_back(Xor(frame));
   return Cat({Bytes(5, 0xFF), frame});
+}
+
+// The same reply from a device in burst mode: bit 6 of its first address byte set (and the
+// checksum changed to match).
+inline Bytes InBurstMode(Bytes reply) {
+  std::size_t d = 0;
+  while (d < reply.size() && reply[d] == 0xFF)
+    ++d;
+  if (d + 1 >= reply.size() || (reply[d + 1] & 0x40) != 0) return reply;
+  reply[d + 1] |= 0x40;
+  reply.back() ^= 0x40;
+  return reply;
 }
 
 }  // namespace tv::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "hart/generic_device.h"
 #include "hart/radar.h"
 #include "hart/ultrasonic.h"
 #include "support/fake_serial_port.h"
@@ -41,42 +42,64 @@ TEST(Identification, AnUnsupportedRadarIsToldAndPolledWithTheGenericSession) {
   EXPECT_FALSE(t.tank->Get_Startup_Mode());
 }
 
-TEST(Identification, AnotherMakersSensorStaysOnTheGenericSessionWithoutAWord) {
-  ManualScheduler scheduler;
-  TCommandQueue queue{&FixedNow};
-  FakeSerialPort* port = nullptr;
-  PortFactory ports = [&port](int, Scheduler&) {
-    auto p = std::make_unique<FakeSerialPort>();
-    port = p.get();
-    return p;
-  };
-  TDevice_Record device;
-  device.CommType = ctSerial_1200Baud;
-  device.CommNumber = 1;
-  int messages = 0, terminations = 0;
-  TankEvents events;
-  events.onNewerVersionRequired = [&](const std::string&) { ++messages; };
-  events.OnTerminateConnection = [&] { ++terminations; };
-  TankController tank(device, 1, scheduler, queue, ports, {}, events);
+// Another maker's device, without a word: the universal commands read its tag and range, then
+// its loop current, percent of range and dynamic variables (commands 3 and 2); the maker's
+// commands never go to it.
+TEST(Identification, AnotherMakersDeviceIsReadWithTheUniversalCommandsWithoutAWord) {
+  sim::SensorConfig config;
+  config.model = sim::Model::Generic;
+  config.identity.manufacturer = 0x1234;
+  config.identity.pvUnit = 17;  // litres a minute
+  TankScenario t(config);
+  t.StartAndLoad();
+  t.scheduler.advance(4000);
 
-  tank.Start_Communication();
-  scheduler.advance(1000);
-  ASSERT_EQ(port->writes.size(), 1u);
-  Identity foreign;
-  foreign.manufacturer = 0x1234;
-  port->feed(IdentityReply(foreign));
-  scheduler.advance(1600);  // quiet line, settling pause, next tick
+  EXPECT_TRUE(t.seen.messages.empty());
+  EXPECT_EQ(t.seen.terminations, 0);
+  EXPECT_TRUE(t.tank->Is_Other_Makers_Device());
+  ASSERT_NE(t.SessionAs<THART_Generic>(), nullptr);
+  EXPECT_TRUE(t.tank->Get_Allow_Direct_Edit());
+  const std::vector<int> commands = t.Commands();
+  ASSERT_GE(commands.size(), 8u);
+  EXPECT_EQ(std::vector<int>(commands.begin(), commands.begin() + 8),
+            (std::vector<int>{0, 0, 13, 15, 3, 2, 3, 2}));
+  EXPECT_EQ(std::count_if(commands.begin(), commands.end(), [](int c) { return c >= 122; }), 0);
 
-  EXPECT_EQ(tank.Get_HART().Get_Manufacture(), 0x1234);
-  EXPECT_EQ(tank.Get_SensorType(), 0);
-  EXPECT_EQ(dynamic_cast<THART_Radar_Base*>(&tank.Get_HART()), nullptr);
-  EXPECT_EQ(messages, 0);
-  EXPECT_EQ(terminations, 0);
-  ASSERT_EQ(port->writes.size(), 2u);
-  const auto& request = port->writes[1];
-  ASSERT_GT(request.size(), 12u);
-  EXPECT_EQ(request[5], 0x82);  // a long frame to the identified sensor
-  EXPECT_EQ(request[11], 1);    // the polling pair, no model start-up
+  const THART_Base& h = t.tank->Get_HART();
+  EXPECT_EQ(h.Get_Manufacture(), 0x1234);
+  EXPECT_EQ(h.Get_Tag(), "FT-301  ");
+  EXPECT_EQ(h.Get_RangeUnits(), 17);
+  EXPECT_FLOAT_EQ(h.Get_URV(), 100.0f);
+  EXPECT_EQ(h.Get_PV_units(), 17);
+  const auto& vars = h.Get_Dynamic_Variables();
+  for (const auto& v : vars)
+    EXPECT_TRUE(v.present);
+  EXPECT_EQ(vars[1].unit, 32);  // degrees Celsius
+  EXPECT_FALSE(h.is_PV_Percent_NaN());
+  EXPECT_GT(t.seen.pvReadings, 1);
+  EXPECT_GT(t.seen.currentReadings, 1);
+  EXPECT_NE(t.seen.sensorType.back().find("manufacturer 0x1234, device type 26D0"),
+            std::string::npos);
+}
+
+// A device that does not answer command 3 is polled with 1 and 2 instead.
+TEST(Identification, AnotherMakersDeviceWithoutCommand3IsPolledWithOneAndTwo) {
+  sim::SensorConfig config;
+  config.model = sim::Model::Generic;
+  config.faults.codes.push_back({3, 64, sim::FaultCount::always()});
+  TankScenario t(config);
+  t.StartAndLoad();
+  t.sent.clear();
+  t.scheduler.advance(4000);
+  const std::vector<int> commands = t.Commands();
+  ASSERT_EQ(commands.size(), 4u);
+  for (std::size_t i = 0; i < commands.size(); ++i) {
+    EXPECT_TRUE(commands[i] == 1 || commands[i] == 2) << commands[i];
+    if (i > 0) {
+      EXPECT_NE(commands[i], commands[i - 1]);
+    }
+  }
+  EXPECT_GT(t.seen.pvReadings, 0);
 }
 
 // A loaded sensor silent for a few requests in a row (the port lost and back, the modem

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "comm/communication_network.h"
+#include "sim/gateway_datagram_socket.h"
 #include "tank_scenario.h"
 
 // A tank reached over HART-IP, through the simulated gateway, under virtual time.
@@ -30,6 +31,56 @@ TEST(NetworkTank, AGatewayThatGoesAwayIsReachedAgainAndPollingGoesOn) {
   t.scheduler.advance(4'000);
   EXPECT_GE(t.seen.pvReadings, readings + 1);
   EXPECT_EQ(t.tank->Get_SensorType(), 1);  // the same model: no new identification
+}
+
+// Started before its HART-IP session is open, a tank asks for the identity as soon as the session
+// opens, not a tick later.
+TEST(NetworkTank, TheFirstRequestGoesOutAsSoonAsTheSessionOpens) {
+  for (const Link link : {Link::Network, Link::NetworkUdp}) {
+    TankScenario t(RadarSensor(), {}, 0, link);
+    t.tank->Start_Communication();
+    t.scheduler.advance(20);
+    ASSERT_FALSE(t.sent.empty()) << (link == Link::Network ? "TCP" : "UDP");
+    EXPECT_EQ(t.sent[0].command, 0);
+    EXPECT_LE(t.sent[0].ms, 10);
+    t.scheduler.advance(1000);
+    EXPECT_EQ(t.seen.identities, 1);
+  }
+}
+
+// Over UDP, a request or an answer lost on the way is sent again and polling goes on.
+TEST(NetworkTank, OverUdpALostDatagramIsSentAgain) {
+  TankScenario t(RadarSensor(), {}, 0, Link::NetworkUdp);
+  sim::GatewayDatagramSocket* socket = nullptr;
+  t.tank.reset();
+  TankOptions options;
+  TDevice_Record device;
+  device.TankID = 1;
+  device.CommType = ctNetwork;
+  device.IP_Address = "127.0.0.2";
+  device.Protocol = kHartIpUdp;
+  options.datagrams = [&](Scheduler& s) {
+    auto d = std::make_unique<sim::GatewayDatagramSocket>(s, *t.gateway);
+    socket = d.get();
+    return d;
+  };
+  TankController tank(device, 1, t.scheduler, t.queue, {}, std::move(options));
+  int distances = 0;
+  tank.onPVDistance = [&] { ++distances; };
+  tank.Start_Communication();
+  t.scheduler.advance(30'000);
+  ASSERT_GT(distances, 0);
+  ASSERT_NE(socket, nullptr);
+  const std::size_t sent = t.sent.size();
+  socket->loseToGateway = 1;
+  socket->loseToClient = 1;
+  t.scheduler.advance(10'000);
+  EXPECT_GE(t.sent.size(), sent + 4);
+  const int before = distances;
+  t.scheduler.advance(10'000);
+  EXPECT_GE(distances, before + 3);
+  EXPECT_EQ(dynamic_cast<TCommunication_Network&>(tank.Get_Comm_Channel()).Get_Session(),
+            TCommunication_Network::Session::Open);
 }
 
 TEST(NetworkTank, NoDeviceAtTheAddressIsTheGatewaysErrorAndNoResponse) {

@@ -59,7 +59,7 @@ struct Rig {
 
 TEST(SensorScan, FindsExactlyTheSensorsOnTheLineWithTheirIdentityAndTag) {
   Rig r({"--sensor", "radar:1", "--sensor", "ultrasonic:2", "--sensor", "radar:6"});
-  SensorScan scan(r.scheduler, *r.channel, ScanOptions{0, 7, 3, 1000});
+  SensorScan scan(r.scheduler, *r.channel, ScanOptions{0, 7});
   std::vector<std::pair<int, int>> progress;
   std::optional<bool> cancelled;
   scan.onAddress = [&](int address, int index) { progress.emplace_back(address, index); };
@@ -79,22 +79,22 @@ TEST(SensorScan, FindsExactlyTheSensorsOnTheLineWithTheirIdentityAndTag) {
   EXPECT_EQ(ultrasonic.tag, r.line.atAddress(2)->record().tag);
   EXPECT_EQ(scan.found()[2].identity.DEVID, "000601");
   EXPECT_EQ(scan.found()[2].identity.model, "radar");
-  // A silent address is asked three times, one that answers once.
-  EXPECT_EQ(r.Asked(), (std::vector<int>{0, 0, 0, 1, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 7, 7, 7}));
+  // Every address is asked once: a device answers within the master's time-out or not at all.
+  EXPECT_EQ(r.Asked(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
 TEST(SensorScan, ASensorThatDoesNotAnswerIsNotFound) {
   Rig r({"--sensor", "radar:1", "--sensor", "ultrasonic:2", "--fault", "no-reply"});
-  SensorScan scan(r.scheduler, *r.channel, ScanOptions{1, 2, 2, 1000});
+  SensorScan scan(r.scheduler, *r.channel, ScanOptions{1, 2, 2});
   scan.start();
   r.scheduler.advance(30'000);
   EXPECT_EQ(r.Addresses(scan), std::vector<int>{1});
-  EXPECT_EQ(r.Asked(), (std::vector<int>{1, 2, 2}));
+  EXPECT_EQ(r.Asked(), (std::vector<int>{1, 2}));
 }
 
 TEST(SensorScan, ATagThatIsNotAnsweredLeavesTheSensorFoundWithoutIt) {
   Rig r({"--sensor", "radar:3", "--fault", "code=13,64"});
-  SensorScan scan(r.scheduler, *r.channel, ScanOptions{3, 3, 2, 1000});
+  SensorScan scan(r.scheduler, *r.channel, ScanOptions{3, 3, 2});
   scan.start();
   r.scheduler.advance(30'000);
   ASSERT_EQ(scan.found().size(), 1u);
@@ -103,21 +103,73 @@ TEST(SensorScan, ATagThatIsNotAnsweredLeavesTheSensorFoundWithoutIt) {
   EXPECT_FALSE(scan.running());
 }
 
-TEST(SensorScan, EachTryWaitsOneReplyTimeAndTheScanEndsOnTheLastAddress) {
+// A silent address costs its request, the primary master's time-out of 33 character times and
+// the gap of 8 before the next request: at 1200 baud 92 + 303 + 74 ms.
+TEST(SensorScan, ASilentAddressCostsTheRequestTheMastersTimeOutAndTheGap) {
   Rig r({"--sensor", "radar:9"});
-  SensorScan scan(r.scheduler, *r.channel, ScanOptions{4, 5, 3, 1000});
+  SensorScan scan(r.scheduler, *r.channel, ScanOptions{4, 5});
   std::vector<std::int64_t> asked;
   scan.onAddress = [&](int, int) { asked.push_back(r.scheduler.nowMs()); };
   bool done = false;
   scan.onDone = [&](bool) { done = true; };
   scan.start();
-  r.scheduler.advance(5'999);
+  r.scheduler.advance(937);
   EXPECT_FALSE(done);
   r.scheduler.advance(1);
   EXPECT_TRUE(done);
-  EXPECT_THAT(asked, ElementsAre(0, 3'000));
+  EXPECT_THAT(asked, ElementsAre(0, 469));
+  EXPECT_EQ(r.Asked(), (std::vector<int>{4, 5}));
   EXPECT_EQ(scan.asked(), 2);
   EXPECT_EQ(scan.count(), 2);
+}
+
+// What comes back garbled (noise, a bad checksum, another address) is asked again, up to the
+// tries given; then the address counts as silent.
+TEST(SensorScan, AGarbledAnswerIsAskedAgainUpToTheTries) {
+  struct Case {
+    const char* fault;
+    int tries;
+    std::vector<int> asked;
+    std::vector<int> found;
+  };
+  const Case cases[] = {
+      {"bad-checksum=1", 3, {2, 2, 3}, {2}},   {"bad-checksum=2", 3, {2, 2, 2, 3}, {2}},
+      {"bad-checksum=3", 3, {2, 2, 2, 3}, {}}, {"wrong-address=1", 2, {2, 2, 3}, {2}},
+      {"bad-checksum", 1, {2, 3}, {}},
+  };
+  for (const Case& c : cases) {
+    Rig r({"--sensor", "radar:2", "--fault", c.fault});
+    SensorScan scan(r.scheduler, *r.channel, ScanOptions{2, 3, c.tries});
+    scan.start();
+    r.scheduler.advance(30'000);
+    EXPECT_EQ(r.Asked(), c.asked) << c.fault;
+    EXPECT_EQ(r.Addresses(scan), c.found) << c.fault;
+  }
+}
+
+// A slow answer that begins within the time-out is waited for, and taken as soon as it is whole.
+TEST(SensorScan, AnAnswerBegunInTimeIsWaitedFor) {
+  Rig r({"--sensor", "radar:1", "--fault", "split=6,150"});
+  SensorScan scan(r.scheduler, *r.channel, ScanOptions{1, 1});
+  scan.start();
+  r.scheduler.advance(60'000);
+  EXPECT_EQ(r.Addresses(scan), std::vector<int>{1});
+  EXPECT_EQ(r.Asked(), std::vector<int>{1});
+  ASSERT_EQ(scan.found().size(), 1u);
+  EXPECT_TRUE(scan.found()[0].tagRead);
+}
+
+// A device in burst mode talks between transactions: the scan waits its frames out and finds it
+// (and the others) all the same.
+TEST(SensorScan, BurstMessagesOnTheLineAreWaitedOut) {
+  Rig r({"--sensor", "radar:1", "--burst-period", "300", "--sensor", "ultrasonic:3"});
+  SensorScan scan(r.scheduler, *r.channel, ScanOptions{0, 4});
+  scan.start();
+  r.scheduler.advance(60'000);
+  EXPECT_EQ(r.Addresses(scan), (std::vector<int>{1, 3}));
+  for (const ScanFound& f : scan.found())
+    EXPECT_TRUE(f.tagRead) << f.address;
+  EXPECT_EQ(r.Asked(), (std::vector<int>{0, 1, 2, 3, 4}));
 }
 
 TEST(SensorScan, CancelStopsAtOnceAndTheOwnerGetsItsChannelBack) {
@@ -128,7 +180,7 @@ TEST(SensorScan, CancelStopsAtOnceAndTheOwnerGetsItsChannelBack) {
     r.channel->Clear_Buffer();
     return true;
   };
-  SensorScan scan(r.scheduler, *r.channel, ScanOptions{5, 15, 3, 1000});
+  SensorScan scan(r.scheduler, *r.channel, ScanOptions{5, 15});
   std::optional<bool> cancelled;
   scan.onDone = [&](bool c) { cancelled = c; };
   scan.start();

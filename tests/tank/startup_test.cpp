@@ -49,7 +49,12 @@ TEST_P(Startup, IdentifiesLoadsTheModelAndSettlesIntoThePollingPair) {
 
   ASSERT_EQ(First(t.Commands(), c.commands.size()), c.commands);
   ASSERT_GE(t.seen.sendTimes.size(), c.commands.size());
-  EXPECT_EQ(t.seen.sendTimes[0], 1000);
+  // A modem's port carries the identity request at the tank's first tick; a HART-IP session as
+  // soon as it has opened, a few loop turns after the start.
+  if (Over() == Link::Serial)
+    EXPECT_EQ(t.seen.sendTimes[0], 1000);
+  else
+    EXPECT_LT(t.seen.sendTimes[0], 100);
   for (std::size_t i = 1; i < c.commands.size(); ++i) {
     const SentCommand& reply = t.seen.replies[i - 1];
     ASSERT_EQ(reply.command, c.commands[i - 1]) << "reply " << i - 1;
@@ -111,10 +116,12 @@ INSTANTIATE_TEST_SUITE_P(
                                       12,
                                       20,
                                       "69 kHz Ultrasonic   Range: 25 Feet"}),
-        ::testing::Values(Link::Serial, Link::Network)),
+        ::testing::Values(Link::Serial, Link::Network, Link::NetworkUdp)),
     [](const ::testing::TestParamInfo<std::tuple<StartupCase, Link>>& p) {
-      return std::string(std::get<0>(p.param).name) +
-             (std::get<1>(p.param) == Link::Network ? "OverHartIp" : "OverModem");
+      const Link link = std::get<1>(p.param);
+      return std::string(std::get<0>(p.param).name) + (link == Link::Network      ? "OverHartIp"
+                                                       : link == Link::NetworkUdp ? "OverHartIpUdp"
+                                                                                  : "OverModem");
     });
 
 TEST(StartupAgain, TheSameSensorKeepsItsModelAndCountsFromTheIdentity) {

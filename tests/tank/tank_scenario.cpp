@@ -1,5 +1,6 @@
 #include "tank_scenario.h"
 
+#include "sim/gateway_datagram_socket.h"
 #include "sim/gateway_socket.h"
 #include "sim/simulated_port.h"
 
@@ -31,12 +32,16 @@ TankScenario::TankScenario(const sim::SensorConfig& config, TankOptions options,
   PortFactory ports = [this](int, Scheduler& s) {
     return std::make_unique<sim::SimulatedPort>(s, sensor);
   };
-  if (link == Link::Network) {
+  if (link != Link::Serial) {
     device.CommType = ctNetwork;
     device.IP_Address = "127.0.0.2";
+    device.Protocol = link == Link::NetworkUdp ? kHartIpUdp : kHartIpTcp;
     gateway = std::make_unique<sim::HartIpGateway>(scheduler, sensor);
     options.sockets = [this](Scheduler& s) {
       return std::make_unique<sim::GatewaySocket>(s, *gateway);
+    };
+    options.datagrams = [this](Scheduler& s) {
+      return std::make_unique<sim::GatewayDatagramSocket>(s, *gateway);
     };
   }
   tank = std::make_unique<TankController>(device, 1, scheduler, queue, ports, std::move(options),

@@ -52,9 +52,9 @@ struct ViewLog {
   int currentReadings = 0;
 };
 
-// How the tank reaches the sensor: a HART modem on a serial port, or HART-IP through a
-// simulated gateway with the sensor behind it.
-enum class Link { Serial, Network };
+// How the tank reaches the sensor: a HART modem on a serial port, or HART-IP (over TCP, or
+// UDP) through a simulated gateway with the sensor behind it.
+enum class Link { Serial, Network, NetworkUdp };
 
 class TankScenario {
  public:

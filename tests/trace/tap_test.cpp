@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "comm/communication_base.h"
@@ -64,6 +66,47 @@ TEST(TransactionTap, RecordsEveryRequestAndReplyAtItsTimeBesideTheHandlersThere)
   // The radar model took over the debug hook with the tap in it; the handler there before kept
   // running.
   EXPECT_EQ(debugSeen, static_cast<int>(s.seen.replies.size()));
+}
+
+// Over HART-IP, as on a serial line, every request that crossed the line is recorded.
+TEST(TransactionTap, OverHartIpTheRequestsAreRecordedToo) {
+  TankScenario s(RadarSensor(), {}, 0, Link::Network);
+  Log log;
+  TransactionTap tap(*s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)), log.sink());
+  s.StartAndLoad();
+  s.scheduler.advance(3000);
+
+  ASSERT_GT(s.seen.replies.size(), 10u);
+  EXPECT_EQ(log.times(Direction::Request), s.seen.sendTimes);
+  EXPECT_EQ(log.times(Direction::Reply), ShownTimes(s));
+  TransactionDecoder decoder;
+  std::vector<int> requested;
+  for (const Transaction& t : log.frames) {
+    if (t.direction == Direction::Request) requested.push_back(decoder.Decode(t).command);
+  }
+  EXPECT_EQ(requested, s.Commands());
+}
+
+// A reply the session refuses (here one for another device) is recorded all the same, marked.
+TEST(TransactionTap, RepliesTheSessionRefusesAreRecordedAndMarked) {
+  for (const Link link : {Link::Serial, Link::Network}) {
+    TankScenario s(RadarSensor(), {}, 0, link);
+    Log log;
+    TransactionTap tap(*s.tank, SchedulerWallClock(s.scheduler, FromUnixMs(kT0)), log.sink());
+    s.StartAndLoad();
+    s.sensor.faults().wrongAddress = sim::FaultCount::times(1);
+    s.scheduler.advance(3000);
+
+    std::vector<std::string> marks;
+    TransactionDecoder decoder;
+    for (const Transaction& t : log.frames) {
+      if (t.direction == Direction::Reply) marks.push_back(DirectionText(t, decoder.Decode(t)));
+    }
+    const auto refused = std::count(marks.begin(), marks.end(), "RX refused");
+    EXPECT_EQ(refused, 1) << (link == Link::Serial ? "serial" : "HART-IP");
+    EXPECT_EQ(marks.size(), s.seen.replies.size()) << "every reply, refused or not, is shown";
+    EXPECT_EQ(std::count(marks.begin(), marks.end(), "RX"), static_cast<long>(marks.size()) - 1);
+  }
 }
 
 TEST(TransactionTap, FollowsTheTankWhenEditModeClearsTheHookAndTheChannelIsChanged) {

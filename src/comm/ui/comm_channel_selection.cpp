@@ -149,11 +149,20 @@ QWidget* TfrmCommChannelSelection::Build_Network_Page() {
   edIPAddress->setPlaceholderText(QStringLiteral("10.0.0.5"));
   edIPAddress->setMinimumWidth(220);
   connect(edIPAddress, &QLineEdit::textChanged, this, [this] { edIPAddressChange(); });
+  auto* protocol = new QGroupBox(QStringLiteral(" HART-IP over"));
+  auto* protocolLayout = new QHBoxLayout(protocol);
+  rgNetworkProtocol = new QButtonGroup(this);
+  for (const int p : {kHartIpTcp, kHartIpUdp}) {
+    auto* radio = new QRadioButton(QString::fromLatin1(HartIpProtocolName(p)));
+    rgNetworkProtocol->addButton(radio, p);
+    protocolLayout->addWidget(radio);
+  }
   auto* layout = new QVBoxLayout(page);
   layout->addWidget(WrappedLabel(
-      QStringLiteral("Enter the IP address of your HART-IP gateway or device (TCP port 5094; "
-                     "add :port for another).")));
+      QStringLiteral("Enter the IP address of your HART-IP gateway or device (port 5094; add "
+                     ":port for another) and choose how it is reached: TCP, or UDP.")));
   layout->addWidget(edIPAddress, 0, Qt::AlignLeft);
+  layout->addWidget(protocol, 0, Qt::AlignLeft);
   layout->addStretch();
   return page;
 }
@@ -186,6 +195,8 @@ void TfrmCommChannelSelection::Initialize() {
   combo_HARTModem_SerialPortSelect->setCurrentIndex(-1);
   combo_HART_Device_SerialPortSelect->setCurrentIndex(-1);
   edIPAddress->setText(QString::fromLatin1(FDevice.IP_Address.c_str()));
+  rgNetworkProtocol->button(FDevice.Protocol == kHartIpUdp ? kHartIpUdp : kHartIpTcp)
+      ->setChecked(true);
   MemoTankDetails->clear();
   Label_Select_CommInterface->setText(
       QStringLiteral("Select your sensors communication interface for Tank ") +
@@ -300,6 +311,10 @@ void TfrmCommChannelSelection::edIPAddressChange() {
   const bool ok = parseNetworkAddress(text, hartip::kDefaultPort).has_value();
   FIPAddress = ok ? text : std::string();
   if (Current_Page() == TabNetwork) cmdNext->setEnabled(ok);
+}
+
+int TfrmCommChannelSelection::Get_Protocol() const {
+  return rgNetworkProtocol->checkedId() == kHartIpUdp ? kHartIpUdp : kHartIpTcp;
 }
 
 void TfrmCommChannelSelection::cmdCancelClick() {

@@ -21,10 +21,11 @@ namespace tv {
 
 // "Device Communication": the small wizard in which the operator chooses how one tank's sensor
 // is reached: a HART modem on one of COM1..COM50 that is present on this computer, or a network
-// interface (HART-IP) at an IP address.
+// interface (HART-IP over TCP or UDP) at an IP address.
 //
 // The caller gives it the tank's device record, calls Initialize and adds the description
-// lines, runs it modally, and on OK reads Get_CommType and Get_CommNumber or Get_IPAddress.
+// lines, runs it modally, and on OK reads Get_CommType and Get_CommNumber, or Get_IPAddress and
+// Get_Protocol.
 class TfrmCommChannelSelection : public QDialog {
   Q_OBJECT
  public:
@@ -52,6 +53,8 @@ class TfrmCommChannelSelection : public QDialog {
   int Get_CommNumber() const { return FComNumber; }
   // The network interface's address as typed: IPv4, with ":port" when not 5094.
   std::string Get_IPAddress() const { return FIPAddress; }
+  // kHartIpTcp or kHartIpUdp, for the device row's Protocol.
+  int Get_Protocol() const;
   // The device row holds the address in 15 characters.
   static constexpr int kIPAddressLength = 15;
 
@@ -81,6 +84,7 @@ class TfrmCommChannelSelection : public QDialog {
   QComboBox* combo_HARTModem_SerialPortSelect = nullptr;
   QComboBox* combo_HART_Device_SerialPortSelect = nullptr;
   QLineEdit* edIPAddress = nullptr;
+  QButtonGroup* rgNetworkProtocol = nullptr;
   QPushButton* cmdFinished = nullptr;
   QPushButton* cmdCancel = nullptr;
   QPushButton* cmdPrevious = nullptr;

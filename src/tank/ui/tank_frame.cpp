@@ -10,6 +10,7 @@
 
 #include "comm/comm_type.h"
 #include "comm/communication_base.h"
+#include "comm/line_timing.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "dialogs/find_sensors_dialog.h"
 #include "dialogs/poll_address_dialog.h"
@@ -136,6 +137,7 @@ TankEvents TTankFrame::Display_Events() {
   e.onReadingsAge = [this](std::int64_t ageMs) { Display_Readings_Age(ageMs); };
   e.onSensorReplaced = [this](const std::string& text) { StatusPanelUpdate(6, text); };
   e.onEditModeRequest = [this](bool checked) { Set_Edit_Mark(checked); };
+  e.onSessionChosen = [this] { Show_Device_Kind(); };
   e.OnTankEdit = [this](bool editable, int id) { Raise(OnTankEdit, editable, id); };
   e.OnTerminateConnection = [this] { Raise(OnTerminateConnection); };
   e.onNewerVersionRequired = [this](const std::string& s) {
@@ -191,9 +193,11 @@ bool TTankFrame::Select_Communication(TDevice_Record& ADevice) {
   wizard.AddTankDescription(QStringLiteral("Tank Material:") + FromLatin1(tank.Material));
   if (context_.runModal(wizard) != QDialog::Accepted) return false;
   ADevice.CommType = wizard.Get_CommType();
-  if (ADevice.CommType == ctSerial_1200Baud || ADevice.CommType == ctSerial_19200Baud)
-    ADevice.CommNumber = wizard.Get_CommNumber();
-  if (ADevice.CommType == ctNetwork) ADevice.IP_Address = wizard.Get_IPAddress();
+  if (IsSerialLine(ADevice.CommType)) ADevice.CommNumber = wizard.Get_CommNumber();
+  if (ADevice.CommType == ctNetwork) {
+    ADevice.IP_Address = wizard.Get_IPAddress();
+    ADevice.Protocol = wizard.Get_Protocol();
+  }
   return true;
 }
 
@@ -277,7 +281,9 @@ void TTankFrame::lblTankTopDblClick() {
 }
 
 void TTankFrame::Open_Direct_Edit(const std::function<void(TTankFrame&)>& hook) {
-  if (!controller_->Get_Allow_Direct_Edit() || !hook) return;
+  // The units and range editors are for the maker's sensors.
+  if (!controller_->Get_Allow_Direct_Edit() || !hook || controller_->Is_Other_Makers_Device())
+    return;
   const auto open = hook;
   Pause_Communication(true);
   open(*this);

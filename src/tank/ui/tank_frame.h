@@ -131,6 +131,11 @@ class TTankFrame : public QFrame {
   StatusLamp* LED_TimeOut = nullptr;
   StatusLamp* LED_Temperature = nullptr;
   QLabel* lblFlatTopFilter = nullptr;
+  // The maker's sensor states, or, for another maker's device, its status and variables.
+  QWidget* boxSensorState = nullptr;
+  QWidget* boxDeviceStatus = nullptr;
+  QLabel* lblDeviceStatus = nullptr;
+  QLabel* lblVariables = nullptr;
   QCheckBox* cbEditTankSettings = nullptr;
   ClickLabel* pnlStatus1 = nullptr;
   ClickLabel* pnlStatusTx = nullptr;
@@ -193,6 +198,8 @@ class TTankFrame : public QFrame {
   void Display_Communication_RX();
   void Display_Communication_Idle();
   void Set_Edit_Mark(bool Checked);
+  // Another maker's device gets the universal view: no maker's sensor states or editors.
+  void Show_Device_Kind();
 
   TankFrameContext context_;
   int FTankID = 0;

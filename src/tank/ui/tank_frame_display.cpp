@@ -10,6 +10,7 @@
 #include "inventory/inventory_text.h"
 #include "store/tank.h"
 #include "tank/display_text.h"
+#include "tank/other_makers_text.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
 #include "tank/ui/tank_gauge.h"
@@ -35,6 +36,8 @@ void TTankFrame::Initialize_Display() {
   FKnown.clear();
   Show_Waiting(QStringLiteral("Identifying\u2026"));
   lblOperation->clear();
+  lblDeviceStatus->clear();
+  lblVariables->clear();
   lblTankTop->setText(QStringLiteral("20mA Distance"));
   lblTankBottom->setText(QStringLiteral("4 mA Distance"));
   lblStatus_Success->clear();
@@ -57,8 +60,11 @@ void TTankFrame::Initialize_Display() {
 }
 
 void TTankFrame::Show_Waiting(const QString& what) {
+  const bool other = controller_->Is_Other_Makers_Device();
   const std::pair<QLabel*, const char*> readings[] = {
-      {edPV, "Distance to target: "}, {edCurrent, "Current: "}, {edRange, "Level: "}};
+      {edPV, other ? "PV: " : "Distance to target: "},
+      {edCurrent, "Current: "},
+      {edRange, other ? "Percent of range: " : "Level: "}};
   for (const auto& [label, caption] : readings) {
     if (FKnown.count(label) == 0) label->setText(QString::fromLatin1(caption) + what);
   }
@@ -85,6 +91,12 @@ void TTankFrame::Reading_Known(QLabel& reading) {
 
 void TTankFrame::Display_PV_Distance() {
   const THART_Base& h = HART();
+  if (controller_->Is_Other_Makers_Device()) {
+    edPV->setText(FromLatin1(OtherMakersPVText(h)));
+    Reading_Known(*edPV);
+    lblVariables->setText(FromLatin1(MoreVariablesText(h)));
+    return;
+  }
   if (const auto text = DistanceText(h)) {
     edPV->setText(FromLatin1(*text));
     Reading_Known(*edPV);
@@ -122,7 +134,8 @@ void TTankFrame::Display_PV_Current() {
 
 void TTankFrame::Display_PV_PercentOfRange() {
   const THART_Base& h = HART();
-  edRange->setText(FromLatin1(LevelText(h)));
+  const bool other = controller_->Is_Other_Makers_Device();
+  edRange->setText(FromLatin1(other ? PercentOfRangeText(h) : LevelText(h)));
   Reading_Known(*edRange);
   if (FSetup.Height > 0) return;  // the gauge follows the tank's own height
   FTank_ProgressBar->setValue(LevelBar(h));
@@ -130,7 +143,9 @@ void TTankFrame::Display_PV_PercentOfRange() {
 }
 
 void TTankFrame::Display_Tank_Limits() {
-  const TankLimitTexts limits = TankLimitsText(HART());
+  const THART_Base& h = HART();
+  const TankLimitTexts limits =
+      controller_->Is_Other_Makers_Device() ? OtherMakersRangeText(h) : TankLimitsText(h);
   lblTankTop->setText(FromLatin1(limits.top));
   lblTankBottom->setText(FromLatin1(limits.bottom));
 }
@@ -161,6 +176,8 @@ void TTankFrame::Display_Readings_Age(std::int64_t ageMs) {
 
 void TTankFrame::Display_HART_Status_Information() {
   lblFixedCurrent->setVisible(HART().is_Current_Fixed_State());
+  if (controller_->Is_Other_Makers_Device())
+    lblDeviceStatus->setText(FromLatin1(DeviceStatusText(HART())));
   const StatusTexts texts = HARTStatusTexts(HART().Get_StatusString());
   lblStatus_Success->setText(FromLatin1(texts.outcome));
   lblStatus_Long->setText(FromLatin1(texts.detail));
@@ -202,6 +219,18 @@ void TTankFrame::Display_Communication_TX() {
 
 void TTankFrame::Display_Communication_RX() {
   LED_Receive_Indicator->setLit(true);
+}
+
+void TTankFrame::Show_Device_Kind() {
+  const bool other = controller_->Is_Other_Makers_Device();
+  Show_Waiting(QStringLiteral("Loading\u2026"));
+  boxSensorState->setVisible(!other);
+  boxDeviceStatus->setVisible(other);
+  const QString units = other ? QString() : QStringLiteral("Double-click to change the units");
+  const QString range = other ? QString() : QStringLiteral("Double-click to change the range");
+  edPV->setToolTip(units);
+  lblTankTop->setToolTip(range);
+  lblTankBottom->setToolTip(range);
 }
 
 void TTankFrame::Display_Communication_Idle() {

@@ -202,6 +202,7 @@ QWidget* TTankFrame::Build_Readings_Column() {
   LED_TimeOut = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
   LED_Temperature = new StatusLamp(StatusLamp::Green(), StatusLamp::Red());
   auto* lampBox = new QGroupBox(QStringLiteral("Sensor State"));
+  boxSensorState = lampBox;
   auto* lamps = new QGridLayout(lampBox);
   lamps->setHorizontalSpacing(16);
   lamps->setVerticalSpacing(6);
@@ -223,6 +224,17 @@ QWidget* TTankFrame::Build_Readings_Column() {
     lamp->setLit(true);
     lamp->setUnknown(true);
   }
+
+  lblDeviceStatus = new QLabel;
+  lblVariables = new QLabel;
+  auto* deviceBox = new QGroupBox(QStringLiteral("Device Status"));
+  auto* device = new QVBoxLayout(deviceBox);
+  for (QLabel* l : {lblDeviceStatus, lblVariables}) {
+    l->setWordWrap(true);
+    device->addWidget(l);
+  }
+  boxDeviceStatus = deviceBox;
+  boxDeviceStatus->setVisible(false);
 
   lblFlatTopFilter = Label(QStringLiteral("Flat Top Filter - ON"), Scaled(font(), 0, true));
   lblFlatTopFilter->setVisible(false);
@@ -263,6 +275,7 @@ QWidget* TTankFrame::Build_Readings_Column() {
   layout->addWidget(card);
   layout->addSpacing(4);
   layout->addWidget(lampBox);
+  layout->addWidget(deviceBox);
   layout->addWidget(lblFlatTopFilter);
   layout->addWidget(statusBox);
   layout->addStretch(1);
