@@ -191,22 +191,4 @@ std::string CommErrorText(int summary) {
   return text;
 }
 
-std::string DeviceStatusText(int status) {
-  static const std::pair<int, const char*> kFlags[] = {{0x80, "device malfunction"},
-                                                       {0x40, "configuration changed"},
-                                                       {0x20, "cold start"},
-                                                       {0x10, "more status available"},
-                                                       {0x08, "loop current fixed"},
-                                                       {0x04, "loop current saturated"},
-                                                       {0x02, "non-primary variable out of limits"},
-                                                       {0x01, "primary variable out of limits"}};
-  std::string text;
-  for (const auto& [bit, name] : kFlags) {
-    if ((status & bit) == 0) continue;
-    if (!text.empty()) text += ", ";
-    text += name;
-  }
-  return text;
-}
-
 }  // namespace tv

@@ -13,8 +13,4 @@ std::optional<std::string> ResponseCodeText(int command, int code);
 // The text of a communication-error summary byte (bit 0x80 set): "Comm Error" and its flags.
 std::string CommErrorText(int summary);
 
-// The field-device status byte in words, its flags from the highest bit down, comma-separated:
-// "configuration changed, more status available"; empty for 0.
-std::string DeviceStatusText(int status);
-
 }  // namespace tv

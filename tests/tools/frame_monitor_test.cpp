@@ -112,7 +112,7 @@ TEST(FrameMonitor, TheDeviceStatusIsInWordsAndItsColumnShowsItWhole) {
   m.f.sensors.at(1)->state().record.configChanged = true;
   m.monitor->show();
   m.f.scheduler.advance(20'000);
-  const QString expected = QStringLiteral("Success; configuration changed (device status 40)");
+  const QString expected = QStringLiteral("Success; Configuration changed (device status 40)");
   int row = -1;
   for (int i = 0; i < m.Rows() && row < 0; ++i) {
     if (m.Row(i).frame.direction == Transaction::Direction::Reply && m.Row(i).words.command == 1)
