@@ -133,7 +133,7 @@ TEST_F(EveryDevice, PollReadsTheRadarInBurstModeFast) {
   ASSERT_EQ(lines.size(), 2u) << poll.out;
   for (const auto& line : lines)
     EXPECT_NE(line.find("\"PV_Value_Unit\":\"Feet\""), std::string::npos) << line;
-  EXPECT_NE(poll.err.find("26 Ghz Radar"), std::string::npos) << poll.err;
+  EXPECT_NE(poll.err.find("26 GHz Radar"), std::string::npos) << poll.err;
 }
 
 }  // namespace
