@@ -1,5 +1,6 @@
 # The Debian package: the three programs, the desktop entry, the icon, the AppStream data, the
-# manual pages, and the examples for serial access. `scripts/package` builds it with CPack.
+# manual pages, the operating instructions, and the examples for serial access.
+# `scripts/package` builds it with CPack.
 include(GNUInstallDirs)
 
 set(TANKVISTA_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
@@ -27,6 +28,11 @@ install(FILES ${PROJECT_SOURCE_DIR}/docs/mqtt.md ${PROJECT_SOURCE_DIR}/docs/inve
 install(FILES ${TANKVISTA_PACKAGING}/tankvista-serve.service DESTINATION lib/systemd/system)
 install(FILES ${TANKVISTA_PACKAGING}/60-tankvista-hart-modem.rules.example
         DESTINATION ${doc}/examples)
+# The operating instructions as a web page (the program has them built in, for its help window).
+if(TARGET tv_manual)
+  install(FILES ${TANKVISTA_MANUAL_DIR}/index.html DESTINATION ${doc}/manual COMPONENT manual)
+  install(DIRECTORY ${TANKVISTA_MANUAL_DIR}/images DESTINATION ${doc}/manual COMPONENT manual)
+endif()
 
 # Generated files need scdoc, rsvg-convert and gzip (scripts/setup installs them); without them
 # the build goes on and only the package would lack them.

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <functional>
 
@@ -14,25 +16,40 @@ class QWidget;
 
 namespace tv {
 
+class HelpWindow;
+class Prompter;
+
 // The maker's web site, opened from the Help menu.
 inline constexpr char kMakerWebsite[] = "https://www.example.com/tankvista/";
 
-// The Help menu: the product documents installed next to the program, the maker's web site
-// (both opened with the desktop's default application) and the About box.
+// The Help menu: the operating instructions in the program's help window (also where the
+// program's "tankvista-help:" links lead), the product documents a site installs beside the
+// program or in the package's document folder, the maker's web site and the About box. A
+// document that is not there, or that the desktop cannot open, is said so.
 class HelpMenu : public QObject {
   Q_OBJECT
  public:
-  HelpMenu(QMenu& menu, ModalRunner runModal, QWidget* owner);
+  HelpMenu(QMenu& menu, ModalRunner runModal, Prompter& prompter, QWidget* owner);
+  ~HelpMenu() override;
 
-  // A document in the program's own directory.
-  static QUrl Document_Url(const QString& programDir, const QString& fileName);
+  // A document in a folder.
+  static QUrl Document_Url(const QString& folder, const QString& fileName);
+  // The package's document folder for a program in `programDir` (/usr/bin: /usr/share/doc/...).
+  static QString Package_Doc_Dir(const QString& programDir);
 
   void About1Click();
+  // Shows the operating instructions at the heading of `section` (the start when empty), above
+  // a modal dialog that is open, so that the dialog does not block it.
+  void Show_Help(const QString& section = {});
+  // The help window, once it has been shown; nullptr before.
+  HelpWindow* Window() const;
 
-  // How a document or address is opened; the outcome is not reported (the desktop says why).
-  std::function<void(const QUrl&)> openUrl;
-  // Where the documents are looked up: the directory of the program's executable.
+  // How a document or address is opened; false when the desktop could not.
+  std::function<bool(const QUrl&)> openUrl;
+  // Where the documents are looked up, in this order: the program's own directory, then the
+  // package's document folder.
   QString programDir;
+  QString docDir;
   // How the About box finds the computer's address.
   AddressLookup addressLookup = LookUp_Host_Address;
 
@@ -43,13 +60,21 @@ class HelpMenu : public QObject {
   QAction* mnu_SensorPrinciplesOfOperation = nullptr;
   QAction* About1 = nullptr;
 
+ public slots:
+  // The handler of the "tankvista-help:" links.
+  void Show_Help_Url(const QUrl& url);
+
  private:
   QAction* Add_Document(QMenu& menu, const char* name, const QString& caption,
                         const QString& fileName);
-  void Open(const QUrl& url);
+  void Open_Document(const QString& caption, const QString& fileName);
+  void Open_Website();
 
   ModalRunner runModal_;
+  Prompter& prompter_;
   QWidget* owner_;
+  // Owned by its parent window: the main window, or the modal dialog it was last shown above.
+  QPointer<HelpWindow> window_;
 };
 
 }  // namespace tv

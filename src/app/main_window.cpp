@@ -25,6 +25,8 @@ namespace tv {
 namespace {
 
 constexpr char kImageProperty[] = "buttonImage";
+// The tool's own picture beside the lamp.
+constexpr char kGlyphProperty[] = "buttonGlyph";
 
 }  // namespace
 
@@ -73,10 +75,12 @@ void TfrmMain::Build_Toolbar() {
   ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
   ToolBar1->setMovable(false);
   ToolBar1->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-  ToolBar1->setIconSize(QSize(16, 16));
+  ToolBar1->setIconSize(ButtonImageSize());
 
   cmdStartDataLink = ToolBar1->addAction(QStringLiteral("Start Data Link"));
   cmdStopDataLink = ToolBar1->addAction(QStringLiteral("Stop Data Link"));
+  cmdStartDataLink->setProperty(kGlyphProperty, QStringLiteral("start-data-link"));
+  cmdStopDataLink->setProperty(kGlyphProperty, QStringLiteral("stop-data-link"));
   for (QAction* a : {cmdStartDataLink, cmdStopDataLink})
     a->setCheckable(true);
   connect(cmdStartDataLink, &QAction::triggered, this, [this] { cmdStartDataLinkClick(); });
@@ -90,21 +94,24 @@ void TfrmMain::Build_Toolbar() {
     ToolCommand command;
     const char* name;
     const char* caption;
+    const char* glyph;
     bool separatorAfter;
   };
   const Button buttons[] = {
-      {ToolCommand::Set20mA, "cmdSet20mA", "Set 20mA", false},
-      {ToolCommand::Set4mA, "cmdSet4mA", "Set 4mA", false},
-      {ToolCommand::Range, "cmdSet4_20mARange", "Calib 4/20 mA", true},
-      {ToolCommand::LOE_Alarm, "cmdLOE_Alarm", "LOE Alarm", false},
-      {ToolCommand::Damping, "cmdDamping", "Damping", false},
-      {ToolCommand::HART_Tags, "cmdHART_Tags", "HART Tags", true},
-      {ToolCommand::ShowCalibration, "cmdShowCalibration", "ShowCalibData", false},
-      {ToolCommand::EchoProfile, "cmdEchoProfile", "Echo Profile", false},
+      {ToolCommand::Set20mA, "cmdSet20mA", "Set 20mA", "set-20ma", false},
+      {ToolCommand::Set4mA, "cmdSet4mA", "Set 4mA", "set-4ma", false},
+      {ToolCommand::Range, "cmdSet4_20mARange", "Calib 4/20 mA", "calib-4-20ma", true},
+      {ToolCommand::LOE_Alarm, "cmdLOE_Alarm", "LOE Alarm", "loe-alarm", false},
+      {ToolCommand::Damping, "cmdDamping", "Damping", "damping", false},
+      {ToolCommand::HART_Tags, "cmdHART_Tags", "HART Tags", "hart-tags", true},
+      {ToolCommand::ShowCalibration, "cmdShowCalibration", "ShowCalibData", "show-calib-data",
+       false},
+      {ToolCommand::EchoProfile, "cmdEchoProfile", "Echo Profile", "echo-profile", false},
   };
   for (const Button& b : buttons) {
     QAction* a =
         Add_Command(b.command, QString::fromLatin1(b.name), QString::fromLatin1(b.caption));
+    a->setProperty(kGlyphProperty, QString::fromLatin1(b.glyph));
     ToolBar1->addAction(a);
     Set_Button_Image(*a, kImageIdle);
     if (b.separatorAfter) ToolBar1->addSeparator();
@@ -171,7 +178,7 @@ void TfrmMain::Build_Menus() {
   }
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-  help_ = std::make_unique<HelpMenu>(*help, context_.runModal, this);
+  help_ = std::make_unique<HelpMenu>(*help, context_.runModal, context_.prompter, this);
 }
 
 QAction* TfrmMain::Add_Command(ToolCommand command, const QString& name, const QString& caption) {
@@ -417,7 +424,7 @@ void TfrmMain::Enable_Command(ToolCommand command, bool enabled) {
 
 void TfrmMain::Set_Button_Image(QAction& action, int image) {
   action.setProperty(kImageProperty, image);
-  action.setIcon(ButtonImageIcon(image));
+  action.setIcon(ButtonImageIcon(action.property(kGlyphProperty).toString(), image));
   if (QWidget* button = ToolBar1->widgetForAction(&action)) button->repaint();
 }
 

@@ -71,6 +71,10 @@ ProfileChart::ProfileChart(QWidget* parent)
   Series2->setMarkerSize(kMarkerSize);
   Series2->setLightMarker(Downward_Triangle(kMarkerGreen, kMarkerSize));
 
+  // The samples run from the sensor outwards over the measuring range; their values are the
+  // received signal's strength as the sensor digitises it (0 to 255).
+  FBottom->setTitleText(QStringLiteral("Distance from the sensor (sample number)"));
+  FLeft->setTitleText(QStringLiteral("Signal strength (counts, 0\u2013255)"));
   Chart1->addAxis(FBottom, Qt::AlignBottom);
   Chart1->addAxis(FLeft, Qt::AlignLeft);
   for (QXYSeries* s : std::initializer_list<QXYSeries*>{Series3, Series4, Series1, Series2}) {
@@ -151,6 +155,10 @@ int ProfileChart::Label_Step(double pixelsPerPoint, int labelWidth) {
 
 QStringList ProfileChart::Bottom_Axis_Labels() const {
   return FBottom->categoriesLabels();
+}
+
+QString ProfileChart::Axis_Title(Axis axis) const {
+  return (axis == Axis::Bottom ? FBottom : FLeft)->titleText();
 }
 
 void ProfileChart::Fit_Bottom_Axis() {

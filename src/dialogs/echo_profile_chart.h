@@ -48,6 +48,7 @@ class ProfileChart : public QChartView {
 
   // The labels of the bottom axis as it is drawn now, left to right.
   QStringList Bottom_Axis_Labels() const;
+  QString Axis_Title(Axis axis) const;
 
   QChart* const Chart1;
   QLineSeries* const Series1;

@@ -25,7 +25,8 @@ constexpr int kOpeningWidth = 798;
 constexpr int kOpeningHeight = 598;
 constexpr int kLongestProgressCycle = 5;
 constexpr int kProgressBarWidth = 240;
-const QString kNoDistance = QStringLiteral("0 inches");
+const QString kNoDistance = QStringLiteral("Distance to target: not read yet");
+const QString kTitle = QStringLiteral("Echo Profile - ");
 const QString kNoEcho = QStringLiteral("Echo Timer");
 
 // The progress text of each step; the repeating steps are followed by their dots.
@@ -60,7 +61,6 @@ TfrmProfile::TfrmProfile(Scheduler& scheduler, Prompter& prompter, QWidget* pare
 
   Body()->addWidget(Chart1, 1);
   auto* readings = new QHBoxLayout;
-  readings->addWidget(new QLabel(QStringLiteral("Distance = ")));
   readings->addWidget(lblDistance);
   readings->addSpacing(24);
   readings->addWidget(lblEchoCount);
@@ -96,7 +96,6 @@ void TfrmProfile::Reset_Fields() {
   Chart1->Clear();
   lblDistance->setText(kNoDistance);
   lblEchoCount->setText(kNoEcho);
-  FCharted_Distance.clear();
   Chart1->Set_Anchors(MaxDataPoints);
 }
 
@@ -183,11 +182,12 @@ void TfrmProfile::Read_Distance() {
   Show_Progress();
 }
 
+// The distance read after a profile goes on the label and into the chart's title, one text for
+// both.
 void TfrmProfile::Show_Distance() {
-  if (FHART->is_PV_NaN()) {
-    lblDistance->setText(QStringLiteral(" ???"));
-  } else if (const auto text = DistanceText(*FHART)) {
+  if (const auto text = DistanceText(*FHART)) {
     lblDistance->setText(QString::fromLatin1(*text));
+    Chart1->Set_Title(kTitle + lblDistance->text());
   }
   lblEchoCount->setText(QStringLiteral("Echo Timer = ") +
                         QString::number(FHART->Get_ProfileEcho()));
@@ -275,8 +275,6 @@ void TfrmProfile::Chart_Profile() {
   // The echo's sample comes in the reply's two status bytes.
   const int e = FHART->Get_CommandStatus() + 256 * FHART->Get_ResponseStatus();
   Chart1->Plot(curve, QPointF(e, FHART->Get_Profile_Byte(e)));
-  FCharted_Distance = lblDistance->text();
-  Chart1->Set_Title(QStringLiteral("Echo Profile - ") + FCharted_Distance);
 }
 
 void TfrmProfile::cmdSaveClick() {
@@ -284,22 +282,37 @@ void TfrmProfile::cmdSaveClick() {
   ProfileSnapshot facts;
   facts.time = FHART->Get_Queue().clock()();
   facts.tank = FHART->Get_TankID();
-  facts.distance = FCharted_Distance;
+  facts.distance = lblDistance->text();
   if (Chart1->Series2->count() > 0) facts.echo = static_cast<int>(Chart1->Series2->at(0).x());
   facts.samples = Chart1->Series1->points();
-  const QString path =
-      QDir::toNativeSeparators(QDir::current().absoluteFilePath(Snapshot_Name(facts.time)));
+  const QString path = QDir::toNativeSeparators(
+      QDir::current().absoluteFilePath(Snapshot_Name(facts.tank, facts.time)));
 
+  // Each file is named: where it went, or why it could not.
   QStringList failures;
-  auto note = [&failures](const QString& name, const std::optional<QString>& reason) {
+  QStringList saved;
+  auto note = [&](const QString& name, const std::optional<QString>& reason) {
     if (reason)
       failures.append(QStringLiteral("Could not save ") + name + QStringLiteral(": ") + *reason);
+    else
+      saved.append(name);
   };
   const QString bitmap = path + QStringLiteral(".bmp");
   note(bitmap, Write_Snapshot_Bitmap(bitmap, *Chart1));
   const QString csv = path + QStringLiteral(".csv");
   note(csv, Write_Snapshot_File(csv, Snapshot_Csv(facts)));
-  if (!failures.isEmpty()) Error_Box(failures.join(QLatin1Char('\r')));
+  const QString tank =
+      Tank_Caption().isEmpty() ? QStringLiteral("Tank %1").arg(facts.tank) : Tank_Caption();
+  QString text = failures.join(QLatin1Char('\n'));
+  if (!saved.isEmpty()) {
+    if (!text.isEmpty()) text += QLatin1Char('\n');
+    text += QStringLiteral("The echo profile of %1 was saved to:\n").arg(tank) +
+            saved.join(QLatin1Char('\n'));
+  }
+  if (failures.isEmpty())
+    Information_Box(text);
+  else
+    Error_Box(text);
 }
 
 }  // namespace tv

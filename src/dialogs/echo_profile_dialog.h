@@ -13,8 +13,9 @@ class ProfileChart;
 
 // "Echo Profile": asks the sensor for its echo profile (command 133 until one is ready), takes
 // it over (134), charts it with the echo the sensor chose, reads the distance (1), shows it,
-// and starts again, for as long as it is open. "Save profile to file" writes the chart as a
-// bitmap and its samples as CSV beside it in the working directory. Opened with the session
+// and starts again, for as long as it is open; the distance shows under the chart and in its
+// title. "Save profile to file" writes the chart as a bitmap and its samples as CSV beside it in
+// the working directory, named after the tank, and says where. Opened with the session
 // alone; it writes nothing to the sensor.
 class TfrmProfile : public TTankDialog {
   Q_OBJECT
@@ -83,8 +84,6 @@ class TfrmProfile : public TTankDialog {
   bool State_change = false;
   int Command_134_Count = 0;
   int Last_Count = 0;
-  // The distance text the chart was titled with, for the snapshot.
-  QString FCharted_Distance;
 };
 
 }  // namespace tv

@@ -22,14 +22,16 @@ Moment Decode(TDateTime t) {
 
 }  // namespace
 
-QString Snapshot_Name(TDateTime now) {
+QString Snapshot_Name(int tank, TDateTime now) {
   const Moment m = Decode(now);
-  return QStringLiteral("Profile_Snapshot_Y%1_M%2_D%3_H%4_M%5")
+  return QStringLiteral("Profile_Snapshot_Tank%1_Y%2_M%3_D%4_H%5_M%6_S%7")
+      .arg(tank)
       .arg(m.year)
       .arg(m.month)
       .arg(m.day)
       .arg(m.hour)
-      .arg(m.minute);
+      .arg(m.minute)
+      .arg(m.second);
 }
 
 QByteArray Snapshot_Csv(const ProfileSnapshot& s) {

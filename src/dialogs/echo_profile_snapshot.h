@@ -12,9 +12,10 @@ class QWidget;
 
 namespace tv {
 
-// The name an echo-profile snapshot is saved under, without its extension: the date and time
-// in decimal without leading zeros, e.g. "Profile_Snapshot_Y2015_M3_D7_H9_M5".
-QString Snapshot_Name(TDateTime now);
+// The name an echo-profile snapshot is saved under, without its extension: the tank's number,
+// then the date and time to the second in decimal without leading zeros, e.g.
+// "Profile_Snapshot_Tank1_Y2015_M3_D7_H9_M5_S12".
+QString Snapshot_Name(int tank, TDateTime now);
 
 // What a snapshot's .csv holds beside the picture.
 struct ProfileSnapshot {

@@ -1,5 +1,6 @@
 #include "dialogs/flat_top_dialog.h"
 
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -7,6 +8,7 @@
 
 #include "dialogs/note_box.h"
 #include "dialogs/radio_group.h"
+#include "widgets/help_link.h"
 
 namespace tv {
 namespace {
@@ -37,6 +39,10 @@ TfrmFlatTopEchoFilter::TfrmFlatTopEchoFilter(Scheduler& scheduler, Prompter& pro
   rgFilterSelection->Set_ItemIndex(0);
   rgFilterSelection->onClick = [this] { rgFilterSelectionClick(); };
   Body()->addWidget(Memo1);
+  // Where the note sends the reader, one click away.
+  Body()->addWidget(
+      HelpLinkLabel(QStringLiteral("flat-top-tank-echo-filter"),
+                    QStringLiteral("Operating Instructions: Flat Top Tank Echo Filter")));
   Body()->addWidget(rgFilterSelection);
   cmdSave->setDefault(true);
 }

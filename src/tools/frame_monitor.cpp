@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -135,8 +136,20 @@ void FrameMonitor::Show_Row(MonitorRow row) {
   QScrollBar* bar = table->verticalScrollBar();
   const bool atEnd = bar->value() >= bar->maximum();
   Offer_Command(row.words);
+  Fit_Status_Column(row.words.status);
   model->Append(std::move(row));
   if (atEnd) table->scrollToBottom();
+}
+
+// The status column widens to the longest status seen, so none is cut off.
+void FrameMonitor::Fit_Status_Column(const std::string& status) {
+  const int margin =
+      2 * table->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, table) + 8;
+  const int needed = table->fontMetrics().horizontalAdvance(QString::fromLatin1(
+                         status.data(), static_cast<qsizetype>(status.size()))) +
+                     margin;
+  if (needed > table->columnWidth(TransactionModel::Status))
+    table->setColumnWidth(TransactionModel::Status, needed);
 }
 
 // Every command seen becomes a choice of the filter, in number order.

@@ -68,6 +68,7 @@ class FrameMonitor : public QDockWidget {
   void Take(Transaction t);
   void Show_Row(MonitorRow row);
   void Offer_Command(const DecodedFrame& f);
+  void Fit_Status_Column(const std::string& status);
 
   std::vector<Tank> tanks_;
   WallClock clock_;

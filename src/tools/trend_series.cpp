@@ -57,4 +57,14 @@ TrendLines BuildTrendLines(const ReadingHistory& history, std::uint32_t fromSeco
   return out;
 }
 
+QList<std::uint32_t> RoundTicks(std::uint32_t fromSecond, std::uint32_t toSecond,
+                                std::uint32_t every) {
+  QList<std::uint32_t> ticks;
+  if (every == 0) return ticks;
+  for (std::uint64_t t = (std::uint64_t{fromSecond} + every - 1) / every * every; t <= toSecond;
+       t += every)
+    ticks.append(static_cast<std::uint32_t>(t));
+  return ticks;
+}
+
 }  // namespace tv

@@ -23,6 +23,11 @@ struct TrendLines {
 TrendLines BuildTrendLines(const ReadingHistory& history, std::uint32_t fromSecond,
                            std::uint32_t toSecond, int gapSeconds);
 
+// The seconds in [fromSecond, toSecond] that are whole multiples of `every` (round times for
+// the time axis's ticks), earliest first.
+QList<std::uint32_t> RoundTicks(std::uint32_t fromSecond, std::uint32_t toSecond,
+                                std::uint32_t every);
+
 // A distance in another of the four distance units; unchanged when either is not one of them.
 float DistanceInUnit(float value, int fromUnit, int toUnit);
 

@@ -1,9 +1,9 @@
 #include "tools/trend_window.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineSeries>
@@ -53,9 +53,9 @@ TrendWindow::~TrendWindow() {
 void TrendWindow::Build() {
   chart_ = new QChart;
   chart_->legend()->hide();
-  timeAxis = new QDateTimeAxis;
-  timeAxis->setFormat(QStringLiteral("hh:mm:ss"));
-  timeAxis->setTickCount(6);
+  // Milliseconds since 1970, labelled at round times.
+  timeAxis = new QCategoryAxis;
+  timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
   timeAxis->setTitleText(QStringLiteral("Time"));
   distanceAxis = new QValueAxis;
   distanceAxis->setLabelFormat(QStringLiteral("%.2f"));
@@ -152,9 +152,7 @@ void TrendWindow::Draw(std::uint32_t fromSecond) {
   shownFrom_ = fromSecond;
   const std::uint32_t to = fromSecond + kShownSeconds - 1;
   shown_ = BuildTrendLines(history_.readings(), fromSecond, to, kGapSeconds);
-  // Whole minutes between the ticks.
-  timeAxis->setRange(QDateTime::fromSecsSinceEpoch(fromSecond),
-                     QDateTime::fromSecsSinceEpoch(fromSecond + kShownSeconds));
+  Set_Time_Axis(fromSecond, fromSecond + kShownSeconds);
   distanceAxis->setTitleText(QStringLiteral("Distance to target (%1)").arg(Unit(shown_.unit)));
   if (shown_.distanceMin <= shown_.distanceMax) {
     const double margin = std::max(0.05, (shown_.distanceMax - shown_.distanceMin) * 0.1);
@@ -164,6 +162,16 @@ void TrendWindow::Draw(std::uint32_t fromSecond) {
   Fill(distanceLines_, shown_.distance, distanceAxis, kDistanceColor);
   Fill(currentLines_, shown_.current, currentAxis, kCurrentColor);
   Show_Status();
+}
+
+// The span shown, with a tick and its time at every whole two minutes.
+void TrendWindow::Set_Time_Axis(std::uint32_t fromSecond, std::uint32_t toSecond) {
+  for (const QString& label : timeAxis->categoriesLabels())
+    timeAxis->remove(label);
+  timeAxis->setStartValue(fromSecond * 1000.0);
+  for (const std::uint32_t tick : RoundTicks(fromSecond, toSecond, kTickSeconds))
+    timeAxis->append(TimeOfDay(tick), tick * 1000.0);
+  timeAxis->setRange(fromSecond * 1000.0, toSecond * 1000.0);
 }
 
 void TrendWindow::New_Line(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QColor& color) {

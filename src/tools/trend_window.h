@@ -9,7 +9,7 @@
 
 class QChart;
 class QChartView;
-class QDateTimeAxis;
+class QCategoryAxis;
 class QLabel;
 class QLineSeries;
 class QPushButton;
@@ -30,6 +30,8 @@ class TrendWindow : public QWidget {
   static constexpr int kShownSeconds = 10 * 60;
   // Readings further apart than this are not joined by a line.
   static constexpr int kGapSeconds = 5;
+  // The time axis's ticks fall on whole multiples of this, in seconds.
+  static constexpr std::uint32_t kTickSeconds = 120;
 
   TrendWindow(TankHistory& history, int tankId, Prompter& prompter, QWidget* parent = nullptr);
   ~TrendWindow() override;
@@ -54,7 +56,7 @@ class TrendWindow : public QWidget {
   QLabel* status = nullptr;
   QValueAxis* distanceAxis = nullptr;
   QValueAxis* currentAxis = nullptr;
-  QDateTimeAxis* timeAxis = nullptr;
+  QCategoryAxis* timeAxis = nullptr;
   SaveFileChooser chooseSaveFile = FileDialogChooser();
 
  protected:
@@ -67,6 +69,7 @@ class TrendWindow : public QWidget {
   void Refresh();
   void Draw(std::uint32_t fromSecond);
   void Scrolled(int value);
+  void Set_Time_Axis(std::uint32_t fromSecond, std::uint32_t toSecond);
   void New_Line(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QColor& color);
   void Fill(std::vector<QLineSeries*>& pool, const QList<QList<QPointF>>& lines, QValueAxis* axis,
             const QColor& color);

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "comm/reply_scan.h"
+#include "hart/field_device_status.h"
 #include "hart/generic_device.h"
 #include "hart/hart_base.h"
 #include "hart/radar.h"
@@ -190,7 +191,8 @@ DecodedFrame ReplyReader::Read(std::span<const std::uint8_t> bytes) {
     out.status = scratch_->session().Get_StatusString();
     const std::uint8_t device = At(bytes, d + 9);
     if (device != 0 && !(summary & kCommErrorBit))
-      out.status += "; device status " + SpacedHex(std::span(&device, 1));
+      out.status += "; " + FieldDeviceStatusText(device) + " (device status " +
+                    SpacedHex(std::span(&device, 1)) + ")";
   }
   if (!scratch_->StatusError()) out.data = ReplyData(out.command, scratch_->session(), model_);
   return out;

@@ -20,9 +20,11 @@ using W = TfrmCommChannelSelection;
 
 class Wizard : public ::testing::Test {
  protected:
-  void Open() {
+  void Open(int tankPort = 0) {
     TDevice_Record device;
     device.TankID = 3;
+    device.CommType = 1;
+    device.CommNumber = tankPort;
     w.Set_Device(device);
     w.Initialize();
     w.AddTankDescription(QStringLiteral("Tank Details"));
@@ -88,6 +90,44 @@ TEST_F(Wizard, ModemPortThenFinish) {
   EXPECT_EQ(w.result(), QDialog::Accepted);
   EXPECT_EQ(w.Get_CommType(), 1);
   EXPECT_EQ(w.Get_CommNumber(), 12);
+}
+
+// The port page opens at the tank's port when it is listed (Next keeps it); a tank on a port
+// that is gone, or on none, gets a blank choice and Next waits for one.
+struct TankPortCase {
+  int tankPort;
+  int shownIndex;
+  bool nextEnabled;
+};
+
+class WizardTankPort : public Wizard, public ::testing::WithParamInterface<TankPortCase> {};
+
+TEST_P(WizardTankPort, ThePortPageStartsAtTheTanksPort) {
+  const TankPortCase& c = GetParam();
+  Open(c.tankPort);
+  w.cmdNextClick();
+  ASSERT_EQ(w.Current_Page(), W::Tab_HART_Modem);
+  EXPECT_EQ(w.combo_HARTModem_SerialPortSelect->currentIndex(), c.shownIndex);
+  EXPECT_EQ(w.cmdNext->isEnabled(), c.nextEnabled);
+  if (!c.nextEnabled) return;
+  w.cmdNextClick();
+  w.cmdFinished->click();
+  EXPECT_EQ(w.result(), QDialog::Accepted);
+  EXPECT_EQ(w.Get_CommNumber(), c.tankPort);
+}
+
+INSTANTIATE_TEST_SUITE_P(Ports, WizardTankPort,
+                         ::testing::Values(TankPortCase{12, 1, true}, TankPortCase{3, 0, true},
+                                           TankPortCase{7, -1, false}, TankPortCase{0, -1, false}));
+
+TEST_F(Wizard, ThePortChosenBeforeIsKeptWhenThePageIsOpenedAgain) {
+  Open(12);
+  w.cmdNextClick();
+  ChoosePort(0);
+  w.cmdPreviousClick();
+  w.cmdNextClick();
+  EXPECT_EQ(w.combo_HARTModem_SerialPortSelect->currentIndex(), 0);
+  EXPECT_TRUE(w.cmdNext->isEnabled());
 }
 
 TEST_F(Wizard, PortsAreListedOnceAndBackToTheStartPage) {

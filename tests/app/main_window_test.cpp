@@ -9,9 +9,11 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <map>
 #include <set>
 
+#include "app/button_images.h"
 #include "app/window_position.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "hart/hart_base.h"
@@ -191,6 +193,83 @@ TEST(MainWindow, CommandsRunPausedAndResumeAfterwards) {
   EXPECT_TRUE(w.ran.empty());
 }
 
+// What a toolbar button shows, read off the drawn picture: the lamp's colour, and the tool's
+// drawing beside it.
+enum class Lamp { Green, Red, Grey, Other };
+
+Lamp Lamp_Shown(const QAction& action) {
+  const QImage image = action.icon().pixmap(ButtonImageSize(), 1.0).toImage();
+  const QColor c = image.pixelColor(ButtonLampCentre());
+  if (c.alpha() < 200) return Lamp::Other;
+  const int spread =
+      std::max({c.red(), c.green(), c.blue()}) - std::min({c.red(), c.green(), c.blue()});
+  if (spread < 20) return Lamp::Grey;
+  if (c.green() > c.red() + 60 && c.green() > c.blue() + 60) return Lamp::Green;
+  if (c.red() > c.green() + 60 && c.red() > c.blue() + 60) return Lamp::Red;
+  return Lamp::Other;
+}
+
+QImage Drawing_Shown(const QAction& action) {
+  const QImage image = action.icon().pixmap(ButtonImageSize(), 1.0).toImage();
+  const int lamp = 2 * ButtonLampCentre().x();
+  return image.copy(lamp, 0, image.width() - lamp, image.height());
+}
+
+std::vector<QAction*> Toolbar_Buttons(TfrmMain& main) {
+  std::vector<QAction*> buttons{main.cmdStartDataLink, main.cmdStopDataLink};
+  for (const ToolCommand c : kToolbar)
+    buttons.push_back(main.Command_Action(c));
+  return buttons;
+}
+
+TEST(MainWindowToolbar, EachButtonHasADrawingOfItsOwnBesideItsLamp) {
+  UiFixture f({Radar()});
+  Window w(f);
+  const std::vector<QAction*> buttons = Toolbar_Buttons(w.main);
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    const QImage drawing = Drawing_Shown(*buttons[i]);
+    // Something is drawn: more than a few pixels are not transparent.
+    int drawn = 0;
+    for (int y = 0; y < drawing.height(); ++y)
+      for (int x = 0; x < drawing.width(); ++x)
+        drawn += drawing.pixelColor(x, y).alpha() > 128;
+    EXPECT_GT(drawn, drawing.width() * drawing.height() / 8) << buttons[i]->text().toStdString();
+    for (std::size_t k = 0; k < i; ++k)
+      EXPECT_NE(drawing, Drawing_Shown(*buttons[k]))
+          << buttons[i]->text().toStdString() << " looks like " << buttons[k]->text().toStdString();
+  }
+}
+
+TEST(MainWindowToolbar, TheLampBesideEachDrawingShowsItsState) {
+  UiFixture f({Radar()});
+  Window w(f);
+  // Stopped: Stop Data Link's lamp red, every other grey.
+  for (QAction* a : Toolbar_Buttons(w.main))
+    EXPECT_EQ(Lamp_Shown(*a), a == w.main.cmdStopDataLink ? Lamp::Red : Lamp::Grey)
+        << a->text().toStdString();
+  w.main.cmdStartDataLinkClick();
+  EXPECT_EQ(Lamp_Shown(*w.main.cmdStartDataLink), Lamp::Green);
+  EXPECT_EQ(Lamp_Shown(*w.main.cmdStopDataLink), Lamp::Grey);
+  ASSERT_TRUE(w.LoadAll());
+  // A command's lamp is green while it runs, grey again afterwards; its drawing stays.
+  QAction& damping = *w.main.Command_Action(ToolCommand::Damping);
+  const QImage before = Drawing_Shown(damping);
+  Lamp inside = Lamp::Other;
+  QImage drawingInside;
+  w.main.Set_Command(ToolCommand::Damping, [&](TTankFrame&) {
+    inside = Lamp_Shown(damping);
+    drawingInside = Drawing_Shown(damping);
+    return 0;
+  });
+  damping.trigger();
+  EXPECT_EQ(inside, Lamp::Green);
+  EXPECT_EQ(drawingInside, before);
+  EXPECT_EQ(Lamp_Shown(damping), Lamp::Grey);
+  w.main.cmdStopDataLinkClick();
+  EXPECT_EQ(Lamp_Shown(*w.main.cmdStartDataLink), Lamp::Grey);
+  EXPECT_EQ(Lamp_Shown(*w.main.cmdStopDataLink), Lamp::Red);
+}
+
 TEST(MainWindow, CommandWithoutItsDialogStaysDisabled) {
   UiFixture f({Radar()});
   TfrmMain main(f.Context());
@@ -246,6 +325,31 @@ TEST(MainWindow, ThreeTanksInReadingOrderFillingTheWindow) {
   EXPECT_FALSE(w.AnyToolbarEnabled());
   EXPECT_TRUE(frames[1]->lblSensor_Type->text().contains("Ultrasonic"));
   EXPECT_TRUE(frames[2]->lblSensor_Type->text().contains("Radar"));
+}
+
+// One tank alone fills a large window: its readings grow, each in a place tall enough for its
+// letters, one under the other, and the gauge keeps room for its scale's widest figure.
+TEST(MainWindow, AGrownPanelKeepsEachReadingWholeOnItsOwnLine) {
+  UiFixture f({Radar()});
+  Window w(f);
+  w.main.resize(1280, 1024);
+  w.main.show();
+  QApplication::processEvents();
+  w.main.cmdStartDataLinkClick();
+  ASSERT_TRUE(w.LoadAll());
+  ASSERT_TRUE(f.RunUntil([&] { return w.main.TankFrames()[0]->edRange->text().contains('%'); }));
+  QApplication::processEvents();
+  const TTankFrame& panel = *w.main.TankFrames()[0];
+  ASSERT_GT(panel.width(), TTankFrame::kWidth * 1.5);
+  const QLabel* readings[] = {panel.edPV, panel.edCurrent, panel.edRange};
+  for (const QLabel* r : readings) {
+    EXPECT_GT(r->font().pointSizeF(), panel.font().pointSizeF() + 2) << r->text().toStdString();
+    EXPECT_GE(r->contentsRect().height(), QFontMetrics(r->font()).height())
+        << r->text().toStdString();
+  }
+  for (int i = 0; i + 1 < 3; ++i)
+    EXPECT_LE(readings[i]->geometry().bottom(), readings[i + 1]->geometry().top())
+        << readings[i]->text().toStdString();
 }
 
 // With several tanks the operator picks the tank to edit with its box, once it has loaded; one

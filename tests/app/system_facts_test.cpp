@@ -2,14 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QHostAddress>
 #include <QLabel>
 #include <QMenu>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
 #include "app/about_box.h"
 #include "app/help_menu.h"
+#include "widgets/prompter.h"
 
 namespace tv {
 namespace {
@@ -45,6 +48,7 @@ TEST(SystemFacts, DistributionNameFromOsRelease) {
 
 TEST(AboutBox, VersionAndProductTexts) {
   QMenu menu;
+  RecordingPrompter prompter;
   int runs = 0;
   QString version, product, memory;
   HelpMenu help(
@@ -58,7 +62,7 @@ TEST(AboutBox, VersionAndProductTexts) {
         EXPECT_EQ(box.windowTitle(), "About Zorvek Tankvista");
         return 1;
       },
-      nullptr);
+      prompter, nullptr);
   help.addressLookup = nullptr;
   help.About1->trigger();
   EXPECT_EQ(runs, 1);
@@ -112,20 +116,29 @@ TEST(AboutBox, TheHostLookupAnswersLaterAndNotForAClosedBox) {
       << address.toStdString();
 }
 
+// The operating instructions are the program's own (help_window_test.cpp); the maker's documents
+// are opened where a site put them.
 TEST(HelpMenu, DocumentsNextToTheProgramAndTheWebSite) {
+  QTemporaryDir bin;
+  ASSERT_TRUE(bin.isValid());
+  QFile catalogue(bin.filePath("Catalogue.pdf"));
+  ASSERT_TRUE(catalogue.open(QIODevice::WriteOnly));
   QMenu menu;
+  RecordingPrompter prompter;
   HelpMenu help(
-      menu, [](QDialog&) { return 0; }, nullptr);
+      menu, [](QDialog&) { return 0; }, prompter, nullptr);
   std::vector<QUrl> opened;
-  help.openUrl = [&](const QUrl& u) { opened.push_back(u); };
-  help.programDir = "/opt/tankvista/bin";
-  help.mnu_OperatingInstructions->trigger();
+  help.openUrl = [&](const QUrl& u) {
+    opened.push_back(u);
+    return true;
+  };
+  help.programDir = bin.path();
   help.mnu_ZorvekCatalogue->trigger();
   help.mnu_ZorvekWebsite->trigger();
-  ASSERT_EQ(opened.size(), 3u);
-  EXPECT_EQ(opened[0].toLocalFile(), "/opt/tankvista/bin/Zorvek Tankvista Instruction Manual.pdf");
-  EXPECT_EQ(opened[1].toLocalFile(), "/opt/tankvista/bin/Catalogue.pdf");
-  EXPECT_EQ(opened[2].scheme(), "https");
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0].toLocalFile(), bin.filePath("Catalogue.pdf"));
+  EXPECT_EQ(opened[1].scheme(), "https");
+  EXPECT_TRUE(prompter.shown.empty());
 }
 
 }  // namespace

@@ -85,6 +85,14 @@ TEST(EchoProfileViewer, OpensOnTheSessionMaximizedWithNothingShownYet) {
   EXPECT_EQ(v.d.Chart1->Series3->points(), (QList<QPointF>{{0, 80}}));
   EXPECT_EQ(v.d.Chart1->Series4->points(), (QList<QPointF>{{260, 240}}));
   EXPECT_NE(v.Events_Now(), v.before);
+  // The distance reads as one label, the axes say what they measure and in what.
+  EXPECT_EQ(v.d.lblDistance->text(), "Distance to target: not read yet");
+  for (const QLabel* label : v.d.findChildren<QLabel*>())
+    EXPECT_FALSE(label->text().startsWith("Distance =")) << label->text().toStdString();
+  EXPECT_EQ(v.d.Chart1->Axis_Title(ProfileChart::Axis::Bottom),
+            "Distance from the sensor (sample number)");
+  EXPECT_EQ(v.d.Chart1->Axis_Title(ProfileChart::Axis::Left),
+            QString::fromUtf8("Signal strength (counts, 0\u2013255)"));
 }
 
 TEST(EchoProfileViewer, ASensorNotReadyIsAskedAgainASecondAfterEachReplyWithOneToFourDots) {
@@ -152,8 +160,8 @@ TEST_P(EchoProfileTransfer, ChartsEverySampleMarksTheEchoThenReadsTheDistance) {
   for (qsizetype k = 0; k < labels.size(); ++k)
     EXPECT_EQ(labels[k], QString::number((k + 1) * step));
   EXPECT_GT(labels.size() * step + step, c.samples);
-  // The title carries the distance read after the previous profile: none yet.
-  EXPECT_EQ(v.d.Chart1->Title(), "Echo Profile - 0 inches");
+  // No distance read yet: the title names none.
+  EXPECT_EQ(v.d.Chart1->Title(), "Echo Profile");
   EXPECT_EQ(v.d.Status_Text(), "Profile Received");
   EXPECT_EQ(v.d.ProgressBar1->value(), c.samples);
   EXPECT_EQ(v.s.HART().Get_Profile_Byte(e), 0);  // the session's store is free again
@@ -167,11 +175,13 @@ TEST_P(EchoProfileTransfer, ChartsEverySampleMarksTheEchoThenReadsTheDistance) {
   ASSERT_TRUE(v.Status_Becomes("Distance Received"));
   EXPECT_TRUE(v.d.lblDistance->text().startsWith("Distance to target: "));
   EXPECT_EQ(v.d.lblEchoCount->text(), "Echo Timer = " + QString::number(e));
-
-  // And round again: the next chart is titled with that distance.
+  // The label and the title show the one distance, in the same words.
   const QString distance = v.d.lblDistance->text();
-  ASSERT_TRUE(v.Charted(2, 60000));
   EXPECT_EQ(v.d.Chart1->Title(), "Echo Profile - " + distance);
+
+  // And round again: the title keeps to the label.
+  ASSERT_TRUE(v.Charted(2, 60000));
+  EXPECT_EQ(v.d.Chart1->Title(), "Echo Profile - " + v.d.lblDistance->text());
   // The anchors keep their one point each, however many profiles come.
   EXPECT_EQ(v.d.Chart1->Series3->points(), (QList<QPointF>{{0, 80}}));
   EXPECT_EQ(v.d.Chart1->Series4->points(), (QList<QPointF>{QPointF(c.samples, 240)}));
@@ -251,6 +261,7 @@ struct DistanceCase {
   const char* name;
   Bytes reply;  // what the sensor answers to command 1
   QString text;
+  QString title;
 };
 
 std::ostream& operator<<(std::ostream& os, const DistanceCase& c) {
@@ -267,6 +278,7 @@ TEST_P(EchoProfileDistance, IsShownAsTheSensorGivesIt) {
   v.Open(1000);
   ASSERT_TRUE(v.Status_Becomes("Distance Received"));
   EXPECT_EQ(v.d.lblDistance->text(), GetParam().text);
+  EXPECT_EQ(v.d.Chart1->Title(), GetParam().title);
   EXPECT_EQ(v.d.lblEchoCount->text(),
             "Echo Timer = " + QString::number(v.Sensor_Profile().echoSample));
 }
@@ -274,13 +286,20 @@ TEST_P(EchoProfileDistance, IsShownAsTheSensorGivesIt) {
 INSTANTIATE_TEST_SUITE_P(
     Units, EchoProfileDistance,
     ::testing::Values(
-        DistanceCase{"Feet", Cat({{44}, F32(12.5f)}), "Distance to target: 12 Feet   6 Inches"},
+        DistanceCase{"Feet", Cat({{44}, F32(12.5f)}), "Distance to target: 12 Feet   6 Inches",
+                     "Echo Profile - Distance to target: 12 Feet   6 Inches"},
         // Metric distances are one number in the sensor's unit.
-        DistanceCase{"Meters", Cat({{45}, F32(3.25f)}), "Distance to target: 3.25 m"},
-        DistanceCase{"Inches", Cat({{47}, F32(150.25f)}), "Distance to target: 150.25 Inches"},
-        DistanceCase{"Centimeters", Cat({{48}, F32(381.5f)}), "Distance to target: 381.5 cm"},
-        DistanceCase{"OtherUnit", Cat({{32}, F32(21.0f)}), "0 inches"},
-        DistanceCase{"NoValue", Bytes{44, 0x7F, 0xA0, 0x00, 0x00}, " ???"}),
+        DistanceCase{"Meters", Cat({{45}, F32(3.25f)}), "Distance to target: 3.25 m",
+                     "Echo Profile - Distance to target: 3.25 m"},
+        DistanceCase{"Inches", Cat({{47}, F32(150.25f)}), "Distance to target: 150.25 Inches",
+                     "Echo Profile - Distance to target: 150.25 Inches"},
+        DistanceCase{"Centimeters", Cat({{48}, F32(381.5f)}), "Distance to target: 381.5 cm",
+                     "Echo Profile - Distance to target: 381.5 cm"},
+        // A unit that is no distance: nothing is claimed.
+        DistanceCase{"OtherUnit", Cat({{32}, F32(21.0f)}), "Distance to target: not read yet",
+                     "Echo Profile"},
+        DistanceCase{"NoValue", Bytes{44, 0x7F, 0xA0, 0x00, 0x00}, "Distance to target: No Echo",
+                     "Echo Profile - Distance to target: No Echo"}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(EchoProfileViewer, OpenedAgainItShowsNothingOfTheLastTime) {
@@ -292,7 +311,7 @@ TEST(EchoProfileViewer, OpenedAgainItShowsNothingOfTheLastTime) {
   EXPECT_EQ(v.d.Chart1->Series1->count(), 0);
   EXPECT_EQ(v.d.Chart1->Series2->count(), 0);
   EXPECT_EQ(v.d.Chart1->Title(), "Echo Profile");
-  EXPECT_EQ(v.d.lblDistance->text(), "0 inches");
+  EXPECT_EQ(v.d.lblDistance->text(), "Distance to target: not read yet");
   EXPECT_EQ(v.d.lblEchoCount->text(), "Echo Timer");
   EXPECT_EQ(v.d.ProgressBar1->value(), 0);
 }

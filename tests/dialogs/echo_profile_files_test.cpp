@@ -21,17 +21,19 @@ namespace {
 
 using Axis = ProfileChart::Axis;
 
-TEST(EchoProfileSnapshot, IsNamedAfterTheMinuteWithoutLeadingZeros) {
+TEST(EchoProfileSnapshot, IsNamedAfterTheTankAndTheSecondWithoutLeadingZeros) {
   const struct {
+    int tank;
     TDateTime when;
     const char* name;
   } cases[] = {
-      {EncodeDateTime(2015, 3, 7, 9, 5, 59), "Profile_Snapshot_Y2015_M3_D7_H9_M5"},
-      {EncodeDateTime(2026, 12, 13, 23, 59, 0), "Profile_Snapshot_Y2026_M12_D13_H23_M59"},
-      {EncodeDateTime(2000, 1, 1, 0, 0, 0), "Profile_Snapshot_Y2000_M1_D1_H0_M0"},
+      {1, EncodeDateTime(2015, 3, 7, 9, 5, 59), "Profile_Snapshot_Tank1_Y2015_M3_D7_H9_M5_S59"},
+      {12, EncodeDateTime(2026, 12, 13, 23, 59, 0),
+       "Profile_Snapshot_Tank12_Y2026_M12_D13_H23_M59_S0"},
+      {0, EncodeDateTime(2000, 1, 1, 0, 0, 0), "Profile_Snapshot_Tank0_Y2000_M1_D1_H0_M0_S0"},
   };
   for (const auto& c : cases)
-    EXPECT_EQ(Snapshot_Name(c.when), c.name);
+    EXPECT_EQ(Snapshot_Name(c.tank, c.when), c.name);
 }
 
 TEST(EchoProfileChart, AxisLabelsAreWholeNumbersRoundedHalfToEven) {
@@ -121,8 +123,8 @@ class WorkingFolder {
   QString previous_;
 };
 
-// The scenario's clock stands at 10:30 on 13 December 2026.
-const QString kName = QStringLiteral("Profile_Snapshot_Y2026_M12_D13_H10_M30");
+// The scenario's clock stands at 10:30 on 13 December 2026; the sensor is tank 1's.
+const QString kName = QStringLiteral("Profile_Snapshot_Tank1_Y2026_M12_D13_H10_M30_S0");
 
 struct Saving : ::testing::Test {
   Saving() : s(sim::Model::Radar), d(s.scheduler, s.prompter) {
@@ -150,11 +152,17 @@ TEST_F(Saving, WritesTheChartAndItsSamplesBesideItAndKeepsRunning) {
   Chart_Twice();
   QFile old(folder.Path(kName + ".csv"));
   ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-  old.write("an older snapshot of the same minute\n");
+  old.write("an older snapshot of the same second\n");
   old.close();
 
+  d.Name_Tank(QStringLiteral("Tank 1 (Day tank)"));
   d.cmdSave->click();
-  EXPECT_TRUE(s.prompter.shown.empty());
+  // It says where both files went, for which tank.
+  ASSERT_EQ(s.prompter.shown.size(), 1u);
+  EXPECT_EQ(s.prompter.shown[0].kind, RecordingPrompter::Message::InformationBox);
+  EXPECT_EQ(s.prompter.shown[0].text, "The echo profile of Tank 1 (Day tank) was saved to:\n" +
+                                          folder.Path(kName + ".bmp") + "\n" +
+                                          folder.Path(kName + ".csv"));
 
   const QImage picture(folder.Path(kName + ".bmp"), "BMP");
   ASSERT_FALSE(picture.isNull());
@@ -190,6 +198,8 @@ TEST_P(SavingBlocked, AFileThatCannotBeWrittenIsReportedWithTheReasonAndTheOther
   EXPECT_TRUE(s.prompter.shown[0].text.startsWith(prefix))
       << s.prompter.shown[0].text.toStdString();
   EXPECT_GT(s.prompter.shown[0].text.size(), prefix.size());
+  EXPECT_TRUE(s.prompter.shown[0].text.endsWith("was saved to:\n" + folder.Path(other)))
+      << s.prompter.shown[0].text.toStdString();
   EXPECT_FALSE(Read(other).isEmpty());
   EXPECT_TRUE(d.isVisible());
 }

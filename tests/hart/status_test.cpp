@@ -1,3 +1,4 @@
+#include "hart/field_device_status.h"
 #include "hart/response_status.h"
 #include "hart_fixture.h"
 
@@ -100,6 +101,23 @@ TEST(ResponseCodeText, GroupsAndFallbacks) {
   EXPECT_EQ(ResponseCodeText(99, 5), "Error, Too Few Data Bytes Received");
   EXPECT_EQ(ResponseCodeText(150, 32), "Error, Busy");
   EXPECT_FALSE(ResponseCodeText(150, 9).has_value());
+}
+
+TEST(FieldDeviceStatusText, EachFlagInWordsHighestFirst) {
+  const std::pair<std::uint8_t, const char*> cases[] = {
+      {0x00, "OK"},
+      {0x80, "Device malfunction"},
+      {0x40, "Configuration changed"},
+      {0x20, "Cold start"},
+      {0x10, "More status available"},
+      {0x08, "Loop current fixed"},
+      {0x04, "Loop current saturated"},
+      {0x02, "Non-primary variable out of limits"},
+      {0x01, "Primary variable out of limits"},
+      {0x60, "Configuration changed, Cold start"},
+      {0x0C, "Loop current fixed, Loop current saturated"}};
+  for (const auto& [status, text] : cases)
+    EXPECT_EQ(FieldDeviceStatusText(status), text) << int(status);
 }
 
 }  // namespace

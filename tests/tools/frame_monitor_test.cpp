@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QTableView>
 
 #include "comm/communication_base.h"
 #include "hart/hart_base.h"
@@ -102,6 +103,28 @@ TEST(FrameMonitor, ListsEachRequestAndReplyOfTheChosenTankInWords) {
   EXPECT_EQ(m.monitor->model->index(0, TransactionModel::Bytes).data().toString(),
             "FF FF FF FF FF 02 80 00 00 82");
   EXPECT_EQ(m.monitor->model->index(1, TransactionModel::Direction).data().toString(), "RX");
+}
+
+// A sensor whose configuration changed says so in every reply: in words, and the column wide
+// enough for the whole text.
+TEST(FrameMonitor, TheDeviceStatusIsInWordsAndItsColumnShowsItWhole) {
+  Monitor m;
+  m.f.sensors.at(1)->state().record.configChanged = true;
+  m.monitor->show();
+  m.f.scheduler.advance(20'000);
+  const QString expected = QStringLiteral("Success; Configuration changed (device status 40)");
+  int row = -1;
+  for (int i = 0; i < m.Rows() && row < 0; ++i) {
+    if (m.Row(i).frame.direction == Transaction::Direction::Reply && m.Row(i).words.command == 1)
+      row = i;
+  }
+  ASSERT_GE(row, 0);
+  const QModelIndex status = m.monitor->model->index(row, TransactionModel::Status);
+  EXPECT_EQ(status.data().toString(), expected);
+  EXPECT_EQ(status.data(Qt::ToolTipRole).toString(), expected);
+  QTableView& table = *m.monitor->table;
+  EXPECT_GT(table.columnWidth(TransactionModel::Status),
+            table.fontMetrics().horizontalAdvance(expected));
 }
 
 TEST(FrameMonitor, AnotherTankStartsAFreshListOfItsOwnFrames) {

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCategoryAxis>
 #include <QChartView>
 #include <QDateTime>
-#include <QDateTimeAxis>
 #include <QFile>
 #include <QLineSeries>
 #include <QPushButton>
@@ -17,6 +17,7 @@
 #include "support/wall_time.h"
 #include "tank/ui/tank_frame.h"
 #include "tools/trend_export.h"
+#include "tools/trend_series.h"
 #include "ui_fixture.h"
 
 namespace tv::test {
@@ -88,7 +89,40 @@ TEST(TrendWindow, DrawsEveryReadingOfTheLastTenMinutesAsItArrives) {
   EXPECT_EQ(t.window->distanceAxis->titleText(), "Distance to target (Feet)");
   EXPECT_LE(t.window->distanceAxis->min(), t.window->Shown().distanceMin);
   EXPECT_GE(t.window->distanceAxis->max(), t.window->Shown().distanceMax);
-  EXPECT_EQ(t.window->timeAxis->max().toSecsSinceEpoch(), h.newest().second + 1);
+  EXPECT_EQ(t.window->timeAxis->max(), (h.newest().second + 1) * 1000.0);
+}
+
+// Wherever the view starts, the time axis's ticks fall on whole two minutes, each labelled with
+// its time of day.
+TEST(TrendWindow, TimeTicksFallOnRoundTimes) {
+  Trend t;
+  t.window->show();
+  t.f.scheduler.advance(700'000);
+  for (const int back : {0, 1, 37, 61}) {
+    t.window->scroll->setValue(t.window->scroll->maximum() - back);
+    QCategoryAxis& axis = *t.window->timeAxis;
+    const QStringList labels = axis.categoriesLabels();
+    // Ten minutes hold five or six whole two minutes.
+    ASSERT_GE(labels.size(), 5) << back;
+    ASSERT_LE(labels.size(), 6) << back;
+    EXPECT_EQ(axis.min(), t.window->ShownFrom() * 1000.0);
+    for (const QString& label : labels) {
+      const double ms = axis.endValue(label);
+      EXPECT_EQ(std::fmod(ms, TrendWindow::kTickSeconds * 1000.0), 0) << label.toStdString();
+      EXPECT_GE(ms, axis.min());
+      EXPECT_LE(ms, axis.max());
+      EXPECT_EQ(label, QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(ms))
+                           .toString(QStringLiteral("hh:mm:ss")));
+    }
+  }
+}
+
+TEST(RoundTicks, MultiplesWithinTheSpan) {
+  EXPECT_EQ(RoundTicks(1001, 1600, 120), (QList<std::uint32_t>{1080, 1200, 1320, 1440, 1560}));
+  EXPECT_EQ(RoundTicks(1080, 1200, 120), (QList<std::uint32_t>{1080, 1200}));
+  EXPECT_EQ(RoundTicks(1081, 1199, 120), QList<std::uint32_t>{});
+  EXPECT_EQ(RoundTicks(4294967000u, 4294967295u, 120),
+            (QList<std::uint32_t>{4294967040u, 4294967160u, 4294967280u}));
 }
 
 TEST(TrendWindow, PauseHoldsTheViewWhileReadingsAreStillKept) {

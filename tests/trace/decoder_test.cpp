@@ -275,7 +275,13 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"communication error", 0xE1B6, R(1, {}, 0xC8), 1,
                   "Comm Error ParityErr CheckSumErr", ""},
         ReplyCase{"more status", 0xE1B6, R(1, Cat({{44}, F32(2)}), 0, 0x10), 1,
-                  "Success; device status 10", "PV 2 Feet"},
+                  "Success; More status available (device status 10)", "PV 2 Feet"},
+        ReplyCase{"configuration changed", 0xE1B6, R(1, Cat({{44}, F32(2)}), 0, 0x40), 1,
+                  "Success; Configuration changed (device status 40)", "PV 2 Feet"},
+        ReplyCase{"several device flags", 0xE1B6, R(1, Cat({{44}, F32(2)}), 0, 0x51), 1,
+                  "Success; Configuration changed, More status available, Primary variable out "
+                  "of limits (device status 51)",
+                  "PV 2 Feet"},
         ReplyCase{"spoilt", 0xE1B6,
                   [] {
                     Bytes b = R(1, Cat({{44}, F32(2)}));

@@ -248,6 +248,8 @@ void TfrmCommChannelSelection::cmdNextClick() {
     cmdPrevious->setEnabled(true);
     cmdNext->setEnabled(false);
   }
+  if (next == Tab_HART_Modem) Offer_Tank_Port(*combo_HARTModem_SerialPortSelect);
+  if (next == TabSerial_Direct) Offer_Tank_Port(*combo_HART_Device_SerialPortSelect);
   if (next == TabNetwork) edIPAddressChange();
 }
 
@@ -281,6 +283,13 @@ int TfrmCommChannelSelection::PortNumberOf(const QString& itemText) {
   bool ok = false;
   const int n = itemText.mid(kDirectToCom.size()).toInt(&ok);
   return ok ? n : 0;
+}
+
+// A port page opens at the port the tank uses now, when it is listed: Next keeps it as it is.
+void TfrmCommChannelSelection::Offer_Tank_Port(QComboBox& list) {
+  if (list.currentIndex() < 0)
+    list.setCurrentIndex(list.findText(kDirectToCom + QString::number(FDevice.CommNumber)));
+  Port_Chosen(list);
 }
 
 void TfrmCommChannelSelection::Port_Chosen(QComboBox& list) {

@@ -102,6 +102,7 @@ class TfrmCommChannelSelection : public QDialog {
   QWidget* Build_Network_Page();
   QWidget* Build_Finished_Page();
   void Fill_Port_Lists();
+  void Offer_Tank_Port(QComboBox& list);
   void Port_Chosen(QComboBox& list);
   void Go_To(int page);
 

@@ -68,6 +68,7 @@ void TTankFrame::showEvent(QShowEvent* event) {
   if (FPlaces_Held) return;
   FPlaces_Held = true;
   Paint_Changing_Controls_Alone();
+  Settle_Layouts();
   Hold_Reading_Places();
 }
 

@@ -161,6 +161,7 @@ class TTankFrame : public QFrame {
   void Paint_Changing_Controls_Alone();
   void Hold_Reading_Places();
   void Release_Reading_Places();
+  void Settle_Layouts();
   void Fit_Reading(QLabel& reading);
   // Fonts that grow with the panel.
   void Scale_To_Size();

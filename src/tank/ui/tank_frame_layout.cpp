@@ -333,9 +333,21 @@ void TTankFrame::Scale_To_Size() {
   FTank_ProgressBar->setFont(Scaled(base, base.pointSizeF() * (scale - 1), false));
   if (!FPlaces_Held) return;
   Release_Reading_Places();
+  Settle_Layouts();
   Hold_Reading_Places();
   for (QLabel* l : {static_cast<QLabel*>(edPV), edCurrent, edRange})
     Fit_Reading(*l);
+}
+
+// Lays the panel out now, each layout from the panel's down (the readings' card has its own):
+// the places held afterwards are the ones the letters as they are now need.
+void TTankFrame::Settle_Layouts() {
+  for (QLayout* l : findChildren<QLayout*>())
+    l->invalidate();
+  layout()->activate();
+  for (QWidget* w : findChildren<QWidget*>()) {
+    if (w->layout() != nullptr) w->layout()->activate();
+  }
 }
 
 // A reading that takes another number of lines (a unit with a long name wraps) gets the height

@@ -8,15 +8,19 @@
 namespace tv {
 namespace {
 
+constexpr int kScaleWidth = 34;
+
 QFont ScaleFont(const QFont& font) {
   QFont small = font;
   small.setPointSizeF(std::max(7.0, font.pointSizeF() - 1));
   return small;
 }
 
-// The ticks and the widest figure, "100", beside the shell, whatever size the font has grown to.
+// Room right of the shell for the scale: its widest label ("100") after the ticks, however large
+// the figures have grown with the panel.
 double ScaleWidth(const QFont& font) {
-  return 11 + QFontMetricsF(ScaleFont(font)).horizontalAdvance(QStringLiteral("100")) + 3;
+  return std::max<double>(
+      kScaleWidth, QFontMetricsF(ScaleFont(font)).horizontalAdvance(QStringLiteral("100")) + 8);
 }
 
 void DrawScale(QPainter& p, const QRectF& body, const QFont& font) {
