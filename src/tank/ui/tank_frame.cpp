@@ -251,6 +251,7 @@ void TTankFrame::Load_Inventory(const StrappingTable& strapping) {
   lblTankAlarm->setVisible(alarms);
   if (!FPlaces_Held) return;
   Release_Reading_Places();
+  Settle_Layouts();
   Hold_Reading_Places();
 }
 

@@ -303,8 +303,6 @@ void TTankFrame::Paint_Changing_Controls_Alone() {
 
 // ... and keep the place the layout gave them: a new reading lays nothing out again.
 void TTankFrame::Hold_Reading_Places() {
-  // The places the readings' fonts call for now, not those of the last layout pass.
-  layout()->activate();
   for (QWidget* w :
        std::initializer_list<QWidget*>{edPV, edCurrent, edRange, lblOperation, lblStatus_Success})
     w->setFixedSize(w->size());
