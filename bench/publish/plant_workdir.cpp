@@ -20,8 +20,7 @@ int main(int argc, char** argv) {
   const int gateways = std::atoi(argv[2]);
   const int sensors = std::atoi(argv[3]);
   const int basePort = std::atoi(argv[4]);
-  if (gateways < 1 || sensors < 1 || sensors > 63 || basePort < 1 ||
-      basePort + gateways > 65535) {
+  if (gateways < 1 || sensors < 1 || sensors > 63 || basePort < 1 || basePort + gateways > 65535) {
     std::cerr << "GATEWAYS and BASE_PORT must be positive, SENSORS 1..63\n";
     return 2;
   }
