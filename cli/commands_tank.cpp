@@ -49,9 +49,9 @@ std::string WithUnit(double value, const InventoryUnit* unit) {
 }
 
 std::string Json(const TankRows& t) {
-  const TankSetup setup = SetupFromRecord(t.tank, t.tank.Volume_Units, t.strapping);
+  const TankSetup setup = SetupFromRecord(t.tank, t.strapping);
   const TTank_Record& k = t.tank;
-  const AlarmLimits limits = AlarmLimitsFromRecord(k, k.Alarm_Deadband);
+  const AlarmLimits limits = AlarmLimitsFromRecord(k);
   JsonObject alarms;
   for (std::size_t i = 0; i < kTankAlarmCount; ++i) {
     const auto& limit = limits.Limit[i];
@@ -84,7 +84,7 @@ std::string Json(const TankRows& t) {
 }
 
 std::string Text(const TankRows& t) {
-  const TankSetup setup = SetupFromRecord(t.tank, t.tank.Volume_Units, t.strapping);
+  const TankSetup setup = SetupFromRecord(t.tank, t.strapping);
   const TTank_Record& k = t.tank;
   std::string out = "tank " + std::to_string(t.device.TankID) +
                     (k.Name.empty() ? "" : " (" + k.Name + ")") + ": " + LinkText(t.device) +

@@ -36,8 +36,8 @@ std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error) {
     }
     polled.link.address = device.PollingAddress;
     polled.link.addresses = {device.PollingAddress};
-    polled.setup = SetupFromRecord(tank, tank.Volume_Units, store.Get_Strapping(device.Device_ID));
-    polled.limits = AlarmLimitsFromRecord(tank, tank.Alarm_Deadband);
+    polled.tank = tank;
+    polled.strapping = store.Get_Strapping(device.Device_ID);
     return polled;
   }
   error = NoSuchTank(tankId);
@@ -45,14 +45,13 @@ std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error) {
 }
 
 void TankContents::Fill(PollRecord& r, TDateTime now) {
-  const Inventory inventory = ComputeInventory(setup_, r.PV ? *r.PV : NAN, r.PV_UC);
+  const Inventory inventory = inventory_.Update(r.PV ? *r.PV : NAN, r.PV_UC, now);
   r.Tank = true;
   r.Level = Value(inventory.Level, r.Level_Unit);
   r.Volume = Value(inventory.Volume, r.Volume_Unit);
   r.Mass = Value(inventory.Mass, r.Mass_Unit);
   r.Inventory_Note = inventory.Reason;
-  alarms_.Update(inventory, now);
-  for (const auto name : alarms_.ActiveNames())
+  for (const auto name : inventory_.Alarms().ActiveNames())
     r.Alarms.emplace_back(name);
 }
 

@@ -5,8 +5,7 @@
 
 #include "cli/options.h"
 #include "cli/poll_record.h"
-#include "inventory/inventory.h"
-#include "inventory/tank_alarms.h"
+#include "inventory/tank_inventory.h"
 
 namespace tv::cli {
 
@@ -14,8 +13,8 @@ namespace tv::cli {
 // distances into contents and alarms.
 struct PolledTank {
   LinkOptions link;
-  TankSetup setup;
-  AlarmLimits limits;
+  TTank_Record tank;
+  StrappingTable strapping;
 };
 
 // The tank with that number in conf.dat/tank.dat of the working directory; nothing, with the
@@ -25,13 +24,11 @@ std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error);
 // Each record's level, volume, mass and active alarms.
 class TankContents {
  public:
-  explicit TankContents(const PolledTank& tank)
-      : setup_(tank.setup), alarms_(tank.limits, tank.setup.Height) {}
+  explicit TankContents(const PolledTank& tank) : inventory_(tank.tank, tank.strapping) {}
   void Fill(PollRecord& record, TDateTime now);
 
  private:
-  TankSetup setup_;
-  TankAlarms alarms_;
+  TankInventory inventory_;
 };
 
 }  // namespace tv::cli

@@ -18,6 +18,7 @@ TTank_Record Tank(int shape) {
   tank.Length = shape == 5 ? 3 : 20;
   tank.Width = 8;
   tank.Density = 7.1;
+  tank.Volume_Units = 40;
   tank.Level_Alarm_On = true;
   tank.Alarm_Max_Level = 25;
   tank.Alarm_Min_Level = 2;
@@ -37,8 +38,8 @@ StrappingTable Strapping() {
 void BM_InventoryPerReading(benchmark::State& state) {
   const TTank_Record record = Tank(static_cast<int>(state.range(0)));
   const TankSetup setup =
-      SetupFromRecord(record, 40, state.range(0) == 6 ? Strapping() : StrappingTable{});
-  TankAlarms alarms(AlarmLimitsFromRecord(record, 0), record.Height);
+      SetupFromRecord(record, state.range(0) == 6 ? Strapping() : StrappingTable{});
+  TankAlarms alarms(AlarmLimitsFromRecord(record));
   double distance = 0.5;
   TDateTime now = 0;
   for (auto _ : state) {

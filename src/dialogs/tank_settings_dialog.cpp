@@ -225,7 +225,7 @@ void TTankSettingsDialog::Bind(const TTank_Record& tank, const StrappingTable& t
   edName->setText(FromLatin1(tank.Name));
   edLocation->setText(FromLatin1(tank.Location));
   edMaterial->setText(FromLatin1(tank.Material));
-  const TankSetup setup = SetupFromRecord(tank, tank.Volume_Units, {});
+  const TankSetup setup = SetupFromRecord(tank, {});
   {
     const QSignalBlocker block(cbLengthUnit);
     Choose(cbLengthUnit, setup.LengthUnit->Code);

@@ -63,7 +63,7 @@ void AddVolumeAndMass(const TankSetup& tank, double level, Inventory& out) {
 
 }  // namespace
 
-TankSetup SetupFromRecord(const TTank_Record& tank, int volumeUnit, StrappingTable strapping) {
+TankSetup SetupFromRecord(const TTank_Record& tank, StrappingTable strapping) {
   TankSetup setup;
   setup.Shape.Shape = ShapeFromCode(tank.TankShape).value_or(TankShapeCode::None);
   setup.Shape.Diameter = tank.Diameter;
@@ -72,7 +72,8 @@ TankSetup SetupFromRecord(const TTank_Record& tank, int volumeUnit, StrappingTab
   setup.Height = tank.Height;
   setup.LengthUnit = UnitOr(Quantity::Length, tank.Units, kFeet);
   const bool imperial = Imperial(*setup.LengthUnit);
-  setup.VolumeUnit = UnitOr(Quantity::Volume, volumeUnit, imperial ? kUsGallons : kCubicMetres);
+  setup.VolumeUnit =
+      UnitOr(Quantity::Volume, tank.Volume_Units, imperial ? kUsGallons : kCubicMetres);
   setup.MassUnit = UnitOr(Quantity::Mass, tank.Mass_Units, imperial ? kPounds : kKilograms);
   setup.Density = tank.Density;
   setup.Strapping = std::move(strapping);

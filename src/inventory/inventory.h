@@ -22,10 +22,10 @@ struct TankSetup {
   StrappingTable Strapping;
 };
 
-// The setup a tank.dat row describes: `Units` the length unit (feet when unset), `volumeUnit`
-// the volume unit (US gallons for a foot or inch tank, cubic metres otherwise when unset),
-// `Mass_Units` the mass unit (pounds or kilograms the same way when unset).
-TankSetup SetupFromRecord(const TTank_Record& tank, int volumeUnit, StrappingTable strapping);
+// The setup a tank.dat row describes: `Units` the length unit (feet when unset),
+// `Volume_Units` the volume unit (US gallons for a foot or inch tank, cubic metres otherwise when
+// unset), `Mass_Units` the mass unit (pounds or kilograms the same way when unset).
+TankSetup SetupFromRecord(const TTank_Record& tank, StrappingTable strapping);
 
 // One value and its unit's symbol.
 struct UnitValue {

@@ -39,7 +39,7 @@ std::string_view AlarmTitle(TankAlarm alarm) {
   return Row(alarm).Title;
 }
 
-AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank, double deadband) {
+AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank) {
   AlarmLimits limits;
   auto set = [&](TankAlarm alarm, bool on, float limit) {
     if (on) limits.Limit[static_cast<std::size_t>(alarm)] = limit;
@@ -49,7 +49,9 @@ AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank, double deadband) {
   set(TankAlarm::HighPercent, tank.Percent_Alarm_On, tank.Alarm_Max_Percent);
   set(TankAlarm::LowPercent, tank.Percent_Alarm_On, tank.Alarm_Min_Percent);
   set(TankAlarm::MaximumHeight, tank.Height_Alarm_On, tank.Alarm_Max_Height);
-  limits.Deadband = deadband > 0 ? deadband : tank.Height * kDefaultDeadbandShare;
+  limits.Deadband =
+      tank.Alarm_Deadband > 0 ? tank.Alarm_Deadband : tank.Height * kDefaultDeadbandShare;
+  limits.Height = tank.Height;
   return limits;
 }
 
@@ -76,7 +78,7 @@ std::vector<AlarmChange> TankAlarms::Update(const Inventory& inventory, TDateTim
   std::vector<AlarmChange> changes;
   if (!inventory.Level || !inventory.Percent) return changes;
   const double level = inventory.Level->Value;
-  const double percentBand = height_ > 0 ? limits_.Deadband / height_ * 100 : 0;
+  const double percentBand = limits_.Height > 0 ? limits_.Deadband / limits_.Height * 100 : 0;
   for (const auto& row : kAlarms) {
     const bool percent = Percentage(row.Alarm);
     Check(row.Alarm, percent ? *inventory.Percent : level, percent ? percentBand : limits_.Deadband,

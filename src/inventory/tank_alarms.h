@@ -25,12 +25,13 @@ std::string_view AlarmTitle(TankAlarm alarm);
 struct AlarmLimits {
   std::array<std::optional<double>, kTankAlarmCount> Limit;
   double Deadband = 0;  // in the tank's length unit
+  double Height = 0;    // the tank's, which the percentages are of
 };
 
 // The limits a tank.dat row switches on (`Level_Alarm_On`: `Alarm_Max_Level`, `Alarm_Min_Level`;
 // `Percent_Alarm_On`: `Alarm_Max_Percent`, `Alarm_Min_Percent`; `Height_Alarm_On`:
-// `Alarm_Max_Height`). A deadband of 0 or less becomes half a percent of the height.
-AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank, double deadband);
+// `Alarm_Max_Height`). An `Alarm_Deadband` of 0 or less is half a percent of the height.
+AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank);
 
 // One alarm raised or cleared.
 struct AlarmChange {
@@ -52,7 +53,7 @@ struct ActiveAlarm {
 // chatter. A reading without a level changes nothing.
 class TankAlarms {
  public:
-  explicit TankAlarms(AlarmLimits limits, double height) : limits_(limits), height_(height) {}
+  explicit TankAlarms(AlarmLimits limits) : limits_(limits) {}
 
   std::vector<AlarmChange> Update(const Inventory& inventory, TDateTime now);
   const ActiveAlarm& State(TankAlarm alarm) const { return state_[Index(alarm)]; }
@@ -66,7 +67,6 @@ class TankAlarms {
              std::vector<AlarmChange>& changes);
 
   AlarmLimits limits_;
-  double height_;
   std::array<ActiveAlarm, kTankAlarmCount> state_{};
 };
 

@@ -43,7 +43,8 @@ TEST(Inventory, LevelIsTheHeightLessTheDistanceInTheTanksUnit) {
   TTank_Record record = Tank(1, 10, kMetres);  // 10 m, a vertical cylinder of 2 m
   record.Diameter = 2;
   record.Density = 850;  // kg per m3
-  const TankSetup setup = SetupFromRecord(record, kLitres, {});
+  record.Volume_Units = kLitres;
+  const TankSetup setup = SetupFromRecord(record, {});
   // The sensor reports feet: 10 ft is 3.048 m.
   const Inventory inventory = ComputeInventory(setup, 10, kFeet);
   ASSERT_TRUE(inventory.Level);
@@ -60,11 +61,11 @@ TEST(Inventory, LevelIsTheHeightLessTheDistanceInTheTanksUnit) {
 }
 
 TEST(Inventory, UnitsLeftUnsetFollowTheLengthUnitsSide) {
-  const TankSetup feet = SetupFromRecord(Tank(1, 30, 0), 0, {});
+  const TankSetup feet = SetupFromRecord(Tank(1, 30, 0), {});
   EXPECT_STREQ(feet.LengthUnit->Symbol, "ft");
   EXPECT_STREQ(feet.VolumeUnit->Symbol, "gal");
   EXPECT_STREQ(feet.MassUnit->Symbol, "lb");
-  const TankSetup millimetres = SetupFromRecord(Tank(1, 3000, kMillimetres), 0, {});
+  const TankSetup millimetres = SetupFromRecord(Tank(1, 3000, kMillimetres), {});
   EXPECT_STREQ(millimetres.VolumeUnit->Symbol, "m3");
   EXPECT_STREQ(millimetres.MassUnit->Symbol, "kg");
 }
@@ -102,8 +103,7 @@ TEST(Inventory, WhatCannotBeComputedIsMissingWithItsReason) {
            Case{"empty table", table, 3, kFeet, true, false, false,
                 "a strapping table needs at least two points"},
        }) {
-    const Inventory inventory =
-        ComputeInventory(SetupFromRecord(c.Record, 0, {}), c.Distance, c.Unit);
+    const Inventory inventory = ComputeInventory(SetupFromRecord(c.Record, {}), c.Distance, c.Unit);
     EXPECT_EQ(inventory.Level.has_value(), c.Level) << c.Name;
     EXPECT_EQ(inventory.Percent.has_value(), c.Level) << c.Name;
     EXPECT_EQ(inventory.Volume.has_value(), c.Volume) << c.Name;
@@ -114,7 +114,8 @@ TEST(Inventory, WhatCannotBeComputedIsMissingWithItsReason) {
 
 TEST(Inventory, AStrappingTableGivesVolumeInTheTanksVolumeUnit) {
   TTank_Record record = Tank(6, 5, kMetres);
-  const TankSetup setup = SetupFromRecord(record, kCubicMetres, {{0, 0}, {2, 10}, {4, 30}});
+  record.Volume_Units = kCubicMetres;
+  const TankSetup setup = SetupFromRecord(record, {{0, 0}, {2, 10}, {4, 30}});
   const Inventory at = ComputeInventory(setup, 2, kMetres);  // level 3 m
   EXPECT_DOUBLE_EQ(at.Volume->Value, 20);
   EXPECT_STREQ(at.Volume->Unit, "m3");
@@ -127,8 +128,8 @@ TEST(Inventory, VolumeUnitsConvertFromTheLengthUnitCubed) {
   TTank_Record record = Tank(3, 10, kFeet);
   record.Length = 1;
   record.Width = 1;
-  const Inventory inventory =
-      ComputeInventory(SetupFromRecord(record, kUsGallons, {}), 9, kFeet);  // 1 ft3
+  record.Volume_Units = kUsGallons;
+  const Inventory inventory = ComputeInventory(SetupFromRecord(record, {}), 9, kFeet);  // 1 ft3
   EXPECT_NEAR(inventory.Volume->Value, 1728.0 / 231, 1e-12);
 }
 
@@ -176,7 +177,7 @@ TEST(InventoryText, ActiveAlarmsAreNamedTogether) {
   tank.Alarm_Max_Level = 8;
   tank.Alarm_Min_Level = 1;
   tank.Alarm_Max_Height = 9;
-  TankAlarms alarms(AlarmLimitsFromRecord(tank, 0), 10);
+  TankAlarms alarms(AlarmLimitsFromRecord(tank));
   EXPECT_EQ(AlarmLine(alarms), "");
   Inventory at;
   at.Level = UnitValue{8.5, "m"};

@@ -21,11 +21,12 @@ TTank_Record AlarmedTank() {
   tank.Level_Alarm_On = true;
   tank.Alarm_Max_Level = 8;
   tank.Alarm_Min_Level = 2;
+  tank.Alarm_Deadband = 0.2;
   return tank;
 }
 
 TEST(TankAlarms, AHighAlarmRisesAtItsLimitAndClearsOnlyADeadbandBelow) {
-  TankAlarms alarms(AlarmLimitsFromRecord(AlarmedTank(), 0.2), 10);
+  TankAlarms alarms(AlarmLimitsFromRecord(AlarmedTank()));
   struct Step {
     double Level;
     bool Active;
@@ -45,7 +46,7 @@ TEST(TankAlarms, AHighAlarmRisesAtItsLimitAndClearsOnlyADeadbandBelow) {
 }
 
 TEST(TankAlarms, ALowAlarmWorksTheOtherWayAndEachChangeSaysWhatCrossed) {
-  TankAlarms alarms(AlarmLimitsFromRecord(AlarmedTank(), 0.2), 10);
+  TankAlarms alarms(AlarmLimitsFromRecord(AlarmedTank()));
   auto raised = alarms.Update(LevelOf(1.5), 100);
   ASSERT_EQ(raised.size(), 1u);
   EXPECT_EQ(raised[0].Alarm, TankAlarm::LowLevel);
@@ -69,7 +70,7 @@ TEST(TankAlarms, PercentAndMaximumHeightFollowTheirOwnSwitches) {
   tank.Height_Alarm_On = true;
   tank.Alarm_Max_Height = 19;
   tank.Alarm_Max_Level = 1;  // level alarms are off: this limit is not used
-  TankAlarms alarms(AlarmLimitsFromRecord(tank, 0), 20);
+  TankAlarms alarms(AlarmLimitsFromRecord(tank));
   alarms.Update(LevelOf(18.5, 20), 1);  // 92.5 %
   EXPECT_EQ(alarms.ActiveNames(), (std::vector<std::string_view>{"high-percent"}));
   alarms.Update(LevelOf(19.2, 20), 2);
@@ -85,7 +86,7 @@ TEST(TankAlarms, PercentAndMaximumHeightFollowTheirOwnSwitches) {
 }
 
 TEST(TankAlarms, AReadingWithoutALevelChangesNothing) {
-  TankAlarms alarms(AlarmLimitsFromRecord(AlarmedTank(), 0.2), 10);
+  TankAlarms alarms(AlarmLimitsFromRecord(AlarmedTank()));
   alarms.Update(LevelOf(9), 1);
   Inventory none;
   none.Reason = "no distance from the sensor";

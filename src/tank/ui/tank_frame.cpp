@@ -240,9 +240,8 @@ void TTankFrame::Tank_Settings_Changed(const TTank_Record& tank, const Strapping
 // reading or an alarm coming and going moves nothing.
 void TTankFrame::Load_Inventory(const StrappingTable& strapping) {
   const TTank_Record& tank = FTank->Get_TankData();
-  FSetup = SetupFromRecord(tank, tank.Volume_Units, strapping);
-  const AlarmLimits limits = AlarmLimitsFromRecord(tank, tank.Alarm_Deadband);
-  FAlarms = std::make_unique<TankAlarms>(limits, FSetup.Height);
+  FInventory = std::make_unique<TankInventory>(tank, strapping);
+  const AlarmLimits limits = AlarmLimitsFromRecord(tank);
   const bool shows = tank.ShowLevel || tank.ShowVolume || tank.ShowMass || tank.ShowPercent;
   const bool alarms = std::any_of(limits.Limit.begin(), limits.Limit.end(),
                                   [](const auto& limit) { return limit.has_value(); });

@@ -8,8 +8,7 @@
 #include <set>
 #include <string>
 
-#include "inventory/inventory.h"
-#include "inventory/tank_alarms.h"
+#include "inventory/tank_inventory.h"
 #include "store/records.h"
 #include "tank/tank_controller.h"
 #include "tank/ui/tank_frame_context.h"
@@ -212,8 +211,7 @@ class TTankFrame : public QFrame {
   static constexpr double kSmallestReadingPoints = 8;
   std::unique_ptr<TTank> FTank;
   // What turns the distance into the tank's contents, and the tank's alarms.
-  TankSetup FSetup;
-  std::unique_ptr<TankAlarms> FAlarms;
+  std::unique_ptr<TankInventory> FInventory;
   std::unique_ptr<TankController> controller_;
 };
 

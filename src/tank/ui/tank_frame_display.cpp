@@ -119,11 +119,10 @@ void TTankFrame::Display_Inventory() {
   const THART_Base& h = HART();
   if (FKnown.count(edPV) == 0) return;
   const Inventory inventory =
-      ComputeInventory(FSetup, h.is_PV_NaN() ? NAN : h.Get_PV(), h.Get_PV_units());
-  FAlarms->Update(inventory, SystemClock()());
+      FInventory->Update(h.is_PV_NaN() ? NAN : h.Get_PV(), h.Get_PV_units(), SystemClock()());
   lblInventory->setText(QString::fromStdString(InventoryLine(inventory, FTank->Get_TankData())));
-  Show_Tank_Alarm(QString::fromStdString(AlarmLine(*FAlarms)));
-  if (FSetup.Height > 0) {
+  Show_Tank_Alarm(QString::fromStdString(AlarmLine(FInventory->Alarms())));
+  if (FInventory->Setup().Height > 0) {
     FTank_ProgressBar->setValue(LevelBar(!inventory.Percent, inventory.Percent.value_or(0)));
     FTank_ProgressBar->setKnown(inventory.Percent.has_value());
   }
@@ -141,7 +140,7 @@ void TTankFrame::Display_PV_PercentOfRange() {
   const bool other = controller_->Is_Other_Makers_Device();
   edRange->setText(FromLatin1(other ? PercentOfRangeText(h) : LevelText(h)));
   Reading_Known(*edRange);
-  if (FSetup.Height > 0) return;  // the gauge follows the tank's own height
+  if (FInventory->Setup().Height > 0) return;  // the gauge follows the tank's own height
   FTank_ProgressBar->setValue(LevelBar(h));
   FTank_ProgressBar->setKnown(!h.is_PV_Percent_NaN());
 }
