@@ -140,7 +140,7 @@ class SensorPoll {
     PollRecord r = TakeRecord(tank_.Get_HART(), IsoTime(std::chrono::system_clock::now()),
                               distanceRead_, currentRead_);
     r.address = address_;
-    if (out_.contents) out_.contents->Fill(r, SystemClock()());
+    if (out_.contents) out_.contents->Fill(r, SystemWallClock()());
     out_.Print(r);
     ++printed_;
     if (out_.options.count && printed_ == *out_.options.count) out_.SensorDone();

@@ -44,7 +44,7 @@ std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error) {
   return std::nullopt;
 }
 
-void TankContents::Fill(PollRecord& r, TDateTime now) {
+void TankContents::Fill(PollRecord& r, WallTime now) {
   const Inventory inventory = inventory_.Update(r.PV ? *r.PV : NAN, r.PV_UC, now);
   r.Tank = true;
   r.Level = Value(inventory.Level, r.Level_Unit);

@@ -25,7 +25,7 @@ std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error);
 class TankContents {
  public:
   explicit TankContents(const PolledTank& tank) : inventory_(tank.tank, tank.strapping) {}
-  void Fill(PollRecord& record, TDateTime now);
+  void Fill(PollRecord& record, WallTime now);
 
  private:
   TankInventory inventory_;

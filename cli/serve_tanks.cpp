@@ -51,15 +51,17 @@ std::size_t ServeTanks::start() {
     rows = Device_Rows_In_Id_Order(store_);
   }
   for (int i = 0; i < tanks; ++i) {
-    const TDevice_Record device = Panel_Records(rows, i).device;
-    if (device.CommType == ctNone) {
+    const PanelRecords records = Panel_Records(rows, i);
+    if (records.device.CommType == ctNone) {
       log_.tank(i, "no channel chosen in tank.dat; choose one in the GUI (left out)");
       continue;
     }
-    slots_.push_back(Slot{i, device, nullptr, nullptr, {}});
+    slots_.push_back(Slot{i, records.device, records.tank, {}, nullptr, nullptr, {}});
   }
-  for (Slot& slot : slots_)
+  for (Slot& slot : slots_) {
+    slot.strapping = Strapping(slot.device.Device_ID);
     Build(slot);
+  }
   retry_->setEnabled(waitingForPort() > 0);
   return slots_.size();
 }
@@ -87,12 +89,23 @@ void ServeTanks::Build(Slot& slot) {
     publishing_.reportState(slot.tankId, TankState::PortError);
     return;
   }
+  slot.tank->Set_Tank(slot.row, slot.strapping);
   slot.log = std::make_unique<TankLog>(*slot.tank, log_);
   publishing_.watch(*slot.tank);
   log_.tank(slot.tankId, SharedLines::Key(slot.device) + " open, polling address " +
                              std::to_string(slot.device.PollingAddress));
   slot.lastError.clear();
   if (!stopped_) slot.tank->Start_Communication();
+}
+
+// A tank is polled whatever the store says; without its strapping points it has no volume.
+StrappingTable ServeTanks::Strapping(int deviceId) {
+  try {
+    return store_.Get_Strapping(deviceId);
+  } catch (const StoreError& e) {
+    log_.line(std::string("store: ") + e.what());
+    return {};
+  }
 }
 
 void ServeTanks::Retry() {

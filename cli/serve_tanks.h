@@ -47,6 +47,8 @@ class ServeTanks {
   struct Slot {
     int tankId = 0;
     TDevice_Record device;
+    TTank_Record row;  // its shape, units and alarm limits
+    StrappingTable strapping;
     std::unique_ptr<TankController> tank;
     std::unique_ptr<TankLog> log;
     std::string lastError;
@@ -54,6 +56,7 @@ class ServeTanks {
   int TanksToPoll();
   void Build(Slot& slot);
   void Retry();
+  StrappingTable Strapping(int deviceId);
 
   Scheduler& scheduler_;
   TCommandQueue& queue_;

@@ -4,6 +4,7 @@
 #include "cli/status_log.h"
 #include "event/event_chain.h"
 #include "hart/hart_base.h"
+#include "inventory/inventory_text.h"
 #include "tank/tank_controller.h"
 
 namespace tv::cli {
@@ -88,6 +89,9 @@ TankLog::TankLog(TankController& tank, ServiceLog& log) : impl_(std::make_shared
     l.Say("error: " + OneLine(text) + " Polling it with the generic HART commands.");
   });
   ChainHandler(tank.onSensorReplaced, impl_, [](Impl& l, const std::string& text) { l.Say(text); });
+  ChainHandler(tank.onTankAlarm, impl_, [](Impl& l, const AlarmChange& change) {
+    l.Say(AlarmChangeLine(change, l.tank.Get_Inventory()->LevelUnit()));
+  });
   ChainHandler(tank.onUncalibrated, impl_, [](Impl& l) {
     l.Say("error: the radar reports itself uncalibrated; polling it as it is");
   });

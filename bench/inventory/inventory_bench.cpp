@@ -41,13 +41,13 @@ void BM_InventoryPerReading(benchmark::State& state) {
       SetupFromRecord(record, state.range(0) == 6 ? Strapping() : StrappingTable{});
   TankAlarms alarms(AlarmLimitsFromRecord(record));
   double distance = 0.5;
-  TDateTime now = 0;
+  WallTime now;
   for (auto _ : state) {
     const Inventory inventory = ComputeInventory(setup, distance, 44);
     benchmark::DoNotOptimize(alarms.Update(inventory, now));
     benchmark::DoNotOptimize(inventory);
     distance = distance > 29 ? 0.5 : distance + 0.37;
-    now += 1.0 / 86400;
+    now += std::chrono::seconds(1);
   }
 }
 BENCHMARK(BM_InventoryPerReading)->DenseRange(1, 6)->ArgName("shape");

@@ -11,7 +11,8 @@ class Scheduler;
 // Where the core asks for the calendar time (UTC): the time stamps of readings and frames.
 // Tests derive it from virtual time, so a day's rollover or a week's outbox age happens in
 // microseconds.
-using WallClock = std::function<std::chrono::system_clock::time_point()>;
+using WallTime = std::chrono::system_clock::time_point;
+using WallClock = std::function<WallTime()>;
 
 WallClock SystemWallClock();
 // `start` plus the time the scheduler has moved on since this call.

@@ -69,4 +69,12 @@ std::string AlarmLine(const TankAlarms& alarms) {
   return line + (count == 1 ? " alarm" : " alarms");
 }
 
+std::string AlarmChangeLine(const AlarmChange& change, std::string_view levelUnit) {
+  const std::string unit(IsPercentAlarm(change.Alarm) ? std::string_view("%") : levelUnit);
+  auto value = [&unit](double v) { return DecimalText(v, 2) + (unit.empty() ? "" : " " + unit); };
+  return std::string(AlarmTitle(change.Alarm)) + " alarm " +
+         (change.Raised ? "raised" : "cleared") + ": " + value(change.Value) + " (limit " +
+         value(change.Limit) + ")";
+}
+
 }  // namespace tv

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "inventory/inventory.h"
 #include "inventory/tank_alarms.h"
@@ -17,5 +18,9 @@ std::string InventoryLine(const Inventory& inventory, const TTank_Record& show);
 
 // "High level alarm", "High level and maximum height alarms"; empty when none is active.
 std::string AlarmLine(const TankAlarms& alarms);
+
+// One alarm raised or cleared, as logged: "High level alarm raised: 25.2 ft (limit 25 ft)",
+// "High percent alarm cleared: 88.5 % (limit 90 %)".
+std::string AlarmChangeLine(const AlarmChange& change, std::string_view levelUnit);
 
 }  // namespace tv

@@ -26,10 +26,6 @@ const AlarmRow& Row(TankAlarm alarm) {
   return kAlarms[static_cast<std::size_t>(alarm)];
 }
 
-bool Percentage(TankAlarm alarm) {
-  return alarm == TankAlarm::HighPercent || alarm == TankAlarm::LowPercent;
-}
-
 }  // namespace
 
 std::string_view AlarmName(TankAlarm alarm) {
@@ -37,6 +33,9 @@ std::string_view AlarmName(TankAlarm alarm) {
 }
 std::string_view AlarmTitle(TankAlarm alarm) {
   return Row(alarm).Title;
+}
+bool IsPercentAlarm(TankAlarm alarm) {
+  return alarm == TankAlarm::HighPercent || alarm == TankAlarm::LowPercent;
 }
 
 AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank) {
@@ -55,7 +54,7 @@ AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank) {
   return limits;
 }
 
-void TankAlarms::Check(TankAlarm alarm, double value, double deadband, TDateTime now,
+void TankAlarms::Check(TankAlarm alarm, double value, double deadband, WallTime now,
                        std::vector<AlarmChange>& changes) {
   const auto& limit = limits_.Limit[Index(alarm)];
   if (!limit) return;
@@ -74,13 +73,13 @@ void TankAlarms::Check(TankAlarm alarm, double value, double deadband, TDateTime
   }
 }
 
-std::vector<AlarmChange> TankAlarms::Update(const Inventory& inventory, TDateTime now) {
+std::vector<AlarmChange> TankAlarms::Update(const Inventory& inventory, WallTime now) {
   std::vector<AlarmChange> changes;
   if (!inventory.Level || !inventory.Percent) return changes;
   const double level = inventory.Level->Value;
   const double percentBand = limits_.Height > 0 ? limits_.Deadband / limits_.Height * 100 : 0;
   for (const auto& row : kAlarms) {
-    const bool percent = Percentage(row.Alarm);
+    const bool percent = IsPercentAlarm(row.Alarm);
     Check(row.Alarm, percent ? *inventory.Percent : level, percent ? percentBand : limits_.Deadband,
           now, changes);
   }

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "event/clock.h"
+#include "event/wall_clock.h"
 #include "inventory/inventory.h"
 
 namespace tv {
@@ -19,6 +19,8 @@ inline constexpr std::size_t kTankAlarmCount = 5;
 std::string_view AlarmName(TankAlarm alarm);
 // "High level" and so on, as shown.
 std::string_view AlarmTitle(TankAlarm alarm);
+// Whether the alarm's limit is a percentage of the tank's height (otherwise a level).
+bool IsPercentAlarm(TankAlarm alarm);
 
 // A tank's alarm limits: levels in the tank's length unit, percentages of its height. An alarm
 // that is off has no limit.
@@ -37,15 +39,15 @@ AlarmLimits AlarmLimitsFromRecord(const TTank_Record& tank);
 struct AlarmChange {
   TankAlarm Alarm;
   bool Raised = false;
-  TDateTime Time = 0;
+  WallTime Time;
   double Value = 0;  // the level or percentage that crossed
   double Limit = 0;
 };
 
 struct ActiveAlarm {
   bool Active = false;
-  TDateTime RaisedAt = 0;
-  TDateTime ClearedAt = 0;  // the last clearing, 0 before any
+  WallTime RaisedAt;
+  WallTime ClearedAt;  // the last clearing, the epoch before any
 };
 
 // The alarms of one tank. A high alarm rises at its limit and clears once the value has fallen
@@ -55,15 +57,16 @@ class TankAlarms {
  public:
   explicit TankAlarms(AlarmLimits limits) : limits_(limits) {}
 
-  std::vector<AlarmChange> Update(const Inventory& inventory, TDateTime now);
+  std::vector<AlarmChange> Update(const Inventory& inventory, WallTime now);
   const ActiveAlarm& State(TankAlarm alarm) const { return state_[Index(alarm)]; }
+  const AlarmLimits& Limits() const { return limits_; }
   bool AnyActive() const;
   // The active alarms' names, in a fixed order.
   std::vector<std::string_view> ActiveNames() const;
 
  private:
   static std::size_t Index(TankAlarm alarm) { return static_cast<std::size_t>(alarm); }
-  void Check(TankAlarm alarm, double value, double deadband, TDateTime now,
+  void Check(TankAlarm alarm, double value, double deadband, WallTime now,
              std::vector<AlarmChange>& changes);
 
   AlarmLimits limits_;

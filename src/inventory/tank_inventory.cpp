@@ -7,9 +7,9 @@ namespace tv {
 TankInventory::TankInventory(const TTank_Record& tank, StrappingTable strapping)
     : setup_(SetupFromRecord(tank, std::move(strapping))), alarms_(AlarmLimitsFromRecord(tank)) {}
 
-Inventory TankInventory::Update(double distance, int distanceUnit, TDateTime now) {
+Inventory TankInventory::Update(double distance, int distanceUnit, WallTime now) {
   Inventory inventory = ComputeInventory(setup_, distance, distanceUnit);
-  alarms_.Update(inventory, now);
+  changes_ = alarms_.Update(inventory, now);
   return inventory;
 }
 

@@ -60,8 +60,11 @@ std::string CsvHistory::FileName(int tankId, std::chrono::system_clock::time_poi
 void CsvHistory::close(OpenFile& f) {
   if (f.fd >= 0) ::close(f.fd);
   f.fd = -1;
+  f.day.clear();
   f.name.clear();
 }
+
+namespace {
 
 // Whether the file's last byte ends a line: a row cut short by a crash or a full disk does not.
 bool EndsLine(int fd, off_t size) {
@@ -69,36 +72,78 @@ bool EndsLine(int fd, off_t size) {
   return size == 0 || (::pread(fd, &last, 1, size - 1) == 1 && last == '\n');
 }
 
-CsvHistory::OpenFile& CsvHistory::fileFor(const Reading& r) {
-  OpenFile& f = files_[r.tankId];
-  const std::string name = FileName(r.tankId, r.time);
+// Whether the file begins with the header rows are written under now.
+bool HasHeader(int fd, const std::string& header) {
+  std::string first(header.size(), '\0');
+  return ::pread(fd, first.data(), first.size(), 0) == static_cast<ssize_t>(first.size()) &&
+         first == header;
+}
+
+// "tank-1-2026-12-13.csv", then "tank-1-2026-12-13-2.csv" and so on.
+std::string PartName(const std::string& day, int part) {
+  if (part == 1) return day;
+  return day.substr(0, day.size() - 4) + "-" + std::to_string(part) + ".csv";
+}
+
+}  // namespace
+
+int CsvHistory::openPart(const std::string& name, bool& older, std::string& error, off_t& size) {
+  older = false;
   const std::string path = (folder_ / name).string();
-  // A file removed or moved away under us is made again rather than written unseen.
-  struct stat held {
-  }, named{};
-  if (f.fd >= 0 && f.name == name && ::fstat(f.fd, &held) == 0 &&
-      ::stat(path.c_str(), &named) == 0 && held.st_ino == named.st_ino &&
-      held.st_dev == named.st_dev)
-    return f;
-  close(f);
-  // Read too: whether the file ends a line.
+  // Read too: the header and whether the file ends a line.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
   if (fd < 0) {
-    fail("cannot open " + path + ": " + std::strerror(errno));
-    return f;
+    error = "cannot open " + path + ": " + std::strerror(errno);
+    return -1;
   }
   struct stat st {};
   if (::fstat(fd, &st) != 0) st.st_size = 0;
-  std::string error;
-  if (st.st_size == 0 && !WriteWhole(fd, ReadingCsvHeader() + "\n", error)) {
+  size = st.st_size;
+  const std::string header = ReadingCsvHeader() + "\n";
+  std::string written;
+  if (size == 0 && !WriteWhole(fd, header, written)) {
     ::close(fd);
-    fail("cannot write " + path + ": " + error);
+    error = "cannot write " + path + ": " + written;
+    return -1;
+  }
+  if (size > 0 && !HasHeader(fd, header)) {
+    ::close(fd);
+    older = true;
+    return -1;
+  }
+  return fd;
+}
+
+CsvHistory::OpenFile& CsvHistory::fileFor(const Reading& r) {
+  OpenFile& f = files_[r.tankId];
+  const std::string day = FileName(r.tankId, r.time);
+  // A file removed or moved away under us is made again rather than written unseen.
+  struct stat held {
+  }, named{};
+  if (f.fd >= 0 && f.day == day && ::fstat(f.fd, &held) == 0 &&
+      ::stat((folder_ / f.name).c_str(), &named) == 0 && held.st_ino == named.st_ino &&
+      held.st_dev == named.st_dev)
+    return f;
+  close(f);
+  // A day's file begun by an older Tankvista keeps its columns: the rows go on in a part of
+  // their own rather than under a header that does not name them.
+  for (int part = 1;; ++part) {
+    const std::string name = PartName(day, part);
+    bool older = false;
+    std::string error;
+    off_t size = 0;
+    const int fd = openPart(name, older, error, size);
+    if (older) continue;
+    if (fd < 0) {
+      fail(error);
+      return f;
+    }
+    f.fd = fd;
+    f.day = day;
+    f.name = name;
+    f.brokenLine = !EndsLine(fd, size);
     return f;
   }
-  f.fd = fd;
-  f.name = name;
-  f.brokenLine = !EndsLine(fd, st.st_size);
-  return f;
 }
 
 void CsvHistory::reading(const Reading& r) {

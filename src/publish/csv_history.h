@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -34,11 +36,15 @@ class CsvHistory : public ReadingSink {
 
  private:
   struct OpenFile {
-    std::string name;
+    std::string day;   // the day's file name
+    std::string name;  // the file written: the day's, or a later part of it
     int fd = -1;
     bool brokenLine = false;  // the file ends in the middle of a row
   };
   OpenFile& fileFor(const Reading& r);
+  // Opens `name` to append rows; -1 (and `error`) when it cannot be, or `older` when it holds
+  // rows under another header.
+  int openPart(const std::string& name, bool& older, std::string& error, off_t& size);
   void close(OpenFile& f);
   void fail(const std::string& message);
 

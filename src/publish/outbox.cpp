@@ -58,6 +58,10 @@ std::optional<float> Value(const SqliteStatement& q, int column) {
   return static_cast<float>(q.ColumnDouble(column));
 }
 
+std::string Text(const SqliteStatement& q, int column) {
+  return q.ColumnIsNull(column) ? std::string() : std::string(q.ColumnText(column));
+}
+
 std::optional<WallTime> Time(const SqliteStatement& q, int column, WallTime readingTime) {
   if (q.ColumnIsNull(column)) return std::nullopt;
   return readingTime - std::chrono::milliseconds(q.ColumnInt(column));
@@ -76,6 +80,38 @@ Quality QualityOf(long long code) {
     default:
       return Quality::Bad;
   }
+}
+
+// A reading's contents: the alarms column is never null when there are contents (an earlier
+// outbox's rows have none).
+void BindContents(SqliteStatement& s, const std::optional<ReadingContents>& contents) {
+  const ReadingContents c = contents.value_or(ReadingContents{});
+  BindValue(s, kLevel, c.level);
+  BindText(s, kLevelUnit, c.levelUnit, {});
+  BindValue(s, kVolume, c.volume);
+  BindText(s, kVolumeUnit, c.volumeUnit, {});
+  BindValue(s, kMass, c.mass);
+  BindText(s, kMassUnit, c.massUnit, {});
+  if (contents) {
+    s.BindText(kTankAlarms, JoinAlarmNames(c.alarms));
+  } else {
+    s.BindNull(kTankAlarms);
+  }
+  BindText(s, kInventoryNote, c.note, {});
+}
+
+std::optional<ReadingContents> ReadContents(const SqliteStatement& q) {
+  if (q.ColumnIsNull(kTankAlarms)) return std::nullopt;
+  ReadingContents c;
+  c.level = Value(q, kLevel);
+  c.levelUnit = Text(q, kLevelUnit);
+  c.volume = Value(q, kVolume);
+  c.volumeUnit = Text(q, kVolumeUnit);
+  c.mass = Value(q, kMass);
+  c.massUnit = Text(q, kMassUnit);
+  c.alarms = SplitAlarmNames(Text(q, kTankAlarms));
+  c.note = Text(q, kInventoryNote);
+  return c;
 }
 
 // A row of the reading table, all its columns in order. A file damaged under us may hold
@@ -107,7 +143,8 @@ Outbox::Entry ReadRow(const SqliteStatement& q, const std::string& stream) {
   r.responseCode = static_cast<int>(q.ColumnInt(kResponse));
   r.deviceStatus = static_cast<int>(q.ColumnInt(kDevice));
   r.quality = QualityOf(q.ColumnInt(kQuality));
-  r.qualityReason = q.ColumnIsNull(kReason) ? std::string() : std::string(q.ColumnText(kReason));
+  r.qualityReason = Text(q, kReason);
+  r.contents = ReadContents(q);
   e.reading = std::move(r);
   return e;
 }
@@ -160,6 +197,7 @@ std::vector<std::int64_t> Outbox::Store(std::span<const Reading> readings, int a
       s.BindInt(kDevice, r.deviceStatus);
       s.BindInt(kQuality, static_cast<int>(r.quality));
       BindText(s, kReason, r.qualityReason, {});
+      BindContents(s, r.contents);
       s.Run();
       ids.push_back(sqlite3_last_insert_rowid(db_->Handle()));
       sequence_->BindInt(1, r.tankId);

@@ -38,7 +38,11 @@ void CheckTables(SqliteConnection& db) {
     names.emplace_back(tables.ColumnText(0));
   for (const std::string& name : names) {
     const OutboxTable* t = Known(name);
-    if (t == nullptr || DeclaredColumns(db, name.c_str()) != Declared(*t))
+    const std::vector<ColumnDecl> declared =
+        t == nullptr ? std::vector<ColumnDecl>{} : DeclaredColumns(db, name.c_str());
+    // An earlier reading table is brought up to date once the file is known to be ours.
+    const bool earlier = t == &ReadingTable() && declared == EarlierReadingColumns();
+    if (t == nullptr || (declared != Declared(*t) && !earlier))
       throw SqliteError(SQLITE_FORMAT, "it holds a table " + name + " that is not an outbox's");
   }
 }
@@ -48,6 +52,16 @@ bool HasTable(SqliteConnection& db, const char* name) {
   q.BindText(1, name);
   q.Step();
   return q.ColumnInt(0) > 0;
+}
+
+// The columns added since the file was made, its waiting readings kept (they have no contents).
+bool AddLaterColumns(SqliteConnection& db) {
+  const OutboxTable& reading = ReadingTable();
+  const std::size_t has = DeclaredColumns(db, reading.name).size();
+  for (std::size_t i = has; i < reading.columns.size(); ++i)
+    db.Execute(std::string("ALTER TABLE ") + reading.name + " ADD COLUMN " +
+               reading.columns[i].name + " " + reading.columns[i].type);
+  return has < reading.columns.size();
 }
 
 }  // namespace
@@ -101,6 +115,10 @@ void Outbox::Open() {
   for (const OutboxTable& t : OutboxTables()) {
     if (t.made && !HasTable(*db_, t.name)) db_->Execute(CreateSql(t));
   }
+  if (AddLaterColumns(*db_))
+    notes_.push_back(
+        "outbox of an earlier layout: its waiting readings are kept and go out as "
+        "they are; columns for the tank's contents added");
   legacy_ = HasTable(*db_, "outbox");
   stream_ = db_->QueryText("SELECT value FROM meta WHERE key = 'stream'");
   if (stream_.empty()) {

@@ -23,7 +23,16 @@ const std::vector<OutboxTable>& OutboxTables() {
         {"response", "INTEGER", "NOT NULL"},
         {"device", "INTEGER", "NOT NULL"},
         {"quality", "INTEGER", "NOT NULL"},
-        {"reason", "TEXT", ""}}},
+        {"reason", "TEXT", ""},
+        // Added later: an outbox without them gets them when it is opened.
+        {"level", "REAL", ""},
+        {"level_unit", "TEXT", ""},
+        {"volume", "REAL", ""},
+        {"volume_unit", "TEXT", ""},
+        {"mass", "REAL", ""},
+        {"mass_unit", "TEXT", ""},
+        {"tank_alarms", "TEXT", ""},
+        {"inventory_note", "TEXT", ""}}},
       // The older form: messages stored ready-made.
       {"outbox",
        {{"id", "INTEGER", "PRIMARY KEY AUTOINCREMENT"},
@@ -38,6 +47,12 @@ const std::vector<OutboxTable>& OutboxTables() {
 
 const OutboxTable& ReadingTable() {
   return OutboxTables()[2];
+}
+
+std::vector<ColumnDecl> EarlierReadingColumns() {
+  std::vector<ColumnDecl> columns = Declared(ReadingTable());
+  columns.resize(kFirstAddedReadingColumn);
+  return columns;
 }
 
 std::string CreateSql(const OutboxTable& table) {

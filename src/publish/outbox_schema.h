@@ -43,10 +43,23 @@ enum ReadingColumn {
   kDevice,
   kQuality,
   kReason,
+  kLevel,
+  kLevelUnit,
+  kVolume,
+  kVolumeUnit,
+  kMass,
+  kMassUnit,
+  kTankAlarms,
+  kInventoryNote,
 };
+// The columns from here on were added to the reading table after outboxes were in use.
+inline constexpr std::size_t kFirstAddedReadingColumn = kLevel;
 
 const std::vector<OutboxTable>& OutboxTables();
 const OutboxTable& ReadingTable();
+
+// The reading table's columns as the earlier layout declared them.
+std::vector<ColumnDecl> EarlierReadingColumns();
 
 std::string CreateSql(const OutboxTable& table);
 // The columns as a file declares them (types upper-cased).

@@ -131,6 +131,10 @@ void Publishing::tankConfig(int tankId, const std::string& json) {
   if (mqtt_) mqtt_->retained(mqtt_->tankTopic(tankId, "config"), json);
 }
 
+void Publishing::tankAlarms(int tankId, const std::string& json) {
+  if (mqtt_) mqtt_->retained(mqtt_->tankTopic(tankId, "alarm"), json);
+}
+
 void Publishing::Fail(const std::string& message) {
   if (message == lastFailure_) return;
   lastFailure_ = message;

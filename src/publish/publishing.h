@@ -73,6 +73,7 @@ class Publishing : private TankWatch::Listener {
   void tankState(int tankId, TankState state) override;
   void tankIdentity(int tankId, const std::string& json) override;
   void tankConfig(int tankId, const std::string& json) override;
+  void tankAlarms(int tankId, const std::string& json) override;
   void OpenOutbox();
   void Number(Reading& r);
   void Fail(const std::string& message);

@@ -1,5 +1,7 @@
 #include "publish/reading.h"
 
+#include <algorithm>
+
 #include "hart/encodings.h"
 #include "hart/hart_base.h"
 #include "tank/display_text.h"
@@ -46,6 +48,41 @@ Reading TakeReading(const THART_Base& h, int tankId, WallTime time,
   r.deviceStatus = h.Get_ResponseStatus();
   JudgeQuality(r);
   return r;
+}
+
+ReadingContents TakeContents(const Inventory& contents, const TankAlarms& alarms) {
+  auto take = [](const std::optional<UnitValue>& from, std::optional<float>& value,
+                 std::string& unit) {
+    if (!from) return;
+    value = static_cast<float>(from->Value);
+    unit = from->Unit;
+  };
+  ReadingContents c;
+  take(contents.Level, c.level, c.levelUnit);
+  take(contents.Volume, c.volume, c.volumeUnit);
+  take(contents.Mass, c.mass, c.massUnit);
+  c.note = contents.Reason;
+  const std::vector<std::string_view> active = alarms.ActiveNames();
+  c.alarms.assign(active.begin(), active.end());
+  return c;
+}
+
+std::string JoinAlarmNames(const std::vector<std::string>& names) {
+  std::string joined;
+  for (const std::string& name : names)
+    joined += (joined.empty() ? "" : " ") + name;
+  return joined;
+}
+
+std::vector<std::string> SplitAlarmNames(const std::string& joined) {
+  std::vector<std::string> names;
+  std::size_t from = 0;
+  while (from < joined.size()) {
+    const std::size_t end = std::min(joined.find(' ', from), joined.size());
+    if (end > from) names.push_back(joined.substr(from, end - from));
+    from = end + 1;
+  }
+  return names;
 }
 
 void JudgeQuality(Reading& r) {

@@ -5,18 +5,33 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "event/wall_clock.h"
+#include "inventory/tank_alarms.h"
 
 namespace tv {
 
 class THART_Base;
-
-using WallTime = std::chrono::system_clock::time_point;
 
 // How far a historian can trust a reading's values: read from a sensor that answers (good),
 // carried from before the sensor stopped answering (stale), or read but not to be trusted (bad:
 // no echo, a failed command, a device malfunction).
 enum class Quality { Good, Stale, Bad };
 std::string_view QualityName(Quality quality);
+
+// A tank's contents worked out from a distance, each in the tank's unit ("ft", "gal", "lb"),
+// float as the distance is. A value that cannot be worked out is absent and `note` says why.
+struct ReadingContents {
+  std::optional<float> level;
+  std::string levelUnit;
+  std::optional<float> volume;
+  std::string volumeUnit;
+  std::optional<float> mass;
+  std::string massUnit;
+  std::vector<std::string> alarms;  // the active ones, by name: "high-level"
+  std::string note;
+};
 
 // One reading of a tank as its panel shows it after a reply to command 1 (distance) or 2 (loop
 // current and level): the latest of each, with the sensor's alarms and the last command status.
@@ -53,6 +68,9 @@ struct Reading {
 
   Quality quality = Quality::Good;
   std::string qualityReason;  // empty when good
+
+  // The tank's contents from the distance; absent for a tank without a height.
+  std::optional<ReadingContents> contents;
 };
 
 // The session's values now. `distanceTime` and `currentTime`: when commands 1 and 2 were last
@@ -60,6 +78,13 @@ struct Reading {
 // from what the sensor said.
 Reading TakeReading(const THART_Base& hart, int tankId, WallTime time,
                     std::optional<WallTime> distanceTime, std::optional<WallTime> currentTime);
+
+// The tank's contents and its active alarms, as a reading carries them.
+ReadingContents TakeContents(const Inventory& contents, const TankAlarms& alarms);
+
+// The active tank alarms in one text, "high-level maximum-height" (CSV and outbox), and back.
+std::string JoinAlarmNames(const std::vector<std::string>& names);
+std::vector<std::string> SplitAlarmNames(const std::string& joined);
 
 // Good, or bad with the first reason that applies: a device malfunction, a command that failed,
 // no echo, a loss of echo.

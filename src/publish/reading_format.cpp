@@ -69,6 +69,24 @@ std::string Alarms(const Reading& r) {
       .str();
 }
 
+std::string Names(const std::vector<std::string>& names) {
+  std::string list = "[";
+  for (const std::string& name : names)
+    list += (list.size() > 1 ? "," : "") + JsonString(name);
+  return list + "]";
+}
+
+void AddContents(JsonObject& o, const ReadingContents& c) {
+  AddNumber(o, "level", c.level);
+  o.add("level_unit", c.levelUnit);
+  AddNumber(o, "volume", c.volume);
+  o.add("volume_unit", c.volumeUnit);
+  AddNumber(o, "mass", c.mass);
+  o.add("mass_unit", c.massUnit);
+  o.addRaw("tank_alarms", Names(c.alarms));
+  if (!c.note.empty()) o.add("inventory_note", c.note);
+}
+
 std::string Status(const Reading& r) {
   return JsonObject()
       .add("text", r.status)
@@ -108,6 +126,7 @@ std::string ReadingJson(const Reading& r) {
   AddTime(o, "current_time", r.currentTime);
   o.addRaw("alarms", Alarms(r));
   o.addRaw("status", Status(r));
+  if (r.contents) AddContents(o, *r.contents);
   return o.str();
 }
 
@@ -120,7 +139,8 @@ std::string ReadingCsvHeader() {
   return "time,tank,seq,distance_ft,distance,unit,distance_text,current_ma,percent,"
          "loss_of_echo,noise,echo_timeout,temperature_sensor_failed,current_fixed,"
          "current_saturated,status,response_code,device_status,stream,distance_time,current_time,"
-         "quality,quality_reason";
+         "quality,quality_reason,level,level_unit,volume,volume_unit,mass,mass_unit,tank_alarms,"
+         "inventory_note";
 }
 
 std::string ReadingCsvRow(const Reading& r) {
@@ -147,7 +167,41 @@ std::string ReadingCsvRow(const Reading& r) {
   row += ",";
   row += QualityName(r.quality);
   row += "," + CsvField(r.qualityReason);
+  const ReadingContents c = r.contents.value_or(ReadingContents{});
+  row += "," + CsvNumber(c.level) + "," + CsvField(c.levelUnit);
+  row += "," + CsvNumber(c.volume) + "," + CsvField(c.volumeUnit);
+  row += "," + CsvNumber(c.mass) + "," + CsvField(c.massUnit);
+  row += "," + CsvField(JoinAlarmNames(c.alarms));
+  row += "," + CsvField(c.note);
   return row;
+}
+
+std::string TankAlarmsJson(int tankId, const TankAlarms& alarms, std::string_view levelUnit) {
+  std::string list = "[";
+  for (std::size_t i = 0; i < kTankAlarmCount; ++i) {
+    const auto alarm = static_cast<TankAlarm>(i);
+    const auto& limit = alarms.Limits().Limit[i];
+    if (!limit) continue;
+    const ActiveAlarm& state = alarms.State(alarm);
+    auto time = [](WallTime t) { return t == WallTime{} ? std::optional<WallTime>() : t; };
+    JsonObject o;
+    o.add("name", AlarmName(alarm));
+    o.add("title", AlarmTitle(alarm));
+    o.add("active", state.Active);
+    o.add("limit", static_cast<float>(*limit));
+    o.add("unit", IsPercentAlarm(alarm) ? std::string_view("%") : levelUnit);
+    AddTime(o, "raised", time(state.RaisedAt));
+    AddTime(o, "cleared", time(state.ClearedAt));
+    list += (list.size() > 1 ? "," : "") + o.str();
+  }
+  std::vector<std::string> active;
+  for (const auto name : alarms.ActiveNames())
+    active.emplace_back(name);
+  return JsonObject()
+      .add("tank", tankId)
+      .addRaw("active", Names(active))
+      .addRaw("alarms", list + "]")
+      .str();
 }
 
 std::string TankIdentityJson(THART_Base& h, int tankId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "publish/reading.h"
 
@@ -20,5 +21,9 @@ std::string ReadingCsvRow(const Reading& r);
 // The retained <prefix>/<tank>/identity and /config payloads, taken from the session.
 std::string TankIdentityJson(THART_Base& hart, int tankId);
 std::string TankConfigJson(const THART_Base& hart, int tankId);
+// The retained <prefix>/<tank>/alarm payload: the active alarms by name, and each alarm that is
+// on with its limit (a level in `levelUnit`, or a percentage of the height), whether it is active
+// and when it was last raised and cleared (null: never).
+std::string TankAlarmsJson(int tankId, const TankAlarms& alarms, std::string_view levelUnit);
 
 }  // namespace tv

@@ -35,6 +35,7 @@ struct TankWatch::Impl {
   bool stateSaid = false;
   std::string identity;
   std::string config;
+  std::string alarms;
 
   // The model's start-up reads are done, or there is no model to load.
   bool Loaded() const {
@@ -68,7 +69,13 @@ struct TankWatch::Impl {
   }
 
   Reading Take() const {
-    return TakeReading(tank.Get_HART(), tank.Get_TankID(), clock(), distanceTime, currentTime);
+    Reading r = TakeReading(tank.Get_HART(), tank.Get_TankID(), clock(), distanceTime, currentTime);
+    const auto& contents = tank.Get_Contents();
+    const TankInventory* inventory = tank.Get_Inventory();
+    // A tank without a height has no contents to speak of.
+    if (distanceTime && contents && inventory->Setup().Height > 0)
+      r.contents = TakeContents(*contents, inventory->Alarms());
+    return r;
   }
 
   void Sent() {
@@ -120,6 +127,16 @@ struct TankWatch::Impl {
       config = std::move(c);
       listener.tankConfig(tank.Get_TankID(), config);
     }
+    DescribeAlarms();
+  }
+
+  void DescribeAlarms() {
+    const TankInventory* inventory = tank.Get_Inventory();
+    if (inventory == nullptr) return;
+    std::string a = TankAlarmsJson(tank.Get_TankID(), inventory->Alarms(), inventory->LevelUnit());
+    if (a == alarms) return;
+    alarms = std::move(a);
+    listener.tankAlarms(tank.Get_TankID(), alarms);
   }
 
   void PortState(int panel, const std::string& text) {

@@ -29,6 +29,8 @@ class TankWatch {
     virtual void tankState(int tankId, TankState state) = 0;
     virtual void tankIdentity(int tankId, const std::string& json) = 0;
     virtual void tankConfig(int tankId, const std::string& json) = 0;
+    // The tank's alarms (TankAlarmsJson), whenever one is raised or cleared or the limits change.
+    virtual void tankAlarms(int tankId, const std::string& json) = 0;
   };
 
   TankWatch(TankController& tank, Listener& listener, WallClock clock);

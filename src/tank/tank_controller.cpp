@@ -20,6 +20,7 @@ TankController::TankController(const TDevice_Record& ADevice, int ATankID, Sched
       sockets_(std::move(options.sockets)),
       datagrams_(std::move(options.datagrams)),
       hooks_(std::move(options.hooks)),
+      wallClock_(options.wallClock ? std::move(options.wallClock) : SystemWallClock()),
       lines_(options.lines),
       FTankID(ATankID),
       FDevice(ADevice),

@@ -8,6 +8,7 @@
 #include "comm/communication_base.h"
 #include "event/scheduler.h"
 #include "hart/hart_base.h"
+#include "inventory/tank_inventory.h"
 #include "queue/command_queue.h"
 #include "store/records.h"
 #include "tank/tank_events.h"
@@ -75,6 +76,15 @@ class TankController : public TankEvents {
   bool Get_Fast_Polling() const { return FFastPolling; }
   bool Get_Command3_Refused() const { return FCommand3_Refused; }
 
+  // The tank's shape, units and alarm limits (its tank.dat row) and strapping points: from then
+  // on every distance is worked out into the tank's contents and judged against its alarms.
+  // Without them, a tank has no contents.
+  void Set_Tank(const TTank_Record& ATank, StrappingTable AStrapping);
+  // The contents from the last distance; nothing before the first or without a tank.
+  const std::optional<Inventory>& Get_Contents() const { return FContents; }
+  // Null without a tank.
+  const TankInventory* Get_Inventory() const { return FInventory.get(); }
+
   // The edit box (the operator's click, or the controller's own check in single-tank mode).
   void cbEditTankSettingsClick(bool Checked);
   void Remove_Edit_Checkmark();
@@ -128,6 +138,10 @@ class TankController : public TankEvents {
   bool On_Shared_Line() const;
   void Set_Timer_Phase(void (TankController::*handler)(), int intervalMs);
 
+  // A distance has come: the contents and alarms follow it, then the view shows it.
+  void Distance_Read();
+  void Work_Out_Contents();
+
   // Fast polling.
   int Inter_Transaction_Ms() const;
   int Settle_Ms() const;
@@ -170,6 +184,7 @@ class TankController : public TankEvents {
   SocketFactory sockets_;
   DatagramFactory datagrams_;
   TankHooks hooks_;
+  WallClock wallClock_;
   SharedLines* lines_ = nullptr;
 
   int FTankID = 0;
@@ -178,6 +193,8 @@ class TankController : public TankEvents {
   LineMember* FLine = nullptr;        // FComm, when the tank is on one of the program's lines
   std::unique_ptr<THART_Base> FHART;  // declared after FComm, so destroyed before it
   std::unique_ptr<Timer> Event_Timer;
+  std::unique_ptr<TankInventory> FInventory;
+  std::optional<Inventory> FContents;
   void (TankController::*FTimer_Phase)() = nullptr;
 
   bool FDevice_Queried = false;

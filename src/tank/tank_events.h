@@ -4,6 +4,8 @@
 #include <functional>
 #include <string>
 
+#include "inventory/tank_alarms.h"
+
 namespace tv {
 
 class THART_Base;
@@ -42,6 +44,8 @@ struct TankEvents {
   std::function<void()> onTankLimits;        // command 15
   std::function<void()> onAdditionalStatus;  // command 48
   std::function<void()> onHARTStatus;        // every decoded response status
+  // One of the tank's alarms raised or cleared by a distance, before onPVDistance shows it.
+  std::function<void(const AlarmChange& AChange)> onTankAlarm;
 
   // Single-tank mode, loading done: the view checks its edit box (the controller has already
   // entered edit mode) or, with false, unchecks it.

@@ -86,7 +86,7 @@ void TankController::Display_Command3_Readings() {
   THART_Base& h = *FHART;
   if (!h.is_PV_NaN()) h.Split_PV();
   Reading_Shown();
-  Raise(onPVDistance);
+  Distance_Read();
   Raise(onPVCurrent);
 }
 

@@ -22,7 +22,7 @@ void TankController::Connect_Plain_Events() {
   h.On_Command_0_Reply = [this] { On_Command_0(); };
   h.On_PV_Update = [this] {
     Reading_Shown();
-    Raise(onPVDistance);
+    Distance_Read();
   };
   h.On_PV_Range_Update = [this] {
     Reading_Shown();

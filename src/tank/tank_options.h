@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "comm/channel_factory.h"
+#include "event/wall_clock.h"
 #include "store/records.h"
 
 namespace tv {
@@ -34,6 +35,8 @@ struct TankOptions {
   // The program's lines: a tank whose port another tank names shares that tank's channel and
   // takes turns on it. Null: the tank has a channel of its own.
   SharedLines* lines = nullptr;
+  // What the tank's alarms are stamped with; empty: the system's clock.
+  WallClock wallClock;
 };
 
 }  // namespace tv

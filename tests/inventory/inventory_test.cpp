@@ -182,11 +182,11 @@ TEST(InventoryText, ActiveAlarmsAreNamedTogether) {
   Inventory at;
   at.Level = UnitValue{8.5, "m"};
   at.Percent = 85;
-  alarms.Update(at, 1);
+  alarms.Update(at, WallTime(std::chrono::seconds(1)));
   EXPECT_EQ(AlarmLine(alarms), "High level alarm");
   at.Level->Value = 9.5;
   at.Percent = 95;
-  alarms.Update(at, 2);
+  alarms.Update(at, WallTime(std::chrono::seconds(2)));
   EXPECT_EQ(AlarmLine(alarms), "High level and maximum height alarms");
 }
 

@@ -60,6 +60,29 @@ TEST(CsvHistory, EachTankHasItsFileAndARestartAppendsWithoutASecondHeader) {
   ASSERT_EQ(tank1.size(), 2u);
 }
 
+// A day's file begun by an earlier Tankvista, under the header without the tank's contents: it
+// is left as it is and the day goes on in a part of its own, under the header naming every row.
+TEST(CsvHistory, ADaysFileUnderAnEarlierHeaderGoesOnInAPartOfItsOwn) {
+  TempFolder dir("csv-earlier");
+  const auto t = Utc(2026, 12, 13, 8, 0, 0);
+  const std::string header = ReadingCsvHeader();
+  const std::string earlier = header.substr(0, header.find(",level,"));
+  const auto file = dir.path() / "tank-0-2026-12-13.csv";
+  std::ofstream(file) << earlier << "\n2026-12-13T07:00:00.000Z,0,1,...\n";
+  {
+    CsvHistory csv(dir.path());
+    csv.reading(SomeReading(0, t));
+  }
+  CsvHistory again(dir.path());
+  again.reading(SomeReading(0, t + std::chrono::seconds(1)));
+  EXPECT_EQ(FileLines(file),
+            (std::vector<std::string>{earlier, "2026-12-13T07:00:00.000Z,0,1,..."}));
+  const auto part = FileLines(dir.path() / "tank-0-2026-12-13-2.csv");
+  ASSERT_EQ(part.size(), 3u);
+  EXPECT_EQ(part[0], header);
+  EXPECT_EQ(part[2], ReadingCsvRow(SomeReading(0, t + std::chrono::seconds(1))));
+}
+
 // Every row is with the system as soon as it is written: another reader sees it at once.
 TEST(CsvHistory, ARowIsInTheFileBeforeTheNextReading) {
   TempFolder dir("csv-flush");

@@ -47,7 +47,7 @@ std::vector<std::string> Names(const fs::path& folder) {
 // The statements bind and read a reading's columns by their places in the table.
 TEST(Outbox, TheReadingsColumnsAreNamedInTheTablesOrder) {
   const auto& columns = ReadingTable().columns;
-  ASSERT_EQ(columns.size(), static_cast<std::size_t>(kReason) + 1);
+  ASSERT_EQ(columns.size(), static_cast<std::size_t>(kInventoryNote) + 1);
   const std::pair<ReadingColumn, std::string_view> named[] = {{kId, "id"},
                                                               {kAttempts, "attempts"},
                                                               {kDistance, "distance"},
@@ -55,7 +55,11 @@ TEST(Outbox, TheReadingsColumnsAreNamedInTheTablesOrder) {
                                                               {kCurrentAgeMs, "current_age_ms"},
                                                               {kStatus, "status"},
                                                               {kQuality, "quality"},
-                                                              {kReason, "reason"}};
+                                                              {kReason, "reason"},
+                                                              {kLevel, "level"},
+                                                              {kMassUnit, "mass_unit"},
+                                                              {kTankAlarms, "tank_alarms"},
+                                                              {kInventoryNote, "inventory_note"}};
   for (const auto& [at, name] : named)
     EXPECT_EQ(columns[at].name, name);
 }
@@ -103,9 +107,18 @@ TEST(Outbox, AReadingComesBackAsItWasStored) {
   odd.quality = Quality::Stale;
   odd.qualityReason = "no response from the sensor";
   in.push_back(odd);
+  // A tank with contents: every value and unit, two alarms, and one without a level.
+  Reading full = Numbered(1, 3, 9);
+  full.contents = ReadingContents{
+      21.35f, "ft", 12514.6f, "gal", 88853.7f, "lb", {"high-level", "maximum-height"}, ""};
+  in.push_back(full);
+  Reading empty = Numbered(1, 4, 10);
+  empty.contents = ReadingContents{};
+  empty.contents->note = "no distance from the sensor";
+  in.push_back(empty);
   o.Store(in, 0);
   const auto out = o.After(0, 10);
-  ASSERT_EQ(out.size(), 2u);
+  ASSERT_EQ(out.size(), in.size());
   for (std::size_t i = 0; i < in.size(); ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(out[i].reading);
@@ -116,7 +129,50 @@ TEST(Outbox, AReadingComesBackAsItWasStored) {
     EXPECT_EQ(ReadingJson(b), ReadingJson(a));
     EXPECT_EQ(ReadingCsvRow(b), ReadingCsvRow(a));
     EXPECT_EQ(out[i].createdMs, UnixMs(a.time));
+    EXPECT_EQ(b.contents.has_value(), a.contents.has_value());
   }
+}
+
+// An outbox of the layout before the tank's contents: its waiting readings stay and go out as
+// they were, the file is brought up to date once, and readings with contents follow them.
+TEST(Outbox, AnEarlierReadingTableGetsTheNewColumnsAndKeepsItsReadings) {
+  TempFolder dir("outbox-earlier");
+  const auto file = dir.path() / "outbox.db";
+  const Reading waiting = Numbered(0, 7, 5);
+  {
+    Outbox made(file);
+    Store(made, waiting);
+  }
+  {
+    // The same file as the earlier layout had it.
+    SqliteConnection db(file, true);
+    for (std::size_t i = kFirstAddedReadingColumn; i < ReadingTable().columns.size(); ++i)
+      db.Execute(std::string("ALTER TABLE reading DROP COLUMN ") + ReadingTable().columns[i].name);
+    ASSERT_EQ(DeclaredColumns(db, "reading"), EarlierReadingColumns());
+  }
+  Reading full = Numbered(0, 8, 6);
+  full.contents = ReadingContents{3.5f, "m", 27.5f, "m3", {}, "kg", {"high-level"}, "no density"};
+  {
+    Outbox o(file);
+    ASSERT_EQ(o.notes().size(), 1u);
+    EXPECT_NE(o.notes()[0].find("earlier layout"), std::string::npos) << o.notes()[0];
+    EXPECT_EQ(o.sequences(), (std::map<int, std::int64_t>{{0, 7}}));
+    Store(o, full);
+  }
+  Outbox again(file);
+  EXPECT_TRUE(again.notes().empty());
+  const auto out = again.After(0, 10);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].reading->sequence, 7);
+  EXPECT_FALSE(out[0].reading->contents);
+  Reading expected = waiting;
+  expected.stream = again.stream();
+  EXPECT_EQ(ReadingCsvRow(*out[0].reading), ReadingCsvRow(expected));
+  ASSERT_TRUE(out[1].reading->contents);
+  EXPECT_EQ(ReadingJson(*out[1].reading).substr(ReadingJson(*out[1].reading).find("\"level\"")),
+            "\"level\":3.5,\"level_unit\":\"m\",\"volume\":27.5,\"volume_unit\":\"m3\","
+            "\"mass\":null,\"mass_unit\":\"kg\",\"tank_alarms\":[\"high-level\"],"
+            "\"inventory_note\":\"no density\"}");
 }
 
 TEST(Outbox, MessagesComeOutOldestFirstWithTheirAttempts) {

@@ -3,6 +3,7 @@
 #include "hart/encodings.h"
 #include "publish/reading_format.h"
 #include "publish_test_support.h"
+#include "store/records.h"
 #include "support/comma_locale.h"
 #include "tank/display_text.h"
 
@@ -165,6 +166,62 @@ TEST(ReadingFormat, CsvQuotesTextsWithCommasAndQuotesAndMatchesItsHeader) {
     return n;
   };
   EXPECT_EQ(commas(row), commas(ReadingCsvHeader()));
+}
+
+// A tank with a height: its contents follow the status, each with its unit, in the JSON and at
+// the end of the CSV row; a tank without one has none of those keys.
+TEST(ReadingFormat, TheTanksContentsFollowTheStatusWithTheirUnits) {
+  Reading r = SomeReading(0, At());
+  EXPECT_EQ(ReadingJson(r).find("\"level\""), std::string::npos);
+  EXPECT_TRUE(ReadingCsvRow(r).ends_with(",good,,,,,,,,,")) << ReadingCsvRow(r);
+  r.contents = ReadingContents{21.35f,
+                               "ft",
+                               12514.6f,
+                               "gal",
+                               {},
+                               "lb",
+                               {"high-level", "maximum-height"},
+                               "no density, so no mass"};
+  const std::string json = ReadingJson(r);
+  EXPECT_TRUE(
+      json.ends_with("\"device_status\":0},\"level\":21.35,\"level_unit\":\"ft\","
+                     "\"volume\":12514.6,\"volume_unit\":\"gal\",\"mass\":null,"
+                     "\"mass_unit\":\"lb\",\"tank_alarms\":[\"high-level\","
+                     "\"maximum-height\"],\"inventory_note\":\"no density, so no mass\"}"))
+      << json;
+  EXPECT_TRUE(
+      ReadingCsvRow(r).ends_with(",good,,21.35,ft,12514.6,gal,,lb,high-level "
+                                 "maximum-height,\"no density, so no mass\""))
+      << ReadingCsvRow(r);
+}
+
+// The retained alarm message: each alarm that is on, with its limit and unit, whether active,
+// and when it was last raised and cleared.
+TEST(ReadingFormat, TheAlarmMessageNamesEachAlarmThatIsOnWithItsTimes) {
+  TTank_Record tank;
+  tank.Height = 30;
+  tank.Level_Alarm_On = true;
+  tank.Alarm_Max_Level = 25;
+  tank.Alarm_Min_Level = 2;
+  TankAlarms alarms(AlarmLimitsFromRecord(tank));
+  Inventory high;
+  high.Level = UnitValue{25.5, "ft"};
+  high.Percent = 85;
+  alarms.Update(high, At(1000));
+  EXPECT_EQ(TankAlarmsJson(3, alarms, "ft"),
+            "{\"tank\":3,\"active\":[\"high-level\"],\"alarms\":["
+            "{\"name\":\"high-level\",\"title\":\"High level\",\"active\":true,\"limit\":25,"
+            "\"unit\":\"ft\",\"raised\":\"2026-12-13T10:30:01.000Z\",\"cleared\":null},"
+            "{\"name\":\"low-level\",\"title\":\"Low level\",\"active\":false,\"limit\":2,"
+            "\"unit\":\"ft\",\"raised\":null,\"cleared\":null}]}");
+  high.Level->Value = 20;
+  alarms.Update(high, At(2000));
+  const std::string cleared = TankAlarmsJson(3, alarms, "ft");
+  EXPECT_NE(cleared.find("\"active\":[],"), std::string::npos) << cleared;
+  EXPECT_NE(cleared.find("\"raised\":\"2026-12-13T10:30:01.000Z\","
+                         "\"cleared\":\"2026-12-13T10:30:02.000Z\"}"),
+            std::string::npos)
+      << cleared;
 }
 
 TEST(ReadingFormat, NumbersKeepTheirPointUnderACommaLocale) {

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <regex>
 
 #include "event/wall_clock.h"
 #include "hart/hart_base.h"
+#include "publish/iso_time.h"
 #include "publish/reading_format.h"
 #include "publish/tank_watch.h"
 #include "publish_test_support.h"
 #include "sim/simulated_port.h"
+#include "store/records.h"
 #include "tank/tank_scenario.h"
 
 namespace tv {
@@ -21,12 +24,14 @@ struct Heard : TankWatch::Listener {
   void tankState(int, TankState s) override { states.push_back({now(), s}); }
   void tankIdentity(int, const std::string& json) override { identities.push_back(json); }
   void tankConfig(int, const std::string& json) override { configs.push_back(json); }
+  void tankAlarms(int, const std::string& json) override { alarms.push_back(json); }
 
   std::function<std::int64_t()> now;
   std::vector<Reading> readings;
   std::vector<std::pair<std::int64_t, TankState>> states;
   std::vector<std::string> identities;
   std::vector<std::string> configs;
+  std::vector<std::string> alarms;
 };
 
 struct WatchFixture : ::testing::Test {
@@ -112,6 +117,54 @@ TEST_F(WatchFixture, IdentityAndSettingsAreGivenWhenTheyChange) {
   EXPECT_EQ(heard.identities.size(), 1u);
   ASSERT_EQ(heard.configs.size(), 2u);
   EXPECT_NE(heard.configs[1].find("\"damping_s\":7.5"), std::string::npos) << heard.configs[1];
+}
+
+// A tank with its height, shape and a high-level alarm: every reading carries the level, volume
+// and active alarms; the alarm is raised once, by the distance that crossed, and the alarm
+// message is given with that time.
+TEST(TankWatchContents, ReadingsCarryTheContentsAndTheAlarmIsGivenWhenRaised) {
+  TankScenario* running = nullptr;
+  TankOptions options;
+  options.wallClock = [&running] { return At(running->scheduler.nowMs()); };
+  TankScenario scenario(test::RadarSensor(), std::move(options));
+  running = &scenario;
+  TTank_Record tank;
+  tank.TankShape = 1;  // vertical cylinder
+  tank.Diameter = 10;
+  tank.Height = 30;
+  tank.Units = 44;
+  tank.Level_Alarm_On = true;
+  tank.Alarm_Max_Level = 5;
+  tank.Alarm_Min_Level = 0.5f;
+  scenario.tank->Set_Tank(tank, {});
+  std::vector<AlarmChange> changes;
+  scenario.tank->onTankAlarm = [&changes](const AlarmChange& c) { changes.push_back(c); };
+  Heard heard;
+  heard.now = [&scenario] { return scenario.scheduler.nowMs(); };
+  TankWatch watch(*scenario.tank, heard, SchedulerWallClock(scenario.scheduler, At()));
+  scenario.StartAndLoad();
+  scenario.scheduler.advance(5'000);
+
+  ASSERT_FALSE(heard.readings.empty());
+  const Reading& last = heard.readings.back();
+  ASSERT_TRUE(last.distance && last.contents && last.contents->level && last.contents->volume);
+  EXPECT_NEAR(*last.contents->level, 30 - *last.distance, 1e-4);
+  EXPECT_EQ(last.contents->levelUnit, "ft");
+  // 25 pi square feet of floor, 7.48052 US gallons to the cubic foot.
+  EXPECT_NEAR(*last.contents->volume, *last.contents->level * 25 * M_PI * 7.480519, 0.05);
+  EXPECT_EQ(last.contents->volumeUnit, "gal");
+  EXPECT_FALSE(last.contents->mass);
+  EXPECT_FALSE(last.contents->note.empty());
+  EXPECT_EQ(last.contents->alarms, std::vector<std::string>{"high-level"});
+
+  ASSERT_EQ(changes.size(), 1u);
+  EXPECT_TRUE(changes[0].Raised);
+  EXPECT_EQ(changes[0].Alarm, TankAlarm::HighLevel);
+  ASSERT_EQ(heard.alarms.size(), 1u);
+  EXPECT_NE(heard.alarms[0].find("\"active\":[\"high-level\"]"), std::string::npos);
+  EXPECT_NE(heard.alarms[0].find("\"raised\":\"" + IsoTime(changes[0].Time) + "\""),
+            std::string::npos)
+      << heard.alarms[0];
 }
 
 // Polling alternates commands 1 and 2: each reading carries the time of the reply behind each of

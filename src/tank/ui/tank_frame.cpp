@@ -48,11 +48,11 @@ TTankFrame::TTankFrame(const TTank_Record& ATank, const TDevice_Record& ADevice,
   setObjectName(QStringLiteral("TankFrame") + QString::number(ATankID));
   Build_Controls();
   FTank = std::make_unique<TTank>(context_.store, ATank, FTank_ProgressBar, FTank_ProgressBar);
-  Load_Inventory(Stored_Strapping(context_.store, ATank.Device_ID));
   PortFactory ports = context_.ports ? context_.ports : termiosPortFactory(context_.folders);
   controller_ =
       std::make_unique<TankController>(ADevice, ATankID, context_.scheduler, context_.queue,
                                        std::move(ports), Controller_Options(), Display_Events());
+  Load_Inventory(Stored_Strapping(context_.store, ATank.Device_ID));
   {
     const QSignalBlocker quiet(actFastPolling);
     actFastPolling->setChecked(controller_->Get_Fast_Polling());
@@ -240,7 +240,7 @@ void TTankFrame::Tank_Settings_Changed(const TTank_Record& tank, const Strapping
 // reading or an alarm coming and going moves nothing.
 void TTankFrame::Load_Inventory(const StrappingTable& strapping) {
   const TTank_Record& tank = FTank->Get_TankData();
-  FInventory = std::make_unique<TankInventory>(tank, strapping);
+  controller_->Set_Tank(tank, strapping);
   const AlarmLimits limits = AlarmLimitsFromRecord(tank);
   const bool shows = tank.ShowLevel || tank.ShowVolume || tank.ShowMass || tank.ShowPercent;
   const bool alarms = std::any_of(limits.Limit.begin(), limits.Limit.end(),

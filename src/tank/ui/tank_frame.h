@@ -211,7 +211,6 @@ class TTankFrame : public QFrame {
   static constexpr double kSmallestReadingPoints = 8;
   std::unique_ptr<TTank> FTank;
   // What turns the distance into the tank's contents, and the tank's alarms.
-  std::unique_ptr<TankInventory> FInventory;
   std::unique_ptr<TankController> controller_;
 };
 

@@ -116,13 +116,13 @@ void TTankFrame::Show_Tank_Alarm(const QString& text) {
 // The tank's contents from the last distance; with its height set, the gauge shows the level
 // against that height rather than the sensor's range.
 void TTankFrame::Display_Inventory() {
-  const THART_Base& h = HART();
-  if (FKnown.count(edPV) == 0) return;
-  const Inventory inventory =
-      FInventory->Update(h.is_PV_NaN() ? NAN : h.Get_PV(), h.Get_PV_units(), SystemClock()());
+  const std::optional<Inventory>& contents = controller_->Get_Contents();
+  if (FKnown.count(edPV) == 0 || !contents) return;
+  const Inventory& inventory = *contents;
+  const TankInventory& tank = *controller_->Get_Inventory();
   lblInventory->setText(QString::fromStdString(InventoryLine(inventory, FTank->Get_TankData())));
-  Show_Tank_Alarm(QString::fromStdString(AlarmLine(FInventory->Alarms())));
-  if (FInventory->Setup().Height > 0) {
+  Show_Tank_Alarm(QString::fromStdString(AlarmLine(tank.Alarms())));
+  if (tank.Setup().Height > 0) {
     FTank_ProgressBar->setValue(LevelBar(!inventory.Percent, inventory.Percent.value_or(0)));
     FTank_ProgressBar->setKnown(inventory.Percent.has_value());
   }
@@ -140,7 +140,8 @@ void TTankFrame::Display_PV_PercentOfRange() {
   const bool other = controller_->Is_Other_Makers_Device();
   edRange->setText(FromLatin1(other ? PercentOfRangeText(h) : LevelText(h)));
   Reading_Known(*edRange);
-  if (FInventory->Setup().Height > 0) return;  // the gauge follows the tank's own height
+  if (controller_->Get_Inventory()->Setup().Height > 0)
+    return;  // the gauge follows the tank's own height
   FTank_ProgressBar->setValue(LevelBar(h));
   FTank_ProgressBar->setKnown(!h.is_PV_Percent_NaN());
 }
