@@ -50,19 +50,21 @@ Reading TakeReading(const THART_Base& h, int tankId, WallTime time,
   return r;
 }
 
-ReadingContents TakeContents(const Inventory& contents, const TankAlarms& alarms) {
-  auto take = [](const std::optional<UnitValue>& from, std::optional<float>& value,
-                 std::string& unit) {
+ReadingContents TakeContents(const Inventory& contents, const TankInventory& tank) {
+  auto take = [](const std::optional<UnitValue>& from, const InventoryUnit* tankUnit,
+                 std::optional<float>& value, std::string& unit) {
+    if (tankUnit != nullptr) unit = tankUnit->Symbol;
     if (!from) return;
     value = static_cast<float>(from->Value);
     unit = from->Unit;
   };
+  const TankSetup& setup = tank.Setup();
   ReadingContents c;
-  take(contents.Level, c.level, c.levelUnit);
-  take(contents.Volume, c.volume, c.volumeUnit);
-  take(contents.Mass, c.mass, c.massUnit);
+  take(contents.Level, setup.LengthUnit, c.level, c.levelUnit);
+  take(contents.Volume, setup.VolumeUnit, c.volume, c.volumeUnit);
+  take(contents.Mass, setup.MassUnit, c.mass, c.massUnit);
   c.note = contents.Reason;
-  const std::vector<std::string_view> active = alarms.ActiveNames();
+  const std::vector<std::string_view> active = tank.Alarms().ActiveNames();
   c.alarms.assign(active.begin(), active.end());
   return c;
 }

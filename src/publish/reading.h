@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "event/wall_clock.h"
-#include "inventory/tank_alarms.h"
+#include "inventory/tank_inventory.h"
 
 namespace tv {
 
@@ -79,8 +79,9 @@ struct Reading {
 Reading TakeReading(const THART_Base& hart, int tankId, WallTime time,
                     std::optional<WallTime> distanceTime, std::optional<WallTime> currentTime);
 
-// The tank's contents and its active alarms, as a reading carries them.
-ReadingContents TakeContents(const Inventory& contents, const TankAlarms& alarms);
+// The tank's contents and its active alarms, as a reading carries them; each unit is the
+// tank's, also for a value that could not be worked out.
+ReadingContents TakeContents(const Inventory& contents, const TankInventory& tank);
 
 // The active tank alarms in one text, "high-level maximum-height" (CSV and outbox), and back.
 std::string JoinAlarmNames(const std::vector<std::string>& names);

@@ -74,7 +74,7 @@ struct TankWatch::Impl {
     const TankInventory* inventory = tank.Get_Inventory();
     // A tank without a height has no contents to speak of.
     if (distanceTime && contents && inventory->Setup().Height > 0)
-      r.contents = TakeContents(*contents, inventory->Alarms());
+      r.contents = TakeContents(*contents, *inventory);
     return r;
   }
 

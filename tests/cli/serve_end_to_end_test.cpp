@@ -289,6 +289,54 @@ TEST_F(ServeEndToEnd, TwoSensorsThroughABrokerOutageWithoutLossOrDisorder) {
   }
 }
 
+// A tank set up with the command line: the service publishes its level and volume with each
+// reading, keeps its alarm retained with the time it was raised, logs the alarm and writes the
+// contents to the CSV history.
+TEST_F(ServeEndToEnd, ATanksContentsAndAlarmsArePublishedRetainedAndLogged) {
+  Sensors(1);
+  Process set({kCli, "tank", "set", "0", "--shape", "vertical-cylinder", "--height", "30ft",
+               "--diameter", "10ft", "--alarm-high-level", "5ft"},
+              work(), dir_ / "tank.out");
+  ASSERT_EQ(set.stop(0), 0);
+  StartBroker();
+  Subscribe();
+  Serve(broker_->port());
+  ASSERT_TRUE(AwaitReadings(1, 2, 60)) << ServeLog();
+  ASSERT_TRUE(WaitFor(10, [&] { return !Last(Messages(subOut()), kPrefix + "/0/alarm").empty(); }));
+  EXPECT_EQ(serve_->stop(SIGTERM), 0) << ServeLog();
+
+  const auto all = Messages(subOut());
+  const std::regex contents(
+      ".*\"distance\":\\{\"feet\":([0-9.e+-]+),.*\"level\":([0-9.e+-]+),\"level_unit\":\"ft\","
+      "\"volume\":([0-9.e+-]+),\"volume_unit\":\"gal\",\"mass\":null,\"mass_unit\":\"lb\","
+      "\"tank_alarms\":\\[\"high-level\"\\],\"inventory_note\":\"[^\"]+\"\\}");
+  for (const std::string& json : Readings(all, 0)) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(json, m, contents)) << json;
+    EXPECT_NEAR(std::stod(m[2]), 30 - std::stod(m[1]), 1e-4);
+    EXPECT_NEAR(std::stod(m[3]), std::stod(m[2]) * 25 * 3.14159265 * 7.480519, 0.05);
+  }
+  const std::string alarm = Last(all, kPrefix + "/0/alarm");
+  // The level switch turns on the low limit too, 0 ft unless set.
+  EXPECT_TRUE(std::regex_match(
+      alarm,
+      std::regex("\\{\"tank\":0,\"active\":\\[\"high-level\"\\],\"alarms\":\\[\\{\"name\":"
+                 "\"high-level\",\"title\":\"High level\",\"active\":true,\"limit\":5,"
+                 "\"unit\":\"ft\",\"raised\":\"[-0-9T:.]+Z\",\"cleared\":null\\},"
+                 "\\{\"name\":\"low-level\",[^}]+\"active\":false,\"limit\":0,[^}]+\\}\\]\\}")))
+      << alarm;
+  EXPECT_TRUE(std::regex_search(
+      ServeLog(), std::regex("tank 0: High level alarm raised: [0-9.]+ ft \\(limit 5 ft\\)")))
+      << ServeLog();
+  const auto rows = CsvRows(work() / "csv", 0);
+  ASSERT_FALSE(rows.empty());
+  const auto& f = rows.begin()->second;
+  ASSERT_GE(f.size(), 31u);
+  EXPECT_EQ(f[24], "ft");
+  EXPECT_EQ(f[26], "gal");
+  EXPECT_EQ(f[29], "high-level");
+}
+
 // No broker when the service starts: it polls and stores anyway. Killed outright, its outbox
 // keeps the readings; started again with the broker there, it sends them, oldest first, and
 // the numbers go on from where they were.

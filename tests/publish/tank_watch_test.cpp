@@ -154,6 +154,7 @@ TEST(TankWatchContents, ReadingsCarryTheContentsAndTheAlarmIsGivenWhenRaised) {
   EXPECT_NEAR(*last.contents->volume, *last.contents->level * 25 * M_PI * 7.480519, 0.05);
   EXPECT_EQ(last.contents->volumeUnit, "gal");
   EXPECT_FALSE(last.contents->mass);
+  EXPECT_EQ(last.contents->massUnit, "lb");
   EXPECT_FALSE(last.contents->note.empty());
   EXPECT_EQ(last.contents->alarms, std::vector<std::string>{"high-level"});
 
