@@ -19,17 +19,24 @@ TankHistory::TankHistory(TankController& tank, WallClock clock)
   Chain(tank_.onPVDistance, listener_, [this] { Distance(); });
   Chain(tank_.onPVCurrent, listener_, [this] { Current(); });
   Chain(tank_.onInitializeDisplay, listener_, [this] { history_.Break(); });
+  Chain(tank_.onTankAlarm, listener_, [this](const AlarmChange& c) {
+    alarms_.Record(c, static_cast<std::uint32_t>(UnixMs(clock_()) / 1000));
+  });
 }
 
 TankHistory::~TankHistory() {
   Unchain(tank_.onPVDistance, listener_);
   Unchain(tank_.onPVCurrent, listener_);
   Unchain(tank_.onInitializeDisplay, listener_);
+  Unchain(tank_.onTankAlarm, listener_);
 }
 
 void TankHistory::Distance() {
   const THART_Base& h = tank_.Get_HART();
-  history_.RecordDistance(UnixMs(clock_()), h.is_PV_NaN() ? kNone : h.Get_PV(), h.Get_PV_units());
+  const std::int64_t now = UnixMs(clock_());
+  history_.RecordDistance(now, h.is_PV_NaN() ? kNone : h.Get_PV(), h.Get_PV_units());
+  if (const TankInventory* tank = tank_.Get_Inventory())
+    alarms_.EndAllBut(tank->Alarms(), static_cast<std::uint32_t>(now / 1000));
   Raise(onRecorded);
 }
 

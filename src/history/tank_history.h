@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "event/wall_clock.h"
+#include "history/alarm_periods.h"
 #include "history/reading_history.h"
 
 namespace tv {
@@ -22,6 +23,8 @@ class TankHistory {
   TankHistory& operator=(const TankHistory&) = delete;
 
   const ReadingHistory& readings() const { return history_; }
+  // When the tank's alarms were active.
+  const AlarmPeriods& alarms() const { return alarms_; }
 
   // After every reading kept: one handler, the view that draws the history (none while no view
   // is open).
@@ -34,6 +37,7 @@ class TankHistory {
   TankController& tank_;
   WallClock clock_;
   ReadingHistory history_;
+  AlarmPeriods alarms_;
   std::shared_ptr<const void> listener_;
 };
 

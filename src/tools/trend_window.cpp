@@ -23,6 +23,12 @@ namespace {
 
 const QColor kDistanceColor(0x1f, 0x77, 0xb4);
 const QColor kCurrentColor(0xd6, 0x5f, 0x00);
+const QColor kAlarmColor(0xc6, 0x28, 0x28, 0xa0);
+constexpr int kAlarmBandWidth = 8;
+// The alarm bands run along the top of the plot, above the readings' lines.
+constexpr double kAlarmBandHeight = 0.97;
+// Alarm periods named in the status line; more are counted.
+constexpr std::size_t kAlarmsNamed = 2;
 constexpr double kCurrentAxisMax = 24;  // above the 22 mA alarm current
 
 QString TimeOfDay(std::uint32_t second) {
@@ -32,6 +38,34 @@ QString TimeOfDay(std::uint32_t second) {
 QString Unit(int code) {
   const std::string name = UnitName(code);
   return name.empty() ? QStringLiteral("unit %1").arg(code) : QString::fromStdString(name);
+}
+
+// One band per period within the span, to its end while the alarm is still active.
+QList<QList<QPointF>> AlarmBands(const std::vector<AlarmPeriod>& periods, std::uint32_t fromSecond,
+                                 std::uint32_t toSecond) {
+  QList<QList<QPointF>> bands;
+  for (const AlarmPeriod& p : periods) {
+    const std::uint32_t from = std::max(p.from, fromSecond);
+    const std::uint32_t to = p.to == 0 ? toSecond : std::min(p.to, toSecond);
+    // A period within one second still shows.
+    bands.append({QPointF(from * 1000.0, kAlarmBandHeight),
+                  QPointF(to * 1000.0 + 999, kAlarmBandHeight)});
+  }
+  return bands;
+}
+
+// "; High level alarm 14:02:10 to 14:05:33; Maximum height alarm since 14:04:01"
+QString AlarmsText(const std::vector<AlarmPeriod>& periods) {
+  QString text;
+  for (std::size_t i = 0; i < periods.size() && i < kAlarmsNamed; ++i) {
+    const AlarmPeriod& p = periods[i];
+    text += QStringLiteral("; %1 alarm ").arg(QString::fromUtf8(AlarmTitle(p.alarm)));
+    text += p.to == 0 ? QStringLiteral("since %1").arg(TimeOfDay(p.from))
+                      : QStringLiteral("%1 to %2").arg(TimeOfDay(p.from), TimeOfDay(p.to));
+  }
+  if (periods.size() > kAlarmsNamed)
+    text += QStringLiteral("; %1 more").arg(periods.size() - kAlarmsNamed);
+  return text;
 }
 
 }  // namespace
@@ -71,9 +105,13 @@ void TrendWindow::Build() {
   chart_->addAxis(timeAxis, Qt::AlignBottom);
   chart_->addAxis(distanceAxis, Qt::AlignLeft);
   chart_->addAxis(currentAxis, Qt::AlignRight);
+  alarmAxis = new QValueAxis;
+  alarmAxis->setRange(0, 1);
+  chart_->addAxis(alarmAxis, Qt::AlignLeft);
+  alarmAxis->setVisible(false);
   // An axis that gets its first line once the chart is shown is never drawn: each starts with one.
-  New_Line(distanceLines_, distanceAxis, kDistanceColor);
-  New_Line(currentLines_, currentAxis, kCurrentColor);
+  New_Line(distanceLines_, distanceAxis, QPen(kDistanceColor, 2));
+  New_Line(currentLines_, currentAxis, QPen(kCurrentColor, 2));
   view = new QChartView(chart_);
   view->setRenderHint(QPainter::Antialiasing);
 
@@ -159,8 +197,10 @@ void TrendWindow::Draw(std::uint32_t fromSecond) {
     distanceAxis->setRange(shown_.distanceMin - margin, shown_.distanceMax + margin);
     distanceAxis->applyNiceNumbers();
   }
-  Fill(distanceLines_, shown_.distance, distanceAxis, kDistanceColor);
-  Fill(currentLines_, shown_.current, currentAxis, kCurrentColor);
+  Fill(distanceLines_, shown_.distance, distanceAxis, QPen(kDistanceColor, 2));
+  Fill(currentLines_, shown_.current, currentAxis, QPen(kCurrentColor, 2));
+  shownAlarms_ = history_.alarms().Within(fromSecond, to);
+  Fill(alarmLines_, AlarmBands(shownAlarms_, fromSecond, to), alarmAxis, QPen(kAlarmColor, kAlarmBandWidth));
   Show_Status();
 }
 
@@ -174,9 +214,9 @@ void TrendWindow::Set_Time_Axis(std::uint32_t fromSecond, std::uint32_t toSecond
   timeAxis->setRange(fromSecond * 1000.0, toSecond * 1000.0);
 }
 
-void TrendWindow::New_Line(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QColor& color) {
+void TrendWindow::New_Line(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QPen& pen) {
   auto* series = new QLineSeries;
-  series->setPen(QPen(color, 2));
+  series->setPen(pen);
   chart_->addSeries(series);
   series->attachAxis(timeAxis);
   series->attachAxis(axis);
@@ -185,9 +225,9 @@ void TrendWindow::New_Line(std::vector<QLineSeries*>& pool, QValueAxis* axis, co
 
 // Lines kept from one drawing to the next: only their points change.
 void TrendWindow::Fill(std::vector<QLineSeries*>& pool, const QList<QList<QPointF>>& lines,
-                       QValueAxis* axis, const QColor& color) {
+                       QValueAxis* axis, const QPen& pen) {
   while (pool.size() < static_cast<std::size_t>(lines.size()))
-    New_Line(pool, axis, color);
+    New_Line(pool, axis, pen);
   for (std::size_t i = 0; i < pool.size(); ++i)
     pool[i]->replace(i < static_cast<std::size_t>(lines.size()) ? lines[static_cast<int>(i)]
                                                                 : QList<QPointF>());
@@ -202,6 +242,7 @@ void TrendWindow::Show_Status() {
                                 QDateTime::fromSecsSinceEpoch(h[0].second)
                                     .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
   if (paused_) text += QStringLiteral(" (paused)");
+  text += AlarmsText(shownAlarms_);
   status->setText(text);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "history/alarm_periods.h"
 #include "tools/save_file.h"
 #include "tools/trend_series.h"
 
@@ -44,6 +45,8 @@ class TrendWindow : public QWidget {
   // The lines drawn now and the first second shown.
   const TrendLines& Shown() const { return shown_; }
   std::uint32_t ShownFrom() const { return shownFrom_; }
+  // The tank's alarm periods in the span shown, drawn as red bands along the top.
+  const std::vector<AlarmPeriod>& ShownAlarms() const { return shownAlarms_; }
 
   void SavePng();
   void SaveCsv();
@@ -57,6 +60,7 @@ class TrendWindow : public QWidget {
   QValueAxis* distanceAxis = nullptr;
   QValueAxis* currentAxis = nullptr;
   QCategoryAxis* timeAxis = nullptr;
+  QValueAxis* alarmAxis = nullptr;  // hidden: the bands' height
   SaveFileChooser chooseSaveFile = FileDialogChooser();
 
  protected:
@@ -70,9 +74,9 @@ class TrendWindow : public QWidget {
   void Draw(std::uint32_t fromSecond);
   void Scrolled(int value);
   void Set_Time_Axis(std::uint32_t fromSecond, std::uint32_t toSecond);
-  void New_Line(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QColor& color);
+  void New_Line(std::vector<QLineSeries*>& pool, QValueAxis* axis, const QPen& pen);
   void Fill(std::vector<QLineSeries*>& pool, const QList<QList<QPointF>>& lines, QValueAxis* axis,
-            const QColor& color);
+            const QPen& pen);
   void Show_Status();
 
   TankHistory& history_;
@@ -81,6 +85,8 @@ class TrendWindow : public QWidget {
   QChart* chart_ = nullptr;
   std::vector<QLineSeries*> distanceLines_;
   std::vector<QLineSeries*> currentLines_;
+  std::vector<QLineSeries*> alarmLines_;
+  std::vector<AlarmPeriod> shownAlarms_;
   TrendLines shown_;
   std::uint32_t shownFrom_ = 0;
   bool paused_ = false;

@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QDateTime>
 #include <QFile>
+#include <QLabel>
 #include <QLineSeries>
 #include <QPushButton>
 #include <QScrollBar>
@@ -145,6 +146,38 @@ TEST(TrendWindow, PauseHoldsTheViewWhileReadingsAreStillKept) {
   EXPECT_FALSE(t.window->Paused());
   EXPECT_EQ(Trend::Points(t.window->Shown().distance).last().x(),
             t.kept().newest().second * 1000.0);
+}
+
+// A tank alarm shows as a band along the top for as long as it is active, and the status line
+// names it: "since" while active, from and to once over.
+TEST(TrendWindow, TankAlarmsShowAsBandsAndAreNamedInTheStatusLine) {
+  Trend t;
+  t.window->show();
+  TTank_Record tank = t.f.store->Get_Tank();
+  tank.Height = 30;
+  tank.Units = 44;
+  tank.Level_Alarm_On = true;
+  tank.Alarm_Max_Level = 5;
+  t.frame->Controller().Set_Tank(tank, {});
+  t.f.scheduler.advance(20'000);
+  ASSERT_EQ(t.window->ShownAlarms().size(), 1u);
+  const AlarmPeriod raised = t.window->ShownAlarms()[0];
+  EXPECT_EQ(raised.alarm, TankAlarm::HighLevel);
+  EXPECT_EQ(raised.to, 0u);
+  const QString since = QDateTime::fromSecsSinceEpoch(raised.from).toString("hh:mm:ss");
+  EXPECT_TRUE(t.window->status->text().endsWith("; High level alarm since " + since))
+      << t.window->status->text().toStdString();
+
+  tank.Alarm_Max_Level = 29;
+  t.frame->Controller().Set_Tank(tank, {});
+  t.f.scheduler.advance(5'000);
+  ASSERT_EQ(t.window->ShownAlarms().size(), 1u);
+  const AlarmPeriod over = t.window->ShownAlarms()[0];
+  EXPECT_GT(over.to, over.from);
+  EXPECT_TRUE(t.window->status->text().endsWith(
+      "; High level alarm " + since + " to " +
+      QDateTime::fromSecsSinceEpoch(over.to).toString("hh:mm:ss")))
+      << t.window->status->text().toStdString();
 }
 
 TEST(TrendWindow, ScrolledBackItStaysThereUntilScrolledToTheEnd) {
