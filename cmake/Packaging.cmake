@@ -24,6 +24,7 @@ set(doc ${CMAKE_INSTALL_DATADIR}/doc/tankvista)
 install(FILES ${TANKVISTA_PACKAGING}/copyright DESTINATION ${doc})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/mqtt.md ${PROJECT_SOURCE_DIR}/docs/inventory.md
         DESTINATION ${doc})
+install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshots/trend-alarm.png DESTINATION ${doc}/screenshots)
 # The service's unit, installed but not enabled.
 install(FILES ${TANKVISTA_PACKAGING}/tankvista-serve.service DESTINATION lib/systemd/system)
 install(FILES ${TANKVISTA_PACKAGING}/60-tankvista-hart-modem.rules.example
