@@ -6,14 +6,13 @@
 #include <string>
 
 #include "event/clock.h"
+#include "hart/command_table.h"
 #include "hart/hart_events.h"
 #include "queue/command_queue.h"
 
 namespace tv {
 
 class TCommunication_Base;
-
-using Msg_t = std::span<const std::uint8_t>;
 
 // One of the dynamic variables (PV, SV, TV, QV) a command-3 reply carries.
 struct DynamicVariable {
@@ -395,6 +394,9 @@ class THART_Base {
 
   // Readers, one per command the dispatcher reaches. The catalogue's readers fill the record and
   // raise the events; the models override some of them.
+  // The command table takes the readers' addresses.
+  friend std::span<const CommandRow> CommandTable();
+  void ReadCommand0(Msg_t Msg);
   virtual void ReadCommand1(Msg_t Msg);
   virtual void ReadCommand2(Msg_t Msg);
   virtual void ReadCommand3(Msg_t Msg);

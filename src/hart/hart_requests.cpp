@@ -12,57 +12,15 @@ constexpr std::uint8_t Low(int v) {
   return static_cast<std::uint8_t>(v & 0xFF);
 }
 
-bool HasNoData(int c) {
-  switch (c) {
-    case 1:
-    case 2:
-    case 3:
-    case 7:
-    case 8:
-    case 9:
-    case 10:
-    case 11:
-    case 12:
-    case 13:
-    case 14:
-    case 15:
-    case 16:
-    case 20:
-    case 36:
-    case 37:
-    case 38:
-    case 42:
-    case 48:
-      return true;
-    default:
-      return false;
-  }
+bool NoData(int c) {
+  const CommandRow* row = FindCommand(c);
+  return row != nullptr && row->NoData;
 }
 
-// The maker's commands that carry one operation byte. 124 and 141 have readers but no layout of
-// their own; they are asked for the same way.
-bool HasOperationByte(int c) {
-  switch (c) {
-    case 124:
-    case 127:
-    case 128:
-    case 129:
-    case 130:
-    case 131:
-    case 133:
-    case 134:
-    case 135:
-    case 136:
-    case 137:
-    case 141:
-    case 147:
-    case 149:
-    case 199:
-    case 200:
-      return true;
-    default:
-      return false;
-  }
+// 124 and 141 have readers but no layout of their own; they are asked for the same way.
+bool OperationByte(int c) {
+  const CommandRow* row = FindCommand(c);
+  return row != nullptr && row->OperationByte;
 }
 
 }  // namespace
@@ -94,7 +52,7 @@ void THART_Base::SendCommand_ByRecord(const THART_Queued_Command_Record& r) {
 
 bool THART_Base::Encode_Universal(const THART_Queued_Command_Record& r) {
   const int c = r.Command;
-  if (HasNoData(c)) {
+  if (NoData(c)) {
     Add_Byte(0);
     return true;
   }
@@ -151,7 +109,7 @@ bool THART_Base::Encode_Universal(const THART_Queued_Command_Record& r) {
 
 bool THART_Base::Encode_Device_Specific(const THART_Queued_Command_Record& r) {
   const int c = r.Command;
-  if (HasOperationByte(c)) {
+  if (OperationByte(c)) {
     Add_Byte(1);
     Add_Byte(Low(r.ByteOrInt));
     return true;

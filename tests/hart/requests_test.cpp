@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "hart/command_table.h"
 #include "hart_fixture.h"
 
 namespace tv::test {
@@ -171,3 +172,24 @@ TEST_F(Requests, TheQueuedPathUsesTheRecordsArguments) {
 
 }  // namespace
 }  // namespace tv::test
+
+namespace tv {
+namespace {
+
+// Dispatch and the request layouts find a command by a binary search of the table.
+TEST(CommandTable, EachCommandOnceInOrderAndFoundByItsNumber) {
+  const std::span<const CommandRow> rows = CommandTable();
+  for (std::size_t i = 1; i < rows.size(); ++i)
+    EXPECT_LT(rows[i - 1].Number, rows[i].Number) << rows[i].Number;
+  for (const CommandRow& row : rows) {
+    EXPECT_EQ(FindCommand(row.Number), &row);
+    // A request carries no data or its operation byte, never both.
+    EXPECT_FALSE(row.NoData && row.OperationByte) << row.Number;
+  }
+  EXPECT_EQ(FindCommand(4), nullptr);
+  EXPECT_EQ(FindCommand(-1), nullptr);
+  EXPECT_EQ(FindCommand(255), nullptr);
+}
+
+}  // namespace
+}  // namespace tv
