@@ -13,6 +13,7 @@
 
 #include "app/button_images.h"
 #include "app/help_menu.h"
+#include "app/polling_address_opener.h"
 #include "app/tank_settings_opener.h"
 #include "app/tool_table.h"
 #include "app/window_position.h"
@@ -36,6 +37,7 @@ TfrmMain::TfrmMain(const TankFrameContext& context, QWidget* parent)
       lines_(std::make_unique<SharedLines>(context.scheduler)),
       context_(context) {
   if (context_.lines == nullptr) context_.lines = lines_.get();
+  context_.dialogs = Polling_Address_Dialogs();
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Zorvek Tankvista Ver %1.%2")
                      .arg(TANKVISTA_VERSION_MAJOR)
