@@ -17,8 +17,8 @@ enum class ToolPlace { Toolbar, ToolsMenu };
 // What a command runs for the panel in edit mode; it answers the dialog's result.
 using ToolAction = std::function<int(TTankFrame&)>;
 
-// What a tool's factory makes its dialog with: the dialogs live in `dialogs`, owned by the
-// main window.
+// What a tool's factory makes its dialog with: the dialog lives in `dialogs` (which goes before
+// the main window), parented to the main window.
 struct ToolMaker {
   DialogTable& dialogs;
   TfrmMain& frmMain;
