@@ -8,17 +8,10 @@
 
 #include <array>
 #include <cerrno>
-#include <system_error>
+
+#include "sim/gateway_bind.h"
 
 namespace tv::sim {
-
-namespace {
-
-[[noreturn]] void fail(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
-}  // namespace
 
 class HartIpListener::Connection {
  public:
@@ -93,27 +86,9 @@ HartIpListener::HartIpListener(Scheduler& scheduler, HartIpGateway& gateway,
     : scheduler_(scheduler), gateway_(gateway), sweeper_(scheduler.createTimer()) {
   sweeper_->setInterval(1);
   sweeper_->setOnTimer([this] { sweep(); });
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (::inet_pton(AF_INET, host.c_str(), &at.sin_addr) != 1) {
-    errno = EINVAL;
-    fail("not an IPv4 address: " + host);
-  }
-  fd_ = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) fail("socket");
-  const int one = 1;
-  ::setsockopt(fd_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0 ||
-      ::listen(fd_, 8) != 0) {
-    const int err = errno;
-    ::close(fd_);
-    errno = err;
-    fail("listen on " + host + ":" + std::to_string(port));
-  }
-  socklen_t length = sizeof at;
-  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length);
-  port_ = ntohs(at.sin_port);
+  const BoundSocket bound = Bind_Gateway_Socket(SOCK_STREAM, host, port, "listen on ");
+  fd_ = bound.fd;
+  port_ = bound.port;
   watch_ = scheduler_.watchFd(fd_, [this] { onAccept(); });
 }
 

@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
 #include <vector>
+
+#include "sim/gateway_bind.h"
 
 namespace tv::sim {
 
@@ -16,33 +17,14 @@ namespace {
 
 constexpr std::size_t kLargestDatagram = 65'535;
 
-[[noreturn]] void fail(const std::string& what) {
-  throw std::system_error(errno, std::generic_category(), what);
-}
-
 }  // namespace
 
 HartIpUdpListener::HartIpUdpListener(Scheduler& scheduler, HartIpGateway& gateway,
                                      const std::string& host, int port)
     : gateway_(gateway) {
-  sockaddr_in at{};
-  at.sin_family = AF_INET;
-  at.sin_port = htons(static_cast<std::uint16_t>(port));
-  if (::inet_pton(AF_INET, host.c_str(), &at.sin_addr) != 1) {
-    errno = EINVAL;
-    fail("not an IPv4 address: " + host);
-  }
-  fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
-  if (fd_ < 0) fail("socket");
-  if (::bind(fd_, reinterpret_cast<const sockaddr*>(&at), sizeof at) != 0) {
-    const int err = errno;
-    ::close(fd_);
-    errno = err;
-    fail("bind UDP " + host + ":" + std::to_string(port));
-  }
-  socklen_t length = sizeof at;
-  ::getsockname(fd_, reinterpret_cast<sockaddr*>(&at), &length);
-  port_ = ntohs(at.sin_port);
+  const BoundSocket bound = Bind_Gateway_Socket(SOCK_DGRAM, host, port, "bind UDP ");
+  fd_ = bound.fd;
+  port_ = bound.port;
   watch_ = scheduler.watchFd(fd_, [this] { onReadable(); });
 }
 

@@ -24,6 +24,12 @@ QString EnvironmentPassword() {
   return p == nullptr ? QString() : QString::fromLocal8Bit(p);
 }
 
+// The panel's tank's readings go out through the program's publishing from now on: the CSV
+// history (File → "Log readings…") and the broker.
+void DataLogging_on(TTankFrame& frame, Publishing& publishing) {
+  publishing.watch(frame.Controller());
+}
+
 }  // namespace
 
 QString PublishingIndicatorText(bool enabled, const PublisherStatus* broker, bool csv,
@@ -147,7 +153,7 @@ void GuiPublishing::Start(const PublishingSettings& p, const QString& password) 
   publishing_->onStatus = [this] { Show_Status(); };
   // Tanks that poll already are followed from their next reading on.
   for (TTankFrame* frame : main_.TankFrames())
-    frame->DataLogging_on(*publishing_);
+    DataLogging_on(*frame, *publishing_);
   publishing_->start();
 }
 

@@ -13,7 +13,9 @@
 
 #include "app/button_images.h"
 #include "app/help_menu.h"
+#include "app/polling_address_opener.h"
 #include "app/tank_settings_opener.h"
+#include "app/tool_table.h"
 #include "app/window_position.h"
 #include "store/device_rows.h"
 #include "store/tankvista_db.h"
@@ -35,6 +37,7 @@ TfrmMain::TfrmMain(const TankFrameContext& context, QWidget* parent)
       lines_(std::make_unique<SharedLines>(context.scheduler)),
       context_(context) {
   if (context_.lines == nullptr) context_.lines = lines_.get();
+  context_.dialogs = Polling_Address_Dialogs();
   setObjectName(QStringLiteral("frmMain"));
   setWindowTitle(QStringLiteral("Zorvek Tankvista Ver %1.%2")
                      .arg(TANKVISTA_VERSION_MAJOR)
@@ -90,31 +93,13 @@ void TfrmMain::Build_Toolbar() {
   cmdStopDataLink->setChecked(true);
   ToolBar1->addSeparator();
 
-  struct Button {
-    ToolCommand command;
-    const char* name;
-    const char* caption;
-    const char* glyph;
-    bool separatorAfter;
-  };
-  const Button buttons[] = {
-      {ToolCommand::Set20mA, "cmdSet20mA", "Set 20mA", "set-20ma", false},
-      {ToolCommand::Set4mA, "cmdSet4mA", "Set 4mA", "set-4ma", false},
-      {ToolCommand::Range, "cmdSet4_20mARange", "Calib 4/20 mA", "calib-4-20ma", true},
-      {ToolCommand::LOE_Alarm, "cmdLOE_Alarm", "LOE Alarm", "loe-alarm", false},
-      {ToolCommand::Damping, "cmdDamping", "Damping", "damping", false},
-      {ToolCommand::HART_Tags, "cmdHART_Tags", "HART Tags", "hart-tags", true},
-      {ToolCommand::ShowCalibration, "cmdShowCalibration", "ShowCalibData", "show-calib-data",
-       false},
-      {ToolCommand::EchoProfile, "cmdEchoProfile", "Echo Profile", "echo-profile", false},
-  };
-  for (const Button& b : buttons) {
-    QAction* a =
-        Add_Command(b.command, QString::fromLatin1(b.name), QString::fromLatin1(b.caption));
-    a->setProperty(kGlyphProperty, QString::fromLatin1(b.glyph));
+  for (const ToolRow& tool : Tools()) {
+    if (tool.place != ToolPlace::Toolbar) continue;
+    QAction* a = Add_Command(tool);
+    a->setProperty(kGlyphProperty, QString::fromLatin1(tool.glyph));
     ToolBar1->addAction(a);
     Set_Button_Image(*a, kImageIdle);
-    if (b.separatorAfter) ToolBar1->addSeparator();
+    if (tool.Has(kSeparatorAfter)) ToolBar1->addSeparator();
   }
   for (QAction* a : ToolBar1->actions()) {
     if (QWidget* w = ToolBar1->widgetForAction(a); w && !a->isSeparator())
@@ -152,38 +137,20 @@ void TfrmMain::Build_Menus() {
                                "right-click its panel and choose Tank Settings\u2026"));
     }
   });
-  mnuTools->addAction(Add_Command(ToolCommand::Units, QStringLiteral("mnu_Unit_of_Measure"),
-                                  QStringLiteral("Units of Measure")));
-  mnuTools->addSeparator();
-  struct Entry {
-    ToolCommand command;
-    const char* name;
-    const char* caption;
-  };
-  const Entry entries[] = {
-      {ToolCommand::Blanking, "mnu_FullTankBlanking", "20 mA Blanking"},
-      {ToolCommand::Antenna, "mnu_AntennaExtension", "Antenna Extension"},
-      {ToolCommand::Button, "mnu_EnableDisableButton", "Button (Enable/Disable)"},
-      {ToolCommand::FixedCurrent, "mnu_FixCurrent", "Fixed Current Mode"},
-      {ToolCommand::LowDielectric, "mnu_LowDielectric", "Low Dielectric"},
-      {ToolCommand::ResetMaxTemperature, "mnu_ResetMaxTemperature", "Reset Max. Temperature"},
-      {ToolCommand::SolidLiquid, "mnu_SolidLiquidMaterials", "Solid/Liquid Materials"},
-      {ToolCommand::Vaporized, "mnu_VaporizedLiquidHighPower", "Vaporized Liquid High Power"},
-      {ToolCommand::Pipe, "mnu_PipeControl", "Pipe Control"},
-      {ToolCommand::FlatTop, "mnu_FlatTopTankEchoFilter", "Flat Top Tank Echo Filter"},
-  };
-  for (const Entry& e : entries) {
-    mnuTools->addAction(
-        Add_Command(e.command, QString::fromLatin1(e.name), QString::fromLatin1(e.caption)));
+  for (const ToolRow& tool : Tools()) {
+    if (tool.place != ToolPlace::ToolsMenu) continue;
+    mnuTools->addAction(Add_Command(tool));
+    if (tool.Has(kSeparatorAfter)) mnuTools->addSeparator();
   }
 
   QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
   help_ = std::make_unique<HelpMenu>(*help, context_.runModal, context_.prompter, this);
 }
 
-QAction* TfrmMain::Add_Command(ToolCommand command, const QString& name, const QString& caption) {
-  auto* action = new QAction(caption, this);
-  action->setObjectName(name);
+QAction* TfrmMain::Add_Command(const ToolRow& tool) {
+  auto* action = new QAction(QString::fromLatin1(tool.caption), this);
+  action->setObjectName(QString::fromLatin1(tool.objectName));
+  const ToolCommand command = tool.command;
   connect(action, &QAction::triggered, this, [this, command] { Run_Command(command); });
   commands_[static_cast<std::size_t>(command)].action = action;
   return action;
@@ -305,17 +272,16 @@ void TfrmMain::Run_Command(ToolCommand command) {
   const auto run = commands_[static_cast<std::size_t>(command)].run;
   if (frame == nullptr || !run) return;
   QAction& action = *Command_Action(command);
-  const bool onToolbar = command <= ToolCommand::EchoProfile;
+  const ToolRow& tool = Tool(command);
+  const bool onToolbar = tool.place == ToolPlace::Toolbar;
   if (onToolbar) Set_Button_Image(action, kImageRunning);
   frame->Pause_Communication(true);
   const int result = run(*frame);
   // The calibration data view returns 1 when a pipe change from it stopped the data link: the
   // panel stays stopped then.
-  if (command != ToolCommand::ShowCalibration || result == 0) frame->Pause_Communication(false);
-  if (command == ToolCommand::FlatTop || command == ToolCommand::LowDielectric ||
-      command == ToolCommand::Pipe)
-    frame->Reload_Sensor_Type();
-  if (command == ToolCommand::Pipe && result == 1) {
+  if (!tool.Has(kPausedUnlessZero) || result == 0) frame->Pause_Communication(false);
+  if (tool.Has(kReloadsSensorType)) frame->Reload_Sensor_Type();
+  if (tool.Has(kStopsLinkOnOne) && result == 1) {
     cmdStopDataLinkClick();
     showCalibrationMustExit = true;
   }
@@ -358,35 +324,10 @@ void TfrmMain::Show_Edit_Target() {
 }
 
 void TfrmMain::Disable_Tools() {
-  for (const ToolCommand c :
-       {ToolCommand::Set20mA, ToolCommand::Set4mA, ToolCommand::Range, ToolCommand::LOE_Alarm,
-        ToolCommand::Damping, ToolCommand::HART_Tags, ToolCommand::ShowCalibration,
-        ToolCommand::EchoProfile, ToolCommand::LowDielectric, ToolCommand::Pipe,
-        ToolCommand::FlatTop, ToolCommand::Antenna, ToolCommand::Button, ToolCommand::Blanking})
-    Command_Action(c)->setEnabled(false);
+  for (const ToolRow& tool : Tools()) {
+    if (tool.Has(kOffAtLinkChange)) Command_Action(tool.command)->setEnabled(false);
+  }
 }
-
-namespace {
-
-// The Tools entries a sensor model may offer, by its menu index.
-struct GatedEntry {
-  int index;
-  ToolCommand command;
-};
-constexpr GatedEntry kGatedEntries[] = {
-    {1, ToolCommand::Blanking},      {2, ToolCommand::Antenna},
-    {3, ToolCommand::Button},        {5, ToolCommand::FixedCurrent},
-    {6, ToolCommand::LowDielectric}, {7, ToolCommand::ResetMaxTemperature},
-    {8, ToolCommand::SolidLiquid},   {11, ToolCommand::Vaporized},
-    {12, ToolCommand::Pipe},         {13, ToolCommand::FlatTop},
-};
-constexpr ToolCommand kToolbarCommands[] = {
-    ToolCommand::ShowCalibration, ToolCommand::Set4mA,      ToolCommand::Set20mA,
-    ToolCommand::Range,           ToolCommand::LOE_Alarm,   ToolCommand::Damping,
-    ToolCommand::HART_Tags,       ToolCommand::EchoProfile,
-};
-
-}  // namespace
 
 // Shows the Tools entries the panel's sensor supports and opens the toolbar.
 void TfrmMain::Menu_Gating(TTankFrame& frame) {
@@ -394,21 +335,25 @@ void TfrmMain::Menu_Gating(TTankFrame& frame) {
   // The tools are written for the maker's sensors: another maker's device gets none.
   if (frame.Controller().Is_Other_Makers_Device()) return;
   const THART_Base& h = frame.HART();
-  for (const GatedEntry& e : kGatedEntries) {
-    if (h.Get_Menu_Item(e.index)) Show_Command(e.command, true, true);
+  for (const ToolRow& tool : Tools()) {
+    if (tool.place == ToolPlace::Toolbar) {
+      Enable_Command(tool.command, true);
+    } else if (tool.menuItem == 0 || h.Get_Menu_Item(tool.menuItem)) {
+      Show_Command(tool.command, true, true);
+    }
   }
-  Show_Command(ToolCommand::Units, true, true);
-  for (const ToolCommand c : kToolbarCommands)
-    Enable_Command(c, true);
 }
 
+// Entries a menu item offers are hidden again; the others stay in place, disabled.
 void TfrmMain::Reset_Tools() {
   mnu_edit_hint->setVisible(true);
-  for (const GatedEntry& e : kGatedEntries)
-    Show_Command(e.command, false, false);
-  Enable_Command(ToolCommand::Units, false);
-  for (const ToolCommand c : kToolbarCommands)
-    Enable_Command(c, false);
+  for (const ToolRow& tool : Tools()) {
+    if (tool.menuItem > 0) {
+      Show_Command(tool.command, false, false);
+    } else {
+      Enable_Command(tool.command, false);
+    }
+  }
 }
 
 void TfrmMain::Show_Command(ToolCommand command, bool enabled, bool visible) {

@@ -21,6 +21,7 @@ namespace tv {
 
 class HelpMenu;
 class TTankFrame;
+struct ToolRow;
 
 // The program's window: one tank panel per configured tank, the data link for all of them, the
 // one panel in edit mode, and the toolbar and Tools commands that open the settings dialogs for
@@ -81,7 +82,7 @@ class TfrmMain : public QMainWindow {
 
   void Build_Toolbar();
   void Build_Menus();
-  QAction* Add_Command(ToolCommand command, const QString& name, const QString& caption);
+  QAction* Add_Command(const ToolRow& tool);
   void Build_Panels();
   void Place_Panel(TTankFrame& frame, int k);
   QSize Opening_Size() const;

@@ -3,6 +3,7 @@
 namespace tv {
 
 // The commands of the toolbar and the Tools menu that open a dialog for the tank in edit mode.
+// Each has its row in the tool table (app/tool_table.cpp), in this order.
 enum class ToolCommand {
   // Toolbar.
   Set20mA,

@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "dialogs/note_box.h"
-#include "dialogs/radio_group.h"
 #include "widgets/help_link.h"
+#include "widgets/note_box.h"
+#include "widgets/radio_group.h"
 
 namespace tv {
 namespace {

@@ -11,10 +11,10 @@
 #include <QVBoxLayout>
 #include <QValidator>
 
-#include "dialogs/leave_watch.h"
 #include "dialogs/sensor_text_fit.h"
 #include "tank/display_text.h"
 #include "widgets/latin1_text.h"
+#include "widgets/leave_watch.h"
 #include "widgets/number_field.h"
 
 namespace tv {

@@ -7,7 +7,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dialogs/leave_watch.h"
+#include "widgets/leave_watch.h"
 #include "widgets/number_field.h"
 
 namespace tv {

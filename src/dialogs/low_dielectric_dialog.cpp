@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace tv {
 namespace {

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "dialogs/pipe_picture.h"
-#include "dialogs/radio_group.h"
 #include "hart/radar_segments.h"
+#include "widgets/radio_group.h"
 
 namespace tv {
 namespace {

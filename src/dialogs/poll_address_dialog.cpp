@@ -5,7 +5,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/leave_watch.h"
+#include "widgets/leave_watch.h"
 #include "widgets/number_field.h"
 #include "widgets/prompter.h"
 

@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "dialogs/leave_watch.h"
-#include "dialogs/note_box.h"
+#include "widgets/leave_watch.h"
+#include "widgets/note_box.h"
 #include "widgets/number_field.h"
 
 namespace tv {

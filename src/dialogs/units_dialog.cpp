@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "dialogs/radio_group.h"
+#include "widgets/radio_group.h"
 #include "widgets/status_lamp.h"
 
 namespace tv {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/qt_scheduler.h"
+#include "event/qt/qt_scheduler.h"
 
 namespace tv {
 namespace {

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "app/polling_address_opener.h"
 #include "comm/comm_type.h"
 #include "comm/ui/comm_channel_selection.h"
 #include "sim/simulated_port.h"
@@ -94,6 +95,8 @@ TankFrameContext UiFixture::Context() {
     return std::make_unique<sim::SimulatedPort>(s, *found->second);
   };
   c.folders = PortFolders{dir / "ports", dir / "dev"};
+  // As the main window sets them.
+  c.dialogs = Polling_Address_Dialogs();
   return c;
 }
 

@@ -20,11 +20,11 @@
 #include "dialogs/hart_tags_dialog.h"
 #include "dialogs/loe_alarm_dialog.h"
 #include "dialogs/option_switch_dialog.h"
-#include "dialogs/radio_group.h"
 #include "dialogs/range_dialog.h"
 #include "dialogs/units_dialog.h"
 #include "support/frames.h"
 #include "widgets/number_field.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

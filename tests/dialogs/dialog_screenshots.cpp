@@ -24,9 +24,9 @@
 #include "dialogs/max_temperature_dialog.h"
 #include "dialogs/option_switch_dialog.h"
 #include "dialogs/pipe_dialog.h"
-#include "dialogs/radio_group.h"
 #include "dialogs/range_dialog.h"
 #include "dialogs/self_cleaning_dialog.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

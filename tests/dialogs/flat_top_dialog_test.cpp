@@ -9,7 +9,7 @@
 
 #include "bound_dialog.h"
 #include "dialogs/flat_top_dialog.h"
-#include "dialogs/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

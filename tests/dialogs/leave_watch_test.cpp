@@ -1,7 +1,7 @@
 // An input is checked when the operator leaves it for another control, not for Cancel, nor by a
 // click on a Save that takes the inputs itself.
 
-#include "dialogs/leave_watch.h"
+#include "widgets/leave_watch.h"
 
 #include <gtest/gtest.h>
 

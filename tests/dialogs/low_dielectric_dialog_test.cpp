@@ -8,7 +8,7 @@
 
 #include "bound_dialog.h"
 #include "dialogs/low_dielectric_dialog.h"
-#include "dialogs/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

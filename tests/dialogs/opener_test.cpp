@@ -18,13 +18,13 @@
 #include "dialogs/calibration_write_dialog.h"
 #include "dialogs/damping_dialog.h"
 #include "dialogs/hart_tags_dialog.h"
-#include "dialogs/radio_group.h"
 #include "dialogs/tank_dialog.h"
 #include "dialogs/units_dialog.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
 #include "tank/ui/tank_frame.h"
 #include "widgets/number_field.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

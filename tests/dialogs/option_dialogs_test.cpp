@@ -14,8 +14,8 @@
 #include "dialogs/max_temperature_dialog.h"
 #include "dialogs/option_switch_dialog.h"
 #include "dialogs/pipe_dialog.h"
-#include "dialogs/radio_group.h"
 #include "dialogs/self_cleaning_dialog.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

@@ -14,8 +14,8 @@
 #include "app/ui_fixture.h"
 #include "dialogs/low_dielectric_dialog.h"
 #include "dialogs/pipe_dialog.h"
-#include "dialogs/radio_group.h"
 #include "tank/ui/tank_frame.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

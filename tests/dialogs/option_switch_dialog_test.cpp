@@ -10,7 +10,7 @@
 #include "dialog_scenario.h"
 #include "dialogs/antenna_dialog.h"
 #include "dialogs/option_switch_dialog.h"
-#include "dialogs/radio_group.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

@@ -10,10 +10,10 @@
 
 #include "bound_dialog.h"
 #include "dialogs/pipe_dialog.h"
-#include "dialogs/radio_group.h"
 #include "hart/radar.h"
 #include "support/fake_channel.h"
 #include "support/frames.h"
+#include "widgets/radio_group.h"
 
 namespace tv::test {
 namespace {

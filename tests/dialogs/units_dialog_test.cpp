@@ -5,8 +5,8 @@
 #include <QPushButton>
 
 #include "dialog_scenario.h"
-#include "dialogs/radio_group.h"
 #include "dialogs/units_dialog.h"
+#include "widgets/radio_group.h"
 #include "widgets/status_lamp.h"
 
 namespace tv::test {

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <system_error>
 
 #include "comm/hart_ip_header.h"
 #include "comm/tcp_socket.h"
 #include "event/manual_scheduler.h"
 #include "event/poll_scheduler.h"
 #include "sim/hart_ip_listener.h"
+#include "sim/hart_ip_udp_listener.h"
 #include "sim/multidrop.h"
 #include "sim_test_support.h"
 
@@ -306,6 +309,50 @@ TEST(GatewayOverTcp, NobodyListeningIsARefusal) {
   scheduler.runFor(10'000);
   EXPECT_FALSE(connected);
   EXPECT_EQ(closed, "Connection refused");
+}
+
+// What a listener of the gateway says when it cannot take its address; empty when it can.
+std::string ListenFailure(bool udp, const std::string& host, int port) {
+  PollScheduler scheduler;
+  Multidrop line({radar()}, 0);
+  HartIpGateway gateway(scheduler, line);
+  try {
+    if (udp) {
+      HartIpUdpListener listener(scheduler, gateway, host, port);
+    } else {
+      HartIpListener listener(scheduler, gateway, host, port);
+    }
+  } catch (const std::system_error& e) {
+    return e.what();
+  }
+  return {};
+}
+
+TEST(GatewayListeners, SayWhyTheyCannotTakeTheirAddress) {
+  PollScheduler scheduler;
+  Multidrop line({radar()}, 0);
+  HartIpGateway gateway(scheduler, line);
+  const HartIpListener tcp(scheduler, gateway, "127.0.0.3", 0);
+  const HartIpUdpListener udp(scheduler, gateway, "127.0.0.3", 0);
+  struct Case {
+    bool udp;
+    std::string host;
+    int port;
+    std::string said;
+  };
+  const Case cases[] = {
+      {false, "localhost", 0, "not an IPv4 address: localhost: "},
+      {true, "localhost", 0, "not an IPv4 address: localhost: "},
+      {false, "127.0.0.3", tcp.port(), "listen on 127.0.0.3:" + std::to_string(tcp.port()) + ": "},
+      {true, "127.0.0.3", udp.port(), "bind UDP 127.0.0.3:" + std::to_string(udp.port()) + ": "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.said);
+    EXPECT_THAT(ListenFailure(c.udp, c.host, c.port), ::testing::StartsWith(c.said));
+  }
+  // Another address of the loopback is free.
+  EXPECT_EQ(ListenFailure(false, "127.0.0.4", tcp.port()), "");
+  EXPECT_EQ(ListenFailure(true, "127.0.0.4", udp.port()), "");
 }
 
 }  // namespace

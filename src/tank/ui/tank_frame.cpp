@@ -14,10 +14,7 @@
 #include "comm/communication_base.h"
 #include "comm/line_timing.h"
 #include "comm/ui/comm_channel_selection.h"
-#include "dialogs/find_sensors_dialog.h"
-#include "dialogs/poll_address_dialog.h"
 #include "hart/hart_base.h"
-#include "publish/publishing.h"
 #include "store/tank.h"
 #include "store/tankvista_db.h"
 #include "tank/ui/click_label.h"
@@ -219,14 +216,7 @@ void TTankFrame::pnlStatusTxClick() {
 }
 
 void TTankFrame::pnlStatus3Click() {
-  const bool paused = controller_->Get_Event_Timer().Enabled();
-  if (paused) Pause_Communication(true);
-  TfrmPollAddress dialog(context_.prompter, this);
-  dialog.setWindowTitle(WithTank(dialog.windowTitle(), Caption()));
-  dialog.findSensors = [this] { return Find_Sensor_On_Line(); };
-  dialog.Bind(HART().Get_SensorPollingAddress());
-  if (context_.runModal(dialog) == QDialog::Accepted) Use_Polling_Address(dialog.Get_PollAddress());
-  if (paused) Pause_Communication(false);
+  Ask_Polling_Address(context_.dialogs.pollingAddress);
 }
 
 void TTankFrame::Tank_Settings_Changed(const TTank_Record& tank, const StrappingTable& strapping) {
@@ -254,18 +244,17 @@ void TTankFrame::Load_Inventory(const StrappingTable& strapping) {
   Hold_Reading_Places();
 }
 
-std::optional<int> TTankFrame::Find_Sensor_On_Line() {
-  TfrmFindSensors finder(context_.scheduler, Comm_Channel(), this);
-  finder.setWindowTitle(WithTank(finder.windowTitle(), Caption()));
-  finder.Bind();
-  if (context_.runModal(finder) != QDialog::Accepted) return std::nullopt;
-  return finder.Get_Address();
+void TTankFrame::cmdFindSensorsClick() {
+  Ask_Polling_Address(context_.dialogs.findSensors);
 }
 
-void TTankFrame::cmdFindSensorsClick() {
+// The program's dialog runs with polling paused; the address chosen is used.
+void TTankFrame::Ask_Polling_Address(const PanelDialog& dialog) {
+  if (!dialog) return;
+  const PanelDialog ask = dialog;
   const bool paused = controller_->Get_Event_Timer().Enabled();
   if (paused) Pause_Communication(true);
-  if (const auto address = Find_Sensor_On_Line()) Use_Polling_Address(*address);
+  if (const auto address = ask(*this, context_)) Use_Polling_Address(*address);
   if (paused) Pause_Communication(false);
 }
 
@@ -332,10 +321,6 @@ bool TTankFrame::EditMode() const {
 
 void TTankFrame::Reload_Sensor_Type() {
   controller_->Reload_Sensor_Type();
-}
-
-void TTankFrame::DataLogging_on(Publishing& publishing) {
-  publishing.watch(*controller_);
 }
 
 // The box shows edit mode; the operator never changes it (the panel sets it itself when it is

@@ -22,7 +22,6 @@ class QPushButton;
 namespace tv {
 
 class ClickLabel;
-class Publishing;
 class StatusLamp;
 class TTank;
 class TankGauge;
@@ -69,9 +68,6 @@ class TTankFrame : public QFrame {
   bool SingleTank_Mode() const;
   bool EditMode() const;
   void Reload_Sensor_Type();
-  // The tank's readings go out through the program's publishing from now on: the CSV history
-  // (File → "Log readings…") and the broker.
-  void DataLogging_on(Publishing& publishing);
 
   int TankID() const { return FTankID; }
   TankController& Controller() const { return *controller_; }
@@ -165,7 +161,7 @@ class TTankFrame : public QFrame {
   // Fonts that grow with the panel.
   void Scale_To_Size();
   void Show_Header();
-  std::optional<int> Find_Sensor_On_Line();
+  void Ask_Polling_Address(const PanelDialog& dialog);
 
   // Wiring to the controller.
   TankEvents Display_Events();

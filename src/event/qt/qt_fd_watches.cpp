@@ -1,4 +1,4 @@
-#include "app/qt_fd_watches.h"
+#include "event/qt/qt_fd_watches.h"
 
 #include <sys/epoll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "dialogs/leave_watch.h"
+#include "widgets/leave_watch.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -6,7 +6,7 @@
 #include <memory>
 #include <optional>
 
-#include "app/qt_fd_watches.h"
+#include "event/qt/qt_fd_watches.h"
 #include "event/scheduler.h"
 #include "event/timer_queue.h"
 

@@ -1,4 +1,4 @@
-#include "dialogs/note_box.h"
+#include "widgets/note_box.h"
 
 #include <QFontMetrics>
 #include <QPlainTextEdit>

@@ -1,4 +1,4 @@
-#include "app/qt_scheduler.h"
+#include "event/qt/qt_scheduler.h"
 
 #include <algorithm>
 
