@@ -1,6 +1,5 @@
 #include "hart/command_table.h"
 
-#include <algorithm>
 #include <array>
 
 #include "hart/hart_base.h"
@@ -90,10 +89,15 @@ std::span<const CommandRow> CommandTable() {
 }
 
 const CommandRow* FindCommand(int number) {
-  const std::span<const CommandRow> rows = CommandTable();
-  const auto it = std::lower_bound(rows.begin(), rows.end(), number,
-                                   [](const CommandRow& r, int n) { return r.Number < n; });
-  return it != rows.end() && it->Number == number ? &*it : nullptr;
+  // A command number is one byte: found by its place, as fast as a switch.
+  static const auto kByNumber = [] {
+    std::array<const CommandRow*, 256> index{};
+    for (const CommandRow& row : CommandTable())
+      index[static_cast<std::size_t>(row.Number)] = &row;
+    return index;
+  }();
+  if (number < 0 || number >= static_cast<int>(kByNumber.size())) return nullptr;
+  return kByNumber[static_cast<std::size_t>(number)];
 }
 
 }  // namespace tv

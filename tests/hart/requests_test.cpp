@@ -176,7 +176,7 @@ TEST_F(Requests, TheQueuedPathUsesTheRecordsArguments) {
 namespace tv {
 namespace {
 
-// Dispatch and the request layouts find a command by a binary search of the table.
+// Each command once, in number order, and found by its number.
 TEST(CommandTable, EachCommandOnceInOrderAndFoundByItsNumber) {
   const std::span<const CommandRow> rows = CommandTable();
   for (std::size_t i = 1; i < rows.size(); ++i)
