@@ -1,8 +1,6 @@
 #include "comm/channel_factory.h"
 
-#include "comm/communication_network.h"
-#include "comm/communication_serial.h"
-#include "comm/communication_stubs.h"
+#include "comm/channel_kinds.h"
 #include "comm/tcp_socket.h"
 #include "comm/termios_serial_port.h"
 #include "comm/udp_socket.h"
@@ -39,29 +37,8 @@ std::unique_ptr<TCommunication_Base> Create_Channel(const TDevice_Record& ADevic
                                                     Scheduler& scheduler, PortFactory ports,
                                                     SocketFactory sockets,
                                                     DatagramFactory datagrams) {
-  switch (ADevice.CommType) {
-    case ctSerial_1200Baud:
-    case ctSerial_19200Baud: {
-      if (!ports) ports = termiosPortFactory();
-      return std::make_unique<TCommunication_Serial>(ADevice, scheduler,
-                                                     ports(ADevice.CommNumber, scheduler));
-    }
-    case ctNetwork: {
-      if (ADevice.Protocol == kHartIpUdp) {
-        if (!datagrams) datagrams = udpSocketFactory();
-        return std::make_unique<TCommunication_Network>(
-            ADevice, scheduler, std::make_unique<HartIpUdpLink>(scheduler, datagrams(scheduler)));
-      }
-      if (!sockets) sockets = tcpSocketFactory();
-      return std::make_unique<TCommunication_Network>(ADevice, scheduler, sockets(scheduler));
-    }
-    case ctWireless_Module:
-      return std::make_unique<TCommunication_WirelessModule>(ADevice, scheduler);
-    case ctAndroid:
-      return std::make_unique<TCommunication_Android>(ADevice, scheduler);
-    default:
-      return std::make_unique<TCommunication_Base>(ADevice, scheduler);
-  }
+  ChannelParts parts{std::move(ports), std::move(sockets), std::move(datagrams)};
+  return FindChannelKind(ADevice.CommType).Make(ADevice, scheduler, parts);
 }
 
 }  // namespace tv

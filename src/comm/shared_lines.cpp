@@ -1,8 +1,6 @@
 #include "comm/shared_lines.h"
 
-#include "comm/comm_type.h"
-#include "comm/hart_ip_header.h"
-#include "comm/network_address.h"
+#include "comm/channel_kinds.h"
 
 namespace tv {
 
@@ -13,19 +11,7 @@ SharedLines::~SharedLines() {
 }
 
 std::string SharedLines::Key(const TDevice_Record& d) {
-  switch (d.CommType) {
-    case ctSerial_1200Baud:
-      return "COM" + std::to_string(d.CommNumber);
-    case ctSerial_19200Baud:
-      return "COM" + std::to_string(d.CommNumber) + " 19200";
-    case ctNetwork: {
-      const auto a = parseNetworkAddress(d.IP_Address, hartip::kDefaultPort);
-      return std::string(d.Protocol == kHartIpUdp ? "HART-IP UDP " : "HART-IP ") +
-             (a ? a->host + ":" + std::to_string(a->port) : d.IP_Address);
-    }
-    default:
-      return {};
-  }
+  return FindChannelKind(d.CommType).LineKey(d);
 }
 
 std::unique_ptr<LineMember> SharedLines::Join(const TDevice_Record& ADevice, PortFactory ports,

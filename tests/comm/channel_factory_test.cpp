@@ -5,6 +5,7 @@
 
 #include <typeinfo>
 
+#include "comm/channel_kinds.h"
 #include "comm/communication_network.h"
 #include "comm/communication_serial.h"
 #include "comm/communication_stubs.h"
@@ -79,6 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
                       KindCase{ctWireless_Module, typeid(TCommunication_WirelessModule), false},
                       KindCase{ctAndroid, typeid(TCommunication_Android), false},
                       KindCase{42, typeid(TCommunication_Base), true}));
+
+// A row is found by its CommType as its place in the table.
+TEST(ChannelKinds, EachKindSitsAtItsOwnPlaceAndAnUnknownOneIsTheBase) {
+  const auto kinds = ChannelKinds();
+  for (std::size_t i = 0; i < kinds.size(); ++i) {
+    EXPECT_EQ(kinds[i].Kind, static_cast<int>(i));
+    EXPECT_EQ(&FindChannelKind(static_cast<int>(i)), &kinds[i]);
+  }
+  EXPECT_EQ(FindChannelKind(-1).Kind, ctNone);
+  EXPECT_EQ(FindChannelKind(static_cast<int>(kinds.size())).Kind, ctNone);
+}
 
 TEST(ChannelFactory, SerialKindsGetTheirBaudAndPort) {
   for (const auto& [kind, baud] :

@@ -231,6 +231,8 @@ TEST(SharedLinesKey, NamesTheLineOfARow) {
       {Row(ctNetwork, 0, "10.0.0.5:5094"), "HART-IP 10.0.0.5:5094"},
       {Row(ctNetwork, 0, "10.0.0.5:5095"), "HART-IP 10.0.0.5:5095"},
       {Row(ctNone, 3), ""},
+      {Row(ctAndroid, 3), ""},
+      {Row(-1, 3), ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(SharedLines::Key(c.row), c.key) << c.key;
