@@ -5,12 +5,13 @@
 #include <QVBoxLayout>
 
 #include "dialogs/radio_group.h"
+#include "settings/sensor_writes.h"
 
 namespace tv {
 namespace {
 
 constexpr int kOff = 0;
-constexpr int kOn = 240;
+constexpr int kOn = kLowDielectricOn;
 constexpr int kNotRead = 99;
 constexpr int kFlatTopRevision = 2;
 const QString kFromDevice = QStringLiteral("Waiting for reply from device.");
