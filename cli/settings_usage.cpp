@@ -15,8 +15,9 @@ const std::string kLink =
     "  --fast          read as fast as the line allows (see poll --fast)\n";
 
 const std::string kReading =
-    "The sensor is identified and read as a tank panel reads it at start-up; the settings\n"
-    "start-up does not bring are then read as their dialogs read them, with polling paused.\n";
+    "\n"
+    "The sensor is identified, then its settings are read one request after the other,\n"
+    "polling paused, with the commands and readers its dialogs and start-up use.\n";
 
 }  // namespace
 

@@ -4,10 +4,10 @@
 #include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 
 #include "hart/hart_base.h"
 #include "hart/unit_codes.h"
+#include "publish/iso_time.h"
 #include "settings/loe_codes.h"
 #include "settings/menu_items.h"
 #include "settings/sensor_writes.h"
@@ -32,12 +32,9 @@ std::string DistanceUnit(int code) {
   return HartUnitName(code).value_or("unit " + std::to_string(code));
 }
 
+// The calendar date of a date-time, "YYYY-MM-DD".
 std::string DateText(TDateTime t) {
-  int y = 0, m = 0, d = 0;
-  DecodeDate(t, y, m, d);
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", y, m, d);
-  return text;
+  return IsoDateTime(t).substr(0, 10);
 }
 
 // What the fixed-current dialog shows: signalling, or a current fixed until the next reboot or

@@ -96,14 +96,15 @@ std::int64_t WholeOf(const JsonValue& v, const std::string& where) {
   return n;
 }
 
+// Read as a float directly: through a double, a float's shortest text could round twice.
 float RealOf(const JsonValue& v, const std::string& where) {
-  double d = 0;
+  float f = 0;
   const std::string& t = v.text;
-  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), d);
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), f);
   if (v.type != JsonValue::Type::Number || ec != std::errc() || end != t.data() + t.size() ||
-      !std::isfinite(static_cast<float>(d)))
+      !std::isfinite(f))
     Bad(where, "must be a number a float can hold");
-  return static_cast<float>(d);
+  return f;
 }
 
 // A bare value, or {"value": ..., "unit": "..."}.
