@@ -1,13 +1,14 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <optional>
+#include <string>
 
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/link_notes.h"
 #include "cli/status_log.h"
 #include "publish/iso_time.h"
-#include "settings/settings_catalogue.h"
 #include "settings/settings_compare.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
@@ -79,9 +80,6 @@ class SettingsLink {
     snapshot.program = "tankvista " TANKVISTA_VERSION;
     return snapshot;
   }
-
-  CliLink& link() { return link_; }
-  StatusLog& log() { return log_; }
 
  private:
   CliLink& link_;

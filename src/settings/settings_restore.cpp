@@ -82,8 +82,10 @@ void SettingsRestore::Plan() {
     for (const std::string_view key : g.keys) {
       const SettingValue* now = FindValue(sensor.settings, key);
       const SettingValue* want = FindValue(file_.settings, key);
-      if (now == nullptr) blocked = true;
-      if (now == nullptr) break;
+      if (now == nullptr) {
+        blocked = true;  // listed as not offered above
+        break;
+      }
       const bool skipped = std::any_of(lines_.begin(), lines_.end(),
                                        [&](const RestoreLine& l) { return l.what == key; });
       const bool take = want != nullptr && !skipped;
