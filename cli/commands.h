@@ -21,6 +21,7 @@ int RunSend(const SendOptions& options, const Streams& s);
 int RunScan(const ScanCommandOptions& options, const Streams& s);
 int RunServe(const ServeOptions& options, const Streams& s);
 int RunTank(const TankCommandOptions& options, const Streams& s);
+int RunSettings(const SettingsOptions& options, const Streams& s);
 
 // The link on the port, or nothing after one line on the error stream saying why not.
 std::unique_ptr<CliLink> OpenLink(const LinkOptions& options, std::ostream& err);

@@ -1,5 +1,6 @@
-// tankvista-cli: identify, poll or send one command to a sensor, find the sensors on a line, or
-// serve every configured tank, without a display.
+// tankvista-cli: identify, poll or send one command to a sensor, find the sensors on a line,
+// save, compare and restore a sensor's settings, or serve every configured tank, without a
+// display.
 
 #include <unistd.h>
 
@@ -32,6 +33,7 @@ int Dispatch(const Invocation& invocation, const Streams& s) {
   if (const auto* o = std::get_if<ServeOptions>(&invocation)) return RunServe(*o, s);
   if (const auto* o = std::get_if<ScanCommandOptions>(&invocation)) return RunScan(*o, s);
   if (const auto* o = std::get_if<TankCommandOptions>(&invocation)) return RunTank(*o, s);
+  if (const auto* o = std::get_if<SettingsOptions>(&invocation)) return RunSettings(*o, s);
   return RunSend(std::get<SendOptions>(invocation), s);
 }
 

@@ -22,7 +22,9 @@ constexpr int kMaxByteOrInt = 0xFFFFFF;  // the widest integer argument: 24 bits
 const std::map<std::string_view, std::set<std::string_view>> kFlags{
     {"identify", {"json"}},      {"poll", {"json", "csv", "trace", "fast"}},
     {"send", {"json"}},          {"scan", {"json"}},
-    {"serve", {"once", "fast"}},
+    {"serve", {"once", "fast"}}, {"backup", {"fast"}},
+    {"compare", {"fast"}},       {"restore", {"fast", "dry-run", "include-address"}},
+    {"report", {"fast"}},
 };
 
 const std::map<std::string_view, std::set<std::string_view>> kAllowed{
@@ -35,6 +37,16 @@ const std::map<std::string_view, std::set<std::string_view>> kAllowed{
     {"serve",
      {"mqtt", "ca-file", "mqtt-user", "topic-prefix", "client-id", "csv", "once", "timeout",
       "outbox-days", "outbox-max-rows", "fast"}},
+    {"backup", {"port", "hart-ip", "address", "output", "timeout", "fast"}},
+    {"compare", {"port", "hart-ip", "address", "timeout", "fast"}},
+    {"restore", {"port", "hart-ip", "address", "timeout", "fast", "dry-run", "include-address"}},
+    {"report", {"port", "hart-ip", "address", "output", "compare", "timeout", "fast"}},
+};
+
+// Commands that take file names after the command, and how many.
+const std::map<std::string_view, std::pair<std::size_t, std::size_t>> kFileArguments{
+    {"compare", {1, 2}},
+    {"restore", {1, 1}},
 };
 
 // Options that may be given more than once, per command.
@@ -44,6 +56,10 @@ const std::map<std::string_view, std::set<std::string_view>> kRepeatable{
 
 // Every value of every option given, in order.
 using Given = std::map<std::string, std::vector<std::string>, std::less<>>;
+
+bool IsSettingsCommand(std::string_view command) {
+  return command == "backup" || command == "compare" || command == "restore" || command == "report";
+}
 
 std::string Quoted(std::string_view s) {
   return "\"" + std::string(s) + "\"";
@@ -239,6 +255,33 @@ Invocation Scan(Converter& c) {
   return o;
 }
 
+Invocation Settings(Converter& c, std::string action, std::vector<std::string> files) {
+  SettingsOptions o;
+  o.action = std::move(action);
+  o.files = std::move(files);
+  const bool twoFiles = o.action == "compare" && o.files.size() == 2;
+  if (twoFiles) {
+    for (const char* line : {"port", "hart-ip", "address", "timeout", "fast"}) {
+      if (c.has(line))
+        c.fail("--" + std::string(line) + " is for comparing a file with a sensor, not two files");
+    }
+  } else {
+    o.link = Link(c);
+    o.link.fast = c.has("fast");
+  }
+  if (c.has("output")) {
+    o.output = c.text("output");
+    if (o.output.empty()) c.fail("-o must name a file");
+  }
+  if (o.action == "report" && o.output.empty()) c.fail("-o FILE.html is required");
+  if (c.has("compare")) o.compareFile = c.text("compare");
+  o.dryRun = c.has("dry-run");
+  o.includeAddress = c.has("include-address");
+  c.seconds("timeout", o.timeoutS);
+  if (c.error()) return *c.error();
+  return o;
+}
+
 // ---- serve ----------------------------------------------------------------------------------
 
 Invocation Serve(Converter& c) {
@@ -301,11 +344,18 @@ Invocation ParseCommandLine(std::span<const std::string_view> args) {
   const std::string cmd(command);
 
   Given given;
+  std::vector<std::string> files;
+  const auto fileArguments = kFileArguments.find(command);
   for (std::size_t i = 1; i < args.size(); ++i) {
-    const std::string_view arg = args[i];
+    std::string_view arg = args[i];
     if (arg == "--help" || arg == "-h") return HelpRequest{cmd};
-    if (arg.size() < 3 || arg.substr(0, 2) != "--")
-      return UsageError{"unexpected argument " + Quoted(arg), cmd};
+    if (arg == "-o") arg = "--output";
+    if (arg.size() < 3 || arg.substr(0, 2) != "--") {
+      if (fileArguments == kFileArguments.end() || arg.empty() || arg.front() == '-')
+        return UsageError{"unexpected argument " + Quoted(arg), cmd};
+      files.emplace_back(arg);
+      continue;
+    }
     const auto eq = arg.find('=');
     const std::string_view name = arg.substr(2, eq == std::string_view::npos ? arg.npos : eq - 2);
     if (name == "mqtt-password")
@@ -333,7 +383,13 @@ Invocation ParseCommandLine(std::span<const std::string_view> args) {
     given[std::string(name)].push_back(std::move(value));
   }
 
+  if (fileArguments != kFileArguments.end()) {
+    const auto [least, most] = fileArguments->second;
+    if (files.size() < least) return UsageError{"a settings file is required", cmd};
+    if (files.size() > most) return UsageError{"too many files given", cmd};
+  }
   Converter c(given, cmd);
+  if (IsSettingsCommand(cmd)) return Settings(c, cmd, std::move(files));
   if (cmd == "identify") return Identify(c);
   if (cmd == "poll") return Poll(c);
   if (cmd == "serve") return Serve(c);
@@ -347,6 +403,7 @@ std::string LinkName(const LinkOptions& link) {
 
 std::string UsageText(std::string_view command) {
   if (command == "tank") return TankUsage();
+  if (IsSettingsCommand(command)) return SettingsUsage(command);
   const std::string line =
       "  --port PORT     the serial device (/dev/ttyUSB0) or COMn\n"
       "  --hart-ip A     or a HART-IP server: an IPv4 address, with :PORT when not 5094;\n"
@@ -468,6 +525,10 @@ std::string UsageText(std::string_view command) {
          "  scan       find the sensors on a line and print their identities\n"
          "  serve      poll every configured tank and publish the readings (MQTT, CSV)\n"
          "  tank       list, add, set up or remove the configured tanks\n"
+         "  backup     save the sensor's settings to a file\n"
+         "  compare    compare a settings file with the sensor, or with another file\n"
+         "  restore    write a settings file's settings to the sensor\n"
+         "  report     write a commissioning report (HTML)\n"
          "\n"
          "PORT is a device path or COMn: ports/COMn in the working directory when it exists,\n"
          "otherwise COM1..COM32 are /dev/ttyS0..31 and COM33..COM50 /dev/ttyUSB0..17.\n"
@@ -476,8 +537,9 @@ std::string UsageText(std::string_view command) {
          "\"tankvista-cli COMMAND --help\" shows a command's options; \"tankvista-cli --version\"\n"
          "prints the program's version.\n"
          "\n"
-         "exit status: 0 done, 1 other error, 2 usage error, 3 port error, 4 no reply in time,\n"
-         "5 the outbox or CSV folder cannot be used\n";
+         "exit status: 0 done, 1 other error (compare: the settings differ), 2 usage error,\n"
+         "3 port error, 4 no reply in time, 5 the outbox or CSV folder cannot be used,\n"
+         "6 a settings file or report cannot be read or written\n";
 }
 
 }  // namespace tv::cli

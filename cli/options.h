@@ -63,6 +63,19 @@ struct SendOptions {
   bool json = false;
 };
 
+// backup, compare, restore, report: a sensor's settings as a whole.
+struct SettingsOptions {
+  std::string action;              // "backup", "compare", "restore" or "report"
+  LinkOptions link;                // compare of two files: no link (port and hartIp empty)
+  std::vector<std::string> files;  // compare: one or two; restore: one
+  std::string output;              // -o: backup (empty: standard output), report (required)
+  std::string compareFile;         // report --compare
+  bool dryRun = false;
+  bool includeAddress = false;
+  double timeoutS = 60;  // the longest wait for the sensor to be identified and read
+  bool HasLink() const { return !link.port.empty() || !link.hartIp.empty(); }
+};
+
 // serve: every tank of conf.dat/tank.dat in the working directory, published.
 struct ServeOptions {
   std::string mqtt;  // the broker's URL; empty: no broker
@@ -96,8 +109,9 @@ struct UsageError {
   std::string command;  // whose usage to show; empty: the program's
 };
 
-using Invocation = std::variant<IdentifyOptions, PollOptions, SendOptions, ScanCommandOptions,
-                                ServeOptions, TankCommandOptions, HelpRequest, UsageError>;
+using Invocation =
+    std::variant<IdentifyOptions, PollOptions, SendOptions, ScanCommandOptions, ServeOptions,
+                 TankCommandOptions, SettingsOptions, HelpRequest, UsageError>;
 
 // The arguments after the program name.
 Invocation ParseCommandLine(std::span<const std::string_view> args);
@@ -105,9 +119,10 @@ Invocation ParseCommandLine(std::span<const std::string_view> args);
 // "tank ACTION ...", the arguments after "tank".
 Invocation ParseTankCommand(std::span<const std::string_view> args);
 std::string TankUsage();
+std::string SettingsUsage(std::string_view command);
 
-// The usage text of a command ("identify", "poll", "send", "scan", "serve"), or of the program
-// for "".
+// The usage text of a command ("identify", "poll", "send", "scan", "serve", "backup", ...), or
+// of the program for "".
 std::string UsageText(std::string_view command);
 
 }  // namespace tv::cli

@@ -23,6 +23,7 @@ install(FILES ${TANKVISTA_GENERATED}/com.example.Tankvista.metainfo.xml
 set(doc ${CMAKE_INSTALL_DATADIR}/doc/tankvista)
 install(FILES ${TANKVISTA_PACKAGING}/copyright DESTINATION ${doc})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/mqtt.md ${PROJECT_SOURCE_DIR}/docs/inventory.md
+        ${PROJECT_SOURCE_DIR}/docs/settings.md
         DESTINATION ${doc})
 install(FILES ${PROJECT_SOURCE_DIR}/docs/screenshots/trend-alarm.png DESTINATION ${doc}/screenshots)
 # The service's unit, installed but not enabled.

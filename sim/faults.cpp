@@ -98,6 +98,7 @@ std::string_view faultSyntax() {
          "  busy=N              answer the next N requests with response code 32 (busy)\n"
          "  line-break[=N]      put a line break on the line instead of the reply (or N times)\n"
          "  code=CMD,CODE[,N]   answer command CMD with response code CODE (or N times)\n"
+         "  silent-from=CMD     stop answering at the first request of command CMD, for good\n"
          "  status=BITS         set these device-status bits in every reply (e.g. 0x40)\n"
          "  reboot=MS           reboot MS milliseconds after start\n"
          "  echo-loss[=MS]      lose the echo (MS milliseconds after start)\n"
@@ -131,6 +132,12 @@ std::optional<std::string> addFault(Faults& f, std::string_view spec) {
     const auto n = needArg(1, 1'000'000);
     if (!n) return bad + "busy needs a number of requests";
     f.busy = FaultCount::times(static_cast<int>(*n));
+    return std::nullopt;
+  }
+  if (kind == "silent-from") {
+    const auto command = needArg(0, 255);
+    if (!command) return bad + "silent-from needs a command number 0..255";
+    f.silentFrom = static_cast<std::uint8_t>(*command);
     return std::nullopt;
   }
   if (kind == "delay") {

@@ -55,6 +55,10 @@ struct Faults {
   // The echo profile cannot be read: 134 answers "not ready" although 133 said it is.
   FaultCount profileStall;
   std::vector<CodeFault> codes;
+  // The sensor stops answering at the first request of this command, and answers nothing
+  // after it (a sensor that fails, or a loop cut, half-way through a run).
+  std::optional<std::uint8_t> silentFrom;
+  bool silenced = false;
   std::uint8_t statusBits = 0;
   std::optional<std::int64_t> rebootAtMs;
   std::optional<std::int64_t> echoLossAtMs;

@@ -126,7 +126,8 @@ std::optional<Transmission> SimulatedSensor::handle(const Request& request, std:
   // Only command 0 may come with a short address.
   if (!request.isLong() && request.command != 0) return std::nullopt;
   const std::int64_t elapsed = nowMs - startMs_;
-  if (faults_.noReply.take()) {
+  if (faults_.silentFrom && request.command == *faults_.silentFrom) faults_.silenced = true;
+  if (faults_.silenced || faults_.noReply.take()) {
     trace(request, nullptr);
     return std::nullopt;
   }

@@ -7,15 +7,15 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "settings/sensor_writes.h"
 #include "widgets/number_field.h"
 
 namespace tv {
 namespace {
 
-constexpr int kMinDamping = 2;
+constexpr int kMinDamping = kMinDampingSeconds;
 constexpr int kMaxDamping = 255;
-// Damping off is written as one second.
-constexpr int kDampingOff = 1;
+constexpr int kDampingOff = kDampingOffSeconds;
 
 int Whole_Seconds(float seconds) {
   return static_cast<int>(std::trunc(seconds));

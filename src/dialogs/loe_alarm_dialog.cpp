@@ -20,15 +20,6 @@ constexpr int kLowCurrentRevision = 2;
 const QString kWritingCurrent = QStringLiteral("Writing Loss of Echo Current");
 const QString kWritingTime = QStringLiteral("Writing Loss of Echo Time");
 
-bool No_Alarm(std::uint8_t code) {
-  return code == TfrmLOE_Alarm::kLOE_NoAlarm || code == TfrmLOE_Alarm::kLOE_NoAlarmToo;
-}
-
-// A sensor may report "no alarm" as 251 when 240 was written.
-bool Same_Current(std::uint8_t reported, std::uint8_t written) {
-  return reported == written || (No_Alarm(reported) && No_Alarm(written));
-}
-
 }  // namespace
 
 TfrmLOE_Alarm::TfrmLOE_Alarm(Scheduler& scheduler, Prompter& prompter, QWidget* parent)
@@ -68,23 +59,7 @@ TfrmLOE_Alarm::TfrmLOE_Alarm(Scheduler& scheduler, Prompter& prompter, QWidget* 
 }
 
 std::optional<int> TfrmLOE_Alarm::Reported_Minutes(std::uint8_t LOE_Time) {
-  switch (LOE_Time) {
-    case 0:
-    case 1:
-    case 2:
-    case 3:
-    case 4:
-      return LOE_Time;
-    case 80:
-      return 1;
-    case 160:
-      return 2;
-    case 240:
-    case 251:
-      return 3;
-    default:
-      return std::nullopt;
-  }
+  return LoeReportedMinutes(LOE_Time);
 }
 
 int TfrmLOE_Alarm::Minutes(std::uint8_t LOE_Time) {
@@ -141,7 +116,7 @@ void TfrmLOE_Alarm::Show_Alarm() {
   } else if (FLOE_mA == kLOE_Low) {
     Check(rb3mA);
     edLOE_Time->setText(minutes);
-  } else if (No_Alarm(FLOE_mA)) {
+  } else if (LoeNoAlarm(FLOE_mA)) {
     Check(rbNoAlarm);
     edLOE_Time->setText(QStringLiteral("0"));
     edLOE_Time->setEnabled(false);
@@ -174,7 +149,7 @@ void TfrmLOE_Alarm::Write_Alarm() {
 // being written rather than the reply's "Success".
 void TfrmLOE_Alarm::cmd_127_Response() {
   if (state != kWrite || !RadioGroupChange) return;
-  if (!Same_Current(FHART->Get_LOE_mA(), FLOE_mA)) return Show_Status(kWritingCurrent);
+  if (!LoeSameCurrent(FHART->Get_LOE_mA(), FLOE_mA)) return Show_Status(kWritingCurrent);
   RadioGroupChange = false;
   Take_Reply(kWrite, TimeChange ? kWrite : kUpdated);
 }

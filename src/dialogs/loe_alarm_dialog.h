@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "dialogs/tank_dialog.h"
+#include "settings/loe_codes.h"
 
 class QButtonGroup;
 class QLabel;
@@ -21,10 +22,10 @@ class TfrmLOE_Alarm : public TTankDialog {
 
  public:
   // Loss-of-echo current codes.
-  static constexpr std::uint8_t kLOE_22mA = 0;
-  static constexpr std::uint8_t kLOE_Low = 1;
-  static constexpr std::uint8_t kLOE_NoAlarm = 240;
-  static constexpr std::uint8_t kLOE_NoAlarmToo = 251;
+  static constexpr std::uint8_t kLOE_22mA = tv::kLOE_22mA;
+  static constexpr std::uint8_t kLOE_Low = tv::kLOE_Low;
+  static constexpr std::uint8_t kLOE_NoAlarm = tv::kLOE_NoAlarm;
+  static constexpr std::uint8_t kLOE_NoAlarmToo = tv::kLOE_NoAlarmToo;
 
   TfrmLOE_Alarm(Scheduler& scheduler, Prompter& prompter, QWidget* parent = nullptr);
 

@@ -4,13 +4,14 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "settings/sensor_writes.h"
 #include "widgets/radio_group.h"
 
 namespace tv {
 namespace {
 
 constexpr int kOff = 0;
-constexpr int kOn = 240;
+constexpr int kOn = kLowDielectricOn;
 constexpr int kNotRead = 99;
 constexpr int kFlatTopRevision = 2;
 const QString kFromDevice = QStringLiteral("Waiting for reply from device.");

@@ -3,16 +3,16 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "settings/sensor_writes.h"
 #include "widgets/radio_group.h"
 
 namespace tv {
 namespace {
 
-constexpr int kRead = 0;
-constexpr int kOff = 10;
-constexpr int kOn = 160;
-// What the sensor answers for a switch it cannot tell.
-constexpr int kNotKnown = 2;
+constexpr int kRead = kSwitchRead;
+constexpr int kOff = kSwitchOff;
+constexpr int kOn = kSwitchOn;
+constexpr int kNotKnown = kSwitchNotKnown;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "settings/sensor_writes.h"
 #include "widgets/leave_watch.h"
 #include "widgets/note_box.h"
 #include "widgets/number_field.h"
@@ -17,9 +18,9 @@
 namespace tv {
 namespace {
 
-constexpr std::uint8_t kRead = 11;
-constexpr std::uint8_t kDisable = 10;
-constexpr std::uint8_t kEnable = 160;
+constexpr std::uint8_t kRead = kSelfCleaningRead;
+constexpr std::uint8_t kDisable = kSelfCleaningOff;
+constexpr std::uint8_t kEnable = kSelfCleaningOn;
 
 QGroupBox* Switch_Box(const QString& heading, QRadioButton* on, QRadioButton* off) {
   auto* box = new QGroupBox(heading);
@@ -92,13 +93,8 @@ void TSelfCleaningDialog::Perform_Step() {
   }
 }
 
-// The frame as the sensor takes it: command, byte count, the mode and the parameters.
 void TSelfCleaningDialog::Send_Mode(std::uint8_t mode) {
-  const std::vector<std::uint8_t> parameters = Parameters();
-  std::vector<std::uint8_t> frame{0, FFeature.command,
-                                  static_cast<std::uint8_t>(1 + parameters.size()), mode};
-  frame.insert(frame.end(), parameters.begin(), parameters.end());
-  FHART->SendBytes(frame);
+  SendSelfCleaning(*FHART, FFeature.command, mode, Parameters());
 }
 
 void TSelfCleaningDialog::Show_Feature() {

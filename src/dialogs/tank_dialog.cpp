@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "comm/communication_base.h"
+#include "settings/sensor_writes.h"
 #include "tank/tank_controller.h"
 #include "widgets/latin1_text.h"
 #include "widgets/number_text.h"
@@ -277,15 +278,7 @@ void TTankDialog::Send(std::uint8_t command, int AByteOrInt, float AFloatH, floa
 }
 
 void TTankDialog::Send_Loop_And_Address(int address, std::uint8_t loopMode, bool addressOnly) {
-  const int keptAddress = FHART->Get_PollingAddress();
-  const std::uint8_t keptLoop = FHART->Get_Loop_Current();
-  FHART->Set_PollingAddress(address);
-  FHART->Set_Loop_Current(loopMode);
-  const TDateTime now = FHART->Get_Queue().clock()();
-  // A text asks for the one-byte form.
-  FHART->SendCommand_byValue(6, addressOnly ? "Polling Address ONLY" : "", {}, now, 0, 0, 0);
-  FHART->Set_PollingAddress(keptAddress);
-  FHART->Set_Loop_Current(keptLoop);
+  SendLoopAndAddress(*FHART, address, loopMode, addressOnly, FHART->Get_Queue().clock()());
 }
 
 void TTankDialog::Set_Status_Look(StatusLook look) {

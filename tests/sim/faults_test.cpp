@@ -61,6 +61,19 @@ TEST(SimFaults, NoReplyForTheNextRequestsOrForGood) {
     EXPECT_FALSE(silent.ask(1).has_value());
 }
 
+TEST(SimFaults, SilentFromACommandOnForGood) {
+  Faults f;
+  EXPECT_TRUE(addFault(f, "silent-from").has_value());
+  EXPECT_TRUE(addFault(f, "silent-from=256").has_value());
+  Bench bench(withFaults({"silent-from=129"}));
+  EXPECT_TRUE(bench.ask(1).has_value());
+  EXPECT_TRUE(bench.ask(15).has_value());
+  EXPECT_FALSE(bench.ask(129, {2}).has_value());
+  for (int command : {1, 15, 129})
+    EXPECT_FALSE(bench.ask(command).has_value()) << command;
+  EXPECT_FALSE(bench.askShort(0).has_value());
+}
+
 TEST(SimFaults, DelayAndSplitShapeTheTransmission) {
   Bench plain;
   const Bytes whole = joined(plain.send(shortRequest(0)).at(0));
