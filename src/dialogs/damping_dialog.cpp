@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "settings/sensor_writes.h"
+#include "hart/sensor_writes.h"
 #include "widgets/number_field.h"
 
 namespace tv {

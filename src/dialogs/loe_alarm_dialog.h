@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "dialogs/tank_dialog.h"
-#include "settings/loe_codes.h"
+#include "hart/loe_codes.h"
 
 class QButtonGroup;
 class QLabel;

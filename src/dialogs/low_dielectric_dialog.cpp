@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "settings/sensor_writes.h"
+#include "hart/sensor_writes.h"
 #include "widgets/radio_group.h"
 
 namespace tv {

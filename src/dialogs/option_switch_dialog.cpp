@@ -3,7 +3,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "settings/sensor_writes.h"
+#include "hart/sensor_writes.h"
 #include "widgets/radio_group.h"
 
 namespace tv {

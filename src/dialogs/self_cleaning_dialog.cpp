@@ -10,7 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "settings/sensor_writes.h"
+#include "hart/sensor_writes.h"
 #include "widgets/leave_watch.h"
 #include "widgets/note_box.h"
 #include "widgets/number_field.h"

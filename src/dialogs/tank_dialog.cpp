@@ -7,7 +7,7 @@
 #include <QVBoxLayout>
 
 #include "comm/communication_base.h"
-#include "settings/sensor_writes.h"
+#include "hart/sensor_writes.h"
 #include "tank/tank_controller.h"
 #include "widgets/latin1_text.h"
 #include "widgets/number_text.h"

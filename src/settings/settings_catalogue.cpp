@@ -6,11 +6,11 @@
 #include <cmath>
 
 #include "hart/hart_base.h"
+#include "hart/loe_codes.h"
+#include "hart/sensor_writes.h"
 #include "hart/unit_codes.h"
 #include "publish/iso_time.h"
-#include "settings/loe_codes.h"
 #include "settings/menu_items.h"
-#include "settings/sensor_writes.h"
 
 namespace tv {
 namespace {

@@ -3,8 +3,8 @@
 #include <array>
 
 #include "hart/hart_base.h"
+#include "hart/sensor_writes.h"
 #include "settings/menu_items.h"
-#include "settings/sensor_writes.h"
 #include "settings/settings_catalogue.h"
 
 namespace tv {

@@ -5,8 +5,8 @@
 #include <cstdint>
 
 #include "hart/hart_base.h"
-#include "settings/loe_codes.h"
-#include "settings/sensor_writes.h"
+#include "hart/loe_codes.h"
+#include "hart/sensor_writes.h"
 #include "settings/settings_catalogue.h"
 
 namespace tv {

@@ -29,6 +29,7 @@ LAYERS = {
     "src/history": 7,
     "src/trace": 7,
     "sim": 8,
+    "src/settings": 8,
     "cli": 9,
     "src/tools": 10,
     "src/app": 11,
@@ -36,7 +37,7 @@ LAYERS = {
 # The folders that build without Qt: they include no Qt header and no folder of the user
 # interface.
 CORE = {"src/event", "src/store", "src/queue", "src/comm", "src/inventory", "src/hart",
-        "src/tank", "src/publish", "src/history", "src/trace", "sim", "cli"}
+        "src/tank", "src/publish", "src/history", "src/trace", "src/settings", "sim", "cli"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
 

@@ -1,4 +1,4 @@
-#include "settings/loe_codes.h"
+#include "hart/loe_codes.h"
 
 namespace tv {
 

@@ -1,4 +1,4 @@
-#include "settings/sensor_writes.h"
+#include "hart/sensor_writes.h"
 
 #include <cmath>
 #include <vector>
