@@ -97,6 +97,8 @@ std::string ReportHtml(const ReportInput& in) {
       "<title>Commissioning report</title>\n<style>" +
       std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>Commissioning report</h1>\n<table>\n";
   if (!s.tank.empty()) html += Row("Tank", FromSensor(s.tank));
+  for (const auto& [label, text] : in.tankDetails)
+    html += Row(label, Escape(text));
   html += Row("Date", FromSensor(s.time)) + Row("Program", FromSensor(s.program)) + "</table>\n";
   html += "<h2>Sensor</h2>\n" + Table(s.identity);
   html += "<h2>Settings</h2>\n" + Table(s.settings);
