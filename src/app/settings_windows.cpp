@@ -23,6 +23,7 @@ QTableWidget* MakeTable(const QStringList& headings, int rows, QWidget* parent) 
   table->setEditTriggers(QAbstractItemView::NoEditTriggers);
   table->setSelectionBehavior(QAbstractItemView::SelectRows);
   table->verticalHeader()->setVisible(false);
+  table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
   table->horizontalHeader()->setStretchLastSection(true);
   return table;
 }
@@ -42,11 +43,11 @@ QString ValueOrEmpty(const std::optional<SettingValue>& v) {
 // Room for every row up to most of the screen, the columns as wide as their texts.
 void FitTable(QTableWidget& table, QDialog& window) {
   table.resizeColumnsToContents();
-  int width = 40;
+  int width = 90;  // margins, frame and the vertical scroll bar
   for (int c = 0; c < table.columnCount(); ++c)
     width += table.columnWidth(c);
   const int height = table.horizontalHeader()->height() +
-                     table.rowCount() * table.verticalHeader()->defaultSectionSize() + 120;
+                     table.rowCount() * table.verticalHeader()->defaultSectionSize() + 100;
   window.resize(std::min(width, 1100), std::min(height, 860));
 }
 

@@ -267,5 +267,32 @@ TEST(SettingsMenu, ReportWritesAPdfOfOneOrTwoPages) {
   EXPECT_TRUE(w.Polling());
 }
 
+TEST(SettingsMenu, ReportPageHoldsTheTankAndTheLastCompareOfThatTank) {
+  SettingsWindow w(Radar());
+  TTank_Record tank = w.Frame().Tank().Get_TankData();
+  tank.Location = "North yard";
+  tank.Material = "Diesel";
+  tank.TankShape = 1;
+  tank.Diameter = 12;
+  w.Frame().Tank_Settings_Changed(tank, {});
+  ASSERT_TRUE(w.Load());
+  auto page = w.menu.ReportPage();
+  ASSERT_TRUE(page);
+  for (const char* text :
+       {"<th>Location</th><td>North yard</td>", "<th>Material</th><td>Diesel</td>",
+        "<th>Diameter</th><td>12 ft</td>", "Commissioned by"})
+    EXPECT_NE(page->find(text), std::string::npos) << text;
+  EXPECT_EQ(page->find("Compared with"), std::string::npos);
+
+  const std::string json = w.SaveFile();
+  w.openPath = w.Path("changed.json");
+  WriteAll(w.openPath, Replaced(json, "\"damping\": {\"value\": 5", "\"damping\": {\"value\": 9"));
+  w.menu.mnuCompareSettings->trigger();
+  page = w.menu.ReportPage();
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->find("Compared with changed.json"), std::string::npos);
+  EXPECT_TRUE(w.Polling());
+}
+
 }  // namespace
 }  // namespace tv::test

@@ -75,12 +75,14 @@ int Take(const QString& folder) {
   std::string json = text.str();
   Change(json, "\"damping\": {\"value\": 5", "\"damping\": {\"value\": 2");
   Change(json, "\"tag\": \"LT-101\"", "\"tag\": \"LT-100\"");
-  Change(json, "\"loe_time\": {\"value\": 2", "\"loe_time\": {\"value\": 5");
+  Change(json, "\"loe_time\": {\"value\": 2", "\"loe_time\": {\"value\": 3");
   std::ofstream(changed) << json;
   menu.Compare();
   const auto html = menu.ReportPage();
   const bool report = html && ReportFirstPage(*html, 96).save(folder + "/commissioning-report.png");
   if (!shot || !report) {
+    for (const QString& m : f.Messages())
+      std::fprintf(stderr, "%s\n", m.toLocal8Bit().constData());
     std::fprintf(stderr, "a picture was not saved\n");
     return 1;
   }
