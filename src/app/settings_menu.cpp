@@ -239,6 +239,7 @@ void SettingsMenu::Restore() {
           plan.Lines(),
           QStringLiteral("Nothing to write: the sensor holds the settings of %1.").arg(name), false,
           &main_);
+      nothing.setWindowTitle(WithTank(nothing.windowTitle(), frame->Caption()));
       context_.runModal(nothing);
       return;
     }
@@ -270,6 +271,8 @@ void SettingsMenu::Restore() {
   }
   // The panel shows the range in the sensor's unit: it follows a restored unit.
   frame->Reload_Sensor_Type();
+  // A compare made before no longer tells how the sensor stands.
+  if (compare_ && compare_->tankId == frame->TankID()) compare_.reset();
   ShowOutcome(lines, complete, cancelled);
 }
 

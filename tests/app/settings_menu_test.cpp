@@ -291,6 +291,11 @@ TEST(SettingsMenu, ReportPageHoldsTheTankAndTheLastCompareOfThatTank) {
   page = w.menu.ReportPage();
   ASSERT_TRUE(page);
   EXPECT_NE(page->find("Compared with changed.json"), std::string::npos);
+  // After a restore that compare no longer tells how the sensor stands.
+  w.menu.mnuRestoreSettings->trigger();
+  page = w.menu.ReportPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->find("Compared with"), std::string::npos);
   EXPECT_TRUE(w.Polling());
 }
 
