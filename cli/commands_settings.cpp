@@ -152,21 +152,6 @@ int Compare(const SettingsOptions& o, const Streams& s) {
   return AllSame(rows) ? kExitOk : kExitDiffers;
 }
 
-// A file of another maker or device type is not this sensor's family.
-std::string OtherFamily(const SettingsSnapshot& file, const SettingsSnapshot& sensor) {
-  for (const char* key : {"manufacturer_code", "device_type_code"}) {
-    const SettingValue* a = FindValue(file.identity, key);
-    const SettingValue* b = FindValue(sensor.identity, key);
-    if (a == nullptr || b == nullptr || !(*a == *b)) {
-      const SettingValue* type = FindValue(file.identity, "device_type");
-      return "the file is of another type of sensor (" +
-             (type != nullptr ? ValueText(*type) : std::string("no device type")) +
-             "); nothing was written";
-    }
-  }
-  return {};
-}
-
 int Restore(const SettingsOptions& o, const Streams& s) {
   const auto file = ReadFile(o.files[0], s.err);
   if (!file) return kExitFile;

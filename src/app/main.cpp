@@ -14,6 +14,7 @@
 #include "app/gui_publishing.h"
 #include "app/main_window.h"
 #include "app/reading_log.h"
+#include "app/settings_menu.h"
 #include "app/tool_windows.h"
 #include "event/qt/qt_scheduler.h"
 #include "queue/command_queue.h"
@@ -61,6 +62,8 @@ int main(int argc, char** argv) {
   tv::GuiPublishing publishing(frmMain, scheduler, settings, tv::ExecModal);
   // File → "Log readings…": the CSV history of that publishing.
   tv::ReadingLog readingLog(frmMain, publishing, settings, prompter);
+  // File → save, compare and restore a sensor's settings, and the commissioning report.
+  tv::SettingsMenu settingsMenu(frmMain, context);
   // The trends and the frame monitor; also destroyed before the main window.
   const std::unique_ptr<tv::ToolWindows> tools = tv::Install_Tool_Windows(frmMain, prompter);
 

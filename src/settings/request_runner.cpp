@@ -35,6 +35,14 @@ void RequestRunner::Ask(int command, std::function<void()> send, Done done) {
   resend_->setEnabled(true);
 }
 
+void RequestRunner::Cancel() {
+  command_ = -1;
+  resend_->setEnabled(false);
+  after_->setEnabled(false);
+  done_ = nullptr;
+  send_ = nullptr;
+}
+
 // The session calls this before it reads the reply's data (an error reply comes as -1).
 void RequestRunner::Replied(int command) {
   if (command_ < 0) return;

@@ -31,6 +31,8 @@ class RequestRunner {
 
   // `send` puts the request on the line; it is called again at every resend.
   void Ask(int command, std::function<void()> send, Done done);
+  // Stops the request under way: no more resends, and its `done` is not called.
+  void Cancel();
 
  private:
   void Replied(int command);

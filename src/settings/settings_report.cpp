@@ -74,16 +74,19 @@ constexpr std::string_view kStyle =
     "h1{font-size:1.4em}h2{font-size:1.1em;margin-top:1.5em;border-bottom:1px solid #888}"
     "table{border-collapse:collapse}th,td{text-align:left;padding:2px 12px 2px 0;"
     "vertical-align:top}tr.differs td{background:#ffe08a}"
-    ".sign{margin-top:3em}.sign span{display:inline-block;width:18em;border-top:1px solid #111;"
-    "margin-right:3em;padding-top:4px}";
+    "table.sign{margin-top:4em}table.sign td{padding:4px 0 0 0;"
+    "border-top-style:solid;border-top-width:1px;border-top-color:#111}"
+    "table.sign td.gap{border-top-style:none}";
 
 }  // namespace
 
 std::vector<std::pair<std::string, std::string>> LastReadings(const THART_Base& h) {
   const std::string notRead = "not read";
   return {
-      {"Distance", h.is_PV_NaN() ? std::string("no echo")
-                                 : FormatNumber(h.Get_PV()) + " " + HartUnitText(h.Get_PV_units())},
+      {"Distance",
+       h.is_PV_NaN() ? std::string("no echo")
+                     : FormatNumber(h.Get_PV()) + " " +
+                           HartUnitName(h.Get_PV_units()).value_or(HartUnitText(h.Get_PV_units()))},
       {"Loop current", h.is_PV_Current_NaN() ? notRead : FormatNumber(h.Get_PV_Current()) + " mA"},
       {"Percent of range",
        h.is_PV_Percent_NaN() ? notRead : FormatNumber(h.Get_PV_Percent(), 1) + " %"},
@@ -97,6 +100,8 @@ std::string ReportHtml(const ReportInput& in) {
       "<title>Commissioning report</title>\n<style>" +
       std::string(kStyle) + "</style>\n</head>\n<body>\n<h1>Commissioning report</h1>\n<table>\n";
   if (!s.tank.empty()) html += Row("Tank", FromSensor(s.tank));
+  for (const auto& [label, text] : in.tankDetails)
+    html += Row(label, Escape(text));
   html += Row("Date", FromSensor(s.time)) + Row("Program", FromSensor(s.program)) + "</table>\n";
   html += "<h2>Sensor</h2>\n" + Table(s.identity);
   html += "<h2>Settings</h2>\n" + Table(s.settings);
@@ -110,7 +115,9 @@ std::string ReportHtml(const ReportInput& in) {
             "</p>\n" + CompareTable(*in.compare);
   }
   html +=
-      "<p class=\"sign\"><span>Commissioned by (name, signature)</span><span>Date</span></p>\n"
+      "<table class=\"sign\" width=\"100%\"><tr><td width=\"50%\">Commissioned by (name, "
+      "signature)</td><td class=\"gap\" width=\"10%\">&nbsp;</td><td width=\"40%\">Date</td></tr>"
+      "</table>\n"
       "</body>\n</html>\n";
   return html;
 }

@@ -15,6 +15,8 @@ class THART_Base;
 // What the commissioning report shows besides the snapshot.
 struct ReportInput {
   SettingsSnapshot snapshot;
+  // The tank's details where set, UTF-8: ("Location", "North yard").
+  std::vector<std::pair<std::string, std::string>> tankDetails;
   // The last readings, each with its unit: ("Distance", "12.5 ft").
   std::vector<std::pair<std::string, std::string>> readings;
   // A compare made with the report, and the file it was made against.

@@ -18,6 +18,20 @@ SettingsRestore::SettingsRestore(THART_Base& h, Scheduler& scheduler, const Sett
                                  RestoreOptions options)
     : h_(h), file_(file), options_(options), runner_(h, scheduler, options.giveUpMs) {}
 
+std::string OtherFamily(const SettingsSnapshot& file, const SettingsSnapshot& sensor) {
+  for (const char* key : {"manufacturer_code", "device_type_code"}) {
+    const SettingValue* a = FindValue(file.identity, key);
+    const SettingValue* b = FindValue(sensor.identity, key);
+    if (a == nullptr || b == nullptr || !(*a == *b)) {
+      const SettingValue* type = FindValue(file.identity, "device_type");
+      return "the file is of another type of sensor (" +
+             (type != nullptr ? ValueText(*type) : std::string("no device type")) +
+             "); nothing was written";
+    }
+  }
+  return {};
+}
+
 std::string_view SettingsRestore::ResultText(RestoreResult r) {
   switch (r) {
     case RestoreResult::WouldWrite:
@@ -175,6 +189,12 @@ void SettingsRestore::Stop(const Pending& p) {
   }
   pending_.clear();
   Finish();
+}
+
+void SettingsRestore::Cancel() {
+  runner_.Cancel();
+  if (pending_.empty()) return Finish();
+  Stop(pending_.front());
 }
 
 void SettingsRestore::Finish() {

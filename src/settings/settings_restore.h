@@ -41,6 +41,9 @@ struct RestoreLine {
 // the dialogs' layout, resent every second until answered and confirmed by reading it back.
 // Identity and device id are never written; the polling address only when asked; the pipe and
 // a fixed loop current not at all (the one reboots the sensor, the other freezes the loop).
+// Why `file` is not of `sensor`'s family (another maker or device type), or empty.
+std::string OtherFamily(const SettingsSnapshot& file, const SettingsSnapshot& sensor);
+
 class SettingsRestore {
  public:
   SettingsRestore(THART_Base& h, Scheduler& scheduler, const SettingsSnapshot& file,
@@ -49,6 +52,10 @@ class SettingsRestore {
   // The plan against the session as it is (the skipped settings, and the writes, or for a dry
   // run what would be written); then the writes one after the other. `finished` runs at the end.
   void Run(std::function<void()> finished);
+
+  // Stopped by the operator: the write under way is in doubt, the rest are not sent; `finished`
+  // runs.
+  void Cancel();
 
   const std::vector<RestoreLine>& Lines() const { return lines_; }
   // Every write confirmed and nothing left unwritten for want of an answer.
