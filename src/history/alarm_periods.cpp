@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace tv {
 void AlarmPeriods::Record(const AlarmChange& change, std::uint32_t second) {
   if (change.Raised) {

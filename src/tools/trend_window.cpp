@@ -48,8 +48,8 @@ QList<QList<QPointF>> AlarmBands(const std::vector<AlarmPeriod>& periods, std::u
     const std::uint32_t from = std::max(p.from, fromSecond);
     const std::uint32_t to = p.to == 0 ? toSecond : std::min(p.to, toSecond);
     // A period within one second still shows.
-    bands.append({QPointF(from * 1000.0, kAlarmBandHeight),
-                  QPointF(to * 1000.0 + 999, kAlarmBandHeight)});
+    bands.append(
+        {QPointF(from * 1000.0, kAlarmBandHeight), QPointF(to * 1000.0 + 999, kAlarmBandHeight)});
   }
   return bands;
 }
@@ -200,7 +200,8 @@ void TrendWindow::Draw(std::uint32_t fromSecond) {
   Fill(distanceLines_, shown_.distance, distanceAxis, QPen(kDistanceColor, 2));
   Fill(currentLines_, shown_.current, currentAxis, QPen(kCurrentColor, 2));
   shownAlarms_ = history_.alarms().Within(fromSecond, to);
-  Fill(alarmLines_, AlarmBands(shownAlarms_, fromSecond, to), alarmAxis, QPen(kAlarmColor, kAlarmBandWidth));
+  Fill(alarmLines_, AlarmBands(shownAlarms_, fromSecond, to), alarmAxis,
+       QPen(kAlarmColor, kAlarmBandWidth));
   Show_Status();
 }
 

@@ -23,7 +23,8 @@ TEST(AlarmPeriods, ARaiseOpensAPeriodItsClearingEndsAndTheSpanShowsThoseThatOver
   EXPECT_EQ(all, (std::vector<AlarmPeriod>{{TankAlarm::HighLevel, 100, 150},
                                            {TankAlarm::MaximumHeight, 120, 0},
                                            {TankAlarm::HighLevel, 200, 0}}));
-  EXPECT_EQ(periods.Within(151, 199), (std::vector<AlarmPeriod>{{TankAlarm::MaximumHeight, 120, 0}}));
+  EXPECT_EQ(periods.Within(151, 199),
+            (std::vector<AlarmPeriod>{{TankAlarm::MaximumHeight, 120, 0}}));
   EXPECT_EQ(periods.Within(0, 99), std::vector<AlarmPeriod>{});
   EXPECT_EQ(periods.Within(150, 150).size(), 2u);
 }
