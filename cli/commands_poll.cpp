@@ -206,10 +206,7 @@ int RunPoll(const PollOptions& options, const Streams& s) {
       s.err << "tankvista-cli: " << error << "\n";
       return kExitUsage;
     }
-    o.link.port = tank->link.port;
-    o.link.hartIp = tank->link.hartIp;
-    o.link.address = tank->link.address;
-    o.link.addresses = tank->link.addresses;
+    TakeLine(*tank, o.link);
     contents = std::make_unique<TankContents>(*tank);
   }
   auto link = OpenLink(o.link, s.err);

@@ -7,6 +7,7 @@
 #include "cli/commands.h"
 #include "cli/exit_codes.h"
 #include "cli/link_notes.h"
+#include "cli/poll_tank.h"
 #include "cli/status_log.h"
 #include "publish/iso_time.h"
 #include "settings/settings_compare.h"
@@ -26,8 +27,14 @@ constexpr int kGiveUpMs = 10000;
 // paused, and the settings start-up does not bring read as their dialogs read them.
 class SettingsLink {
  public:
-  SettingsLink(CliLink& link, const SettingsOptions& o, const Streams& s)
-      : link_(link), o_(o), s_(s), log_(s.err, s.errIsTerminal), notes_(log_, LinkName(o.link)) {}
+  SettingsLink(CliLink& link, const SettingsOptions& o, const Streams& s,
+               const TTank_Record* tank = nullptr)
+      : link_(link),
+        o_(o),
+        s_(s),
+        tank_(tank),
+        log_(s.err, s.errIsTerminal),
+        notes_(log_, LinkName(o.link)) {}
 
   // kExitOk, or the exit status after one line on the error stream saying why not.
   int Load() {
@@ -78,6 +85,7 @@ class SettingsLink {
     SettingsSnapshot snapshot = TakeSnapshot(link_.hart());
     snapshot.time = IsoTime(std::chrono::system_clock::now());
     snapshot.program = "tankvista " TANKVISTA_VERSION;
+    if (tank_ != nullptr) snapshot.tank = tank_->Name;
     return snapshot;
   }
 
@@ -85,6 +93,7 @@ class SettingsLink {
   CliLink& link_;
   const SettingsOptions& o_;
   const Streams& s_;
+  const TTank_Record* tank_;  // --tank: the configured tank, else none
   StatusLog log_;
   LinkNotes notes_;
 };
@@ -119,10 +128,10 @@ std::optional<SettingsSnapshot> ReadFile(const std::string& path, std::ostream& 
   }
 }
 
-int Backup(const SettingsOptions& o, const Streams& s) {
+int Backup(const SettingsOptions& o, const Streams& s, const TTank_Record* tank) {
   auto link = OpenLink(o.link, s.err);
   if (!link) return kExitPort;
-  SettingsLink sensor(*link, o, s);
+  SettingsLink sensor(*link, o, s, tank);
   if (const int status = sensor.Load(); status != kExitOk) return status;
   const std::string json = SettingsJson(sensor.Snapshot());
   if (o.output.empty()) {
@@ -191,7 +200,7 @@ int Restore(const SettingsOptions& o, const Streams& s) {
   return restore.Complete() ? kExitOk : kExitDiffers;
 }
 
-int Report(const SettingsOptions& o, const Streams& s) {
+int Report(const SettingsOptions& o, const Streams& s, const TTank_Record* tank) {
   std::optional<SettingsSnapshot> against;
   if (!o.compareFile.empty()) {
     against = ReadFile(o.compareFile, s.err);
@@ -199,10 +208,11 @@ int Report(const SettingsOptions& o, const Streams& s) {
   }
   auto link = OpenLink(o.link, s.err);
   if (!link) return kExitPort;
-  SettingsLink sensor(*link, o, s);
+  SettingsLink sensor(*link, o, s, tank);
   if (const int status = sensor.Load(); status != kExitOk) return status;
   ReportInput in;
   in.snapshot = sensor.Snapshot();
+  if (tank != nullptr) in.tankDetails = TankDetails(*tank);
   in.readings = LastReadings(link->hart());
   if (against) {
     in.compare = CompareSnapshots(*against, in.snapshot);
@@ -213,11 +223,23 @@ int Report(const SettingsOptions& o, const Streams& s) {
 
 }  // namespace
 
-int RunSettings(const SettingsOptions& o, const Streams& s) {
-  if (o.action == "backup") return Backup(o, s);
+int RunSettings(const SettingsOptions& options, const Streams& s) {
+  SettingsOptions o = options;
+  std::optional<PolledTank> tank;
+  if (o.tank) {
+    std::string error;
+    tank = LoadPolledTank(*o.tank, error);
+    if (!tank) {
+      s.err << "tankvista-cli: " << error << "\n";
+      return kExitUsage;
+    }
+    TakeLine(*tank, o.link);
+  }
+  const TTank_Record* record = tank ? &tank->tank : nullptr;
+  if (o.action == "backup") return Backup(o, s, record);
   if (o.action == "compare") return Compare(o, s);
   if (o.action == "restore") return Restore(o, s);
-  return Report(o, s);
+  return Report(o, s, record);
 }
 
 }  // namespace tv::cli

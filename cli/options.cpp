@@ -37,10 +37,10 @@ const std::map<std::string_view, std::set<std::string_view>> kAllowed{
     {"serve",
      {"mqtt", "ca-file", "mqtt-user", "topic-prefix", "client-id", "csv", "once", "timeout",
       "outbox-days", "outbox-max-rows", "fast"}},
-    {"backup", {"port", "hart-ip", "address", "output", "timeout", "fast"}},
+    {"backup", {"port", "hart-ip", "address", "tank", "output", "timeout", "fast"}},
     {"compare", {"port", "hart-ip", "address", "timeout", "fast"}},
     {"restore", {"port", "hart-ip", "address", "timeout", "fast", "dry-run", "include-address"}},
-    {"report", {"port", "hart-ip", "address", "output", "compare", "timeout", "fast"}},
+    {"report", {"port", "hart-ip", "address", "tank", "output", "compare", "timeout", "fast"}},
 };
 
 // Commands that take file names after the command, and how many.
@@ -197,20 +197,24 @@ Invocation Identify(Converter& c) {
   return o;
 }
 
+// --tank ID instead of a line: the configured tank names its line and address.
+std::optional<int> TankInsteadOfLine(Converter& c) {
+  for (const char* line : {"port", "hart-ip", "address"}) {
+    if (c.has(line))
+      c.fail("--tank and --" + std::string(line) +
+             " cannot be used together: the tank names its line");
+  }
+  int tank = 0;
+  c.integer("tank", tank, 0, 1'000'000);
+  return tank;
+}
+
 Invocation Poll(Converter& c) {
   PollOptions o;
-  if (c.has("tank")) {
-    for (const char* line : {"port", "hart-ip", "address"}) {
-      if (c.has(line))
-        c.fail("--tank and --" + std::string(line) +
-               " cannot be used together: the tank names its line");
-    }
-    int tank = 0;
-    c.integer("tank", tank, 0, 1'000'000);
-    o.tank = tank;
-  } else {
+  if (c.has("tank"))
+    o.tank = TankInsteadOfLine(c);
+  else
     o.link = Link(c);
-  }
   if (c.has("count")) {
     long count = 0;
     c.integer("count", count, 1, 1'000'000'000);
@@ -266,7 +270,10 @@ Invocation Settings(Converter& c, std::string action, std::vector<std::string> f
         c.fail("--" + std::string(line) + " is for comparing a file with a sensor, not two files");
     }
   } else {
-    o.link = Link(c);
+    if (c.has("tank"))
+      o.tank = TankInsteadOfLine(c);
+    else
+      o.link = Link(c);
     o.link.fast = c.has("fast");
   }
   if (c.has("output")) {

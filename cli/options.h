@@ -72,6 +72,9 @@ struct SettingsOptions {
   std::string compareFile;         // report --compare
   bool dryRun = false;
   bool includeAddress = false;
+  // backup, report --tank: the configured tank whose line, name and details are used (link
+  // filled in then).
+  std::optional<int> tank;
   double timeoutS = 60;  // the longest wait for the sensor to be identified and read
   bool HasLink() const { return !link.port.empty() || !link.hartIp.empty(); }
 };

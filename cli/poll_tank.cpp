@@ -44,6 +44,13 @@ std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error) {
   return std::nullopt;
 }
 
+void TakeLine(const PolledTank& tank, LinkOptions& link) {
+  link.port = tank.link.port;
+  link.hartIp = tank.link.hartIp;
+  link.address = tank.link.address;
+  link.addresses = tank.link.addresses;
+}
+
 void TankContents::Fill(PollRecord& r, WallTime now) {
   const Inventory inventory = inventory_.Update(r.PV ? *r.PV : NAN, r.PV_UC, now);
   r.Tank = true;

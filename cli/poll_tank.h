@@ -21,6 +21,9 @@ struct PolledTank {
 // reason in `error`, when there is none or it has no line.
 std::optional<PolledTank> LoadPolledTank(int tankId, std::string& error);
 
+// The tank's line and polling address put into `link`; its other options (fast) kept.
+void TakeLine(const PolledTank& tank, LinkOptions& link);
+
 // Each record's level, volume, mass and active alarms.
 class TankContents {
  public:

@@ -14,6 +14,11 @@ const std::string kLink =
     "                  on a request unanswered for 10 s\n"
     "  --fast          read as fast as the line allows (see poll --fast)\n";
 
+const std::string kTank =
+    "  --tank ID       instead of --port/--hart-ip/--address: the tank of conf.dat and\n"
+    "                  tank.dat in the working folder (see tankvista-cli tank), its line,\n"
+    "                  address and name as poll --tank uses them\n";
+
 const std::string kReading =
     "\n"
     "The sensor is identified, then its settings are read one request after the other,\n"
@@ -24,10 +29,12 @@ const std::string kReading =
 std::string SettingsUsage(std::string_view command) {
   if (command == "backup") {
     return "usage: tankvista-cli backup --port PORT|--hart-ip A [--address N] [-o FILE]\n"
+           "       tankvista-cli backup --tank ID [-o FILE]\n"
            "\n"
            "Saves every setting the sensor offers, with its identity, to a settings file\n"
-           "(JSON, \"format\": \"tankvista-settings/1\"; docs/settings.md), or prints it.\n" +
-           kReading + "\n" + kLink +
+           "(JSON, \"format\": \"tankvista-settings/1\"; docs/settings.md), or prints it.\n"
+           "With --tank the file names the tank.\n" +
+           kReading + "\n" + kLink + kTank +
            "  -o FILE         write the file here (default: standard output)\n";
   }
   if (command == "compare") {
@@ -57,11 +64,13 @@ std::string SettingsUsage(std::string_view command) {
   }
   return "usage: tankvista-cli report --port PORT|--hart-ip A [--address N] -o FILE.html\n"
          "           [--compare FILE]\n"
+         "       tankvista-cli report --tank ID -o FILE.html [--compare FILE]\n"
          "\n"
          "Writes a commissioning report: one self-contained HTML page with the sensor's\n"
          "identity, every setting, the last readings, the compare result if asked for, the\n"
-         "date, the program's version and a line to sign.\n" +
-         kReading + "\n" + kLink +
+         "date, the program's version and a line to sign. With --tank it also names the\n"
+         "tank, its location, material, shape and dimensions where set.\n" +
+         kReading + "\n" + kLink + kTank +
          "  -o FILE.html    the report (required)\n"
          "  --compare FILE  also compare the sensor with this settings file\n";
 }

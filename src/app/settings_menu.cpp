@@ -11,14 +11,11 @@
 #include "app/main_window.h"
 #include "app/report_pdf.h"
 #include "app/settings_windows.h"
-#include "hart/number_format.h"
-#include "inventory/inventory.h"
 #include "publish/iso_time.h"
 #include "settings/settings_file.h"
 #include "settings/settings_reader.h"
 #include "settings/settings_report.h"
 #include "store/tank.h"
-#include "store/text_codec.h"
 #include "tank/tank_controller.h"
 #include "tank/ui/tank_frame.h"
 #include "tankvista_version.h"
@@ -54,25 +51,6 @@ QString FileStem(const SettingsSnapshot& s) {
     if (!c.isLetterOrNumber() && c != u'-' && c != u'_') c = u'-';
   }
   return stem.isEmpty() ? QStringLiteral("sensor") : stem;
-}
-
-// The tank's location, material and shape, where set, for the report.
-std::vector<std::pair<std::string, std::string>> TankDetails(const TTank_Record& t) {
-  std::vector<std::pair<std::string, std::string>> rows;
-  if (!t.Location.empty())
-    rows.emplace_back("Location", Latin1ToUtf8(t.Location, t.Location.size()));
-  if (!t.Material.empty())
-    rows.emplace_back("Material", Latin1ToUtf8(t.Material, t.Material.size()));
-  const TankSetup setup = SetupFromRecord(t, {});
-  const std::string unit = setup.LengthUnit != nullptr ? setup.LengthUnit->Symbol : "";
-  const auto length = [&](double v) { return FormatNumber(v) + " " + unit; };
-  if (setup.Shape.Shape != TankShapeCode::None)
-    rows.emplace_back("Shape", std::string(ShapeName(setup.Shape.Shape)));
-  if (setup.Height > 0) rows.emplace_back("Height", length(setup.Height));
-  if (setup.Shape.Diameter > 0) rows.emplace_back("Diameter", length(setup.Shape.Diameter));
-  if (setup.Shape.Length > 0) rows.emplace_back("Length", length(setup.Shape.Length));
-  if (setup.Shape.Width > 0) rows.emplace_back("Width", length(setup.Shape.Width));
-  return rows;
 }
 
 SaveFileChooser OpenDialogChooser() {

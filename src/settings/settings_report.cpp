@@ -3,7 +3,9 @@
 #include "hart/hart_base.h"
 #include "hart/number_format.h"
 #include "hart/unit_codes.h"
+#include "inventory/inventory.h"
 #include "settings/settings_catalogue.h"
+#include "store/records.h"
 #include "store/text_codec.h"
 
 namespace tv {
@@ -79,6 +81,24 @@ constexpr std::string_view kStyle =
     "table.sign td.gap{border-top-style:none}";
 
 }  // namespace
+
+std::vector<std::pair<std::string, std::string>> TankDetails(const TTank_Record& t) {
+  std::vector<std::pair<std::string, std::string>> rows;
+  if (!t.Location.empty())
+    rows.emplace_back("Location", Latin1ToUtf8(t.Location, t.Location.size()));
+  if (!t.Material.empty())
+    rows.emplace_back("Material", Latin1ToUtf8(t.Material, t.Material.size()));
+  const TankSetup setup = SetupFromRecord(t, {});
+  const std::string unit = setup.LengthUnit != nullptr ? setup.LengthUnit->Symbol : "";
+  const auto length = [&](double v) { return FormatNumber(v) + " " + unit; };
+  if (setup.Shape.Shape != TankShapeCode::None)
+    rows.emplace_back("Shape", std::string(ShapeName(setup.Shape.Shape)));
+  if (setup.Height > 0) rows.emplace_back("Height", length(setup.Height));
+  if (setup.Shape.Diameter > 0) rows.emplace_back("Diameter", length(setup.Shape.Diameter));
+  if (setup.Shape.Length > 0) rows.emplace_back("Length", length(setup.Shape.Length));
+  if (setup.Shape.Width > 0) rows.emplace_back("Width", length(setup.Shape.Width));
+  return rows;
+}
 
 std::vector<std::pair<std::string, std::string>> LastReadings(const THART_Base& h) {
   const std::string notRead = "not read";

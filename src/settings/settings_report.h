@@ -11,6 +11,7 @@
 namespace tv {
 
 class THART_Base;
+struct TTank_Record;
 
 // What the commissioning report shows besides the snapshot.
 struct ReportInput {
@@ -23,6 +24,10 @@ struct ReportInput {
   std::optional<std::vector<CompareRow>> compare;
   std::string compareFile;
 };
+
+// The tank's location, material, shape and dimensions (each with its unit), where set: the
+// report's tank details.
+std::vector<std::pair<std::string, std::string>> TankDetails(const TTank_Record& t);
 
 // The distance, loop current and percent of range the session last read.
 std::vector<std::pair<std::string, std::string>> LastReadings(const THART_Base& h);

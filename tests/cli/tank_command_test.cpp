@@ -258,5 +258,45 @@ TEST_F(TankCommand, PollOfAConfiguredTankGivesItsLevelVolumeAndMass) {
   EXPECT_NE(none.err.find("there is no tank 5"), std::string::npos) << none.err;
 }
 
+// A configured tank's report and settings file name the tank, and the report shows where it
+// stands, what it holds and its shape, from conf.dat/tank.dat as poll --tank reads them.
+TEST_F(TankCommand, ReportAndBackupOfAConfiguredTankNameIt) {
+  fs::create_directories(dir_ / "ports");
+  BackgroundProgram sensor({"/usr/bin/env", "--chdir=" + dir_.string(), kSim, "--model", "radar",
+                            "--link", "ports/COM4"});
+  ASSERT_EQ(Tank({"add", "--port", "COM4", "--name", "Diesel & Co", "--location", "North yard",
+                  "--material", "Diesel fuel", "--shape", "vertical-cylinder", "--height", "40ft",
+                  "--diameter", "10ft"})
+                .exitCode,
+            0);
+  const auto run = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), {"/usr/bin/env", "--chdir=" + dir_.string(), kCli});
+    return RunProgram(args, 60);
+  };
+  const ProcessResult report = run({"report", "--tank", "0", "-o", "report.html"});
+  ASSERT_EQ(report.exitCode, 0) << report.err;
+  const std::string html = Bytes("report.html");
+  for (const char* row :
+       {"<th>Tank</th><td>Diesel &amp; Co</td>", "<th>Location</th><td>North yard</td>",
+        "<th>Material</th><td>Diesel fuel</td>", "<th>Shape</th><td>vertical-cylinder</td>",
+        "<th>Height</th><td>40 ft</td>", "<th>Diameter</th><td>10 ft</td>"})
+    EXPECT_NE(html.find(row), std::string::npos) << row << "\n" << html;
+  // The sensor on the tank's line was read: its tag is in the report.
+  EXPECT_NE(html.find("LT-101"), std::string::npos);
+
+  const ProcessResult backup = run({"backup", "--tank", "0", "-o", "tank.json"});
+  ASSERT_EQ(backup.exitCode, 0) << backup.err;
+  EXPECT_NE(Bytes("tank.json").find("\"tank\": \"Diesel & Co\""), std::string::npos)
+      << Bytes("tank.json");
+
+  const ProcessResult both = run({"report", "--tank", "0", "--port", "COM4", "-o", "r.html"});
+  EXPECT_EQ(both.exitCode, 2);
+  EXPECT_NE(both.err.find("--tank and --port cannot be used together"), std::string::npos)
+      << both.err;
+  const ProcessResult none = run({"backup", "--tank", "5"});
+  EXPECT_EQ(none.exitCode, 2);
+  EXPECT_NE(none.err.find("there is no tank 5"), std::string::npos) << none.err;
+}
+
 }  // namespace
 }  // namespace tv::test
