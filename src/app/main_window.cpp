@@ -230,6 +230,11 @@ QSize TfrmMain::Opening_Size() const {
       QSize(std::min(room.width(), 1000), std::min(room.height(), 700)));
 }
 
+QImage TfrmMain::Echo_Profile(int tankId) const {
+  const auto found = echoProfiles_.find(tankId);
+  return found != echoProfiles_.end() ? found->second : QImage();
+}
+
 TTankFrame* TfrmMain::Edit_Frame() const {
   if (FTankID_In_Edit_Mode < 0) return nullptr;
   for (TTankFrame* frame : FTankFrameList) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
 #include <array>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -54,6 +56,10 @@ class TfrmMain : public QMainWindow {
   bool Get_showCalibrationMustExit() const { return showCalibrationMustExit; }
   const TConfiguration_Record& Get_Configuration() const { return FConguration; }
   HelpMenu& Help() const { return *help_; }
+  // The picture of the last echo profile taken for a tank in this session, for its
+  // commissioning report; null when none was taken.
+  void Keep_Echo_Profile(int tankId, const QImage& picture) { echoProfiles_[tankId] = picture; }
+  QImage Echo_Profile(int tankId) const;
 
   QAction* Command_Action(ToolCommand command) const;
   // The toolbar image a command's button (or Start/Stop Data Link) shows now.
@@ -107,6 +113,7 @@ class TfrmMain : public QMainWindow {
   std::array<Command, kToolCommandCount> commands_{};
   QScrollArea* scroll_ = nullptr;
   std::unique_ptr<HelpMenu> help_;
+  std::map<int, QImage> echoProfiles_;  // by tank
 };
 
 }  // namespace tv

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
+#include <QUrl>
 
 namespace tv {
 namespace {
@@ -18,9 +19,17 @@ QPageLayout A4() {
                      QPageLayout::Millimeter);
 }
 
+// The page and the picture it names.
+void Fill(QTextDocument& doc, const std::string& html, const QImage& echoProfile) {
+  if (!echoProfile.isNull())
+    doc.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(kEchoProfileImage)),
+                    echoProfile);
+  doc.setHtml(QString::fromStdString(html));
+}
+
 }  // namespace
 
-QByteArray ReportPdf(const std::string& html) {
+QByteArray ReportPdf(const std::string& html, const QImage& echoProfile) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -31,13 +40,13 @@ QByteArray ReportPdf(const std::string& html) {
     writer.setTitle(QStringLiteral("Commissioning report"));
     writer.setCreator(QStringLiteral("Tankvista"));
     QTextDocument doc;
-    doc.setHtml(QString::fromStdString(html));
+    Fill(doc, html, echoProfile);
     doc.print(&writer);
   }
   return bytes;
 }
 
-QImage ReportFirstPage(const std::string& html, int dpi) {
+QImage ReportFirstPage(const std::string& html, int dpi, const QImage& echoProfile) {
   const QSizeF full = A4().fullRectPixels(dpi).size();
   const QRectF paint = A4().paintRectPixels(dpi);
   QImage image(full.toSize(), QImage::Format_RGB32);
@@ -46,7 +55,7 @@ QImage ReportFirstPage(const std::string& html, int dpi) {
   image.fill(Qt::white);
   QTextDocument doc;
   doc.documentLayout()->setPaintDevice(&image);
-  doc.setHtml(QString::fromStdString(html));
+  Fill(doc, html, echoProfile);
   doc.setPageSize(paint.size());
   QPainter painter(&image);
   painter.translate(paint.topLeft());

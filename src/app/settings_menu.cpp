@@ -279,6 +279,7 @@ std::optional<std::string> SettingsMenu::ReportPage() {
     in.compare = compare_->rows;
     in.compareFile = compare_->file;
   }
+  if (!main_.Echo_Profile(frame->TankID()).isNull()) in.echoProfileImage = kEchoProfileImage;
   return ReportHtml(in);
 }
 
@@ -289,7 +290,8 @@ void SettingsMenu::Report() {
   if (!html) return;
   SaveWithChooser(&main_, context_.prompter, save_, QStringLiteral("Commissioning report\u2026"),
                   frame->Caption() + QStringLiteral(" report.pdf"),
-                  QStringLiteral("PDF files (*.pdf)"), ReportPdf(*html));
+                  QStringLiteral("PDF files (*.pdf)"),
+                  ReportPdf(*html, main_.Echo_Profile(frame->TankID())));
 }
 
 }  // namespace tv

@@ -79,10 +79,14 @@ ToolAction Units(ToolMaker& m) {
   };
 }
 
+// The last profile charted is kept for the tank's commissioning report.
 ToolAction Echo_Profile(ToolMaker& m) {
   auto& profile = Settings_Dialog<TfrmProfile>(m);
-  return [&profile, run = m.context.runModal](TTankFrame& f) {
-    return For(profile, f).ShowModal(f.HART(), run);
+  return [&profile, &main = m.frmMain, run = m.context.runModal](TTankFrame& f) {
+    const int result = For(profile, f).ShowModal(f.HART(), run);
+    if (!profile.Profile_Picture().isNull())
+      main.Keep_Echo_Profile(f.TankID(), profile.Profile_Picture());
+    return result;
   };
 }
 

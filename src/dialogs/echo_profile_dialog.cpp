@@ -86,6 +86,7 @@ void TfrmProfile::Reset_Fields() {
   Command_134_Count = 0;
   Last_Count = 0;
   FHART->Profile_Clear_Array();
+  picture_ = QImage();
   resize(kOpeningWidth, kOpeningHeight);
   setWindowState(windowState() | Qt::WindowMaximized);
   MaxDataPoints = FHART->Get_Profile_Samples();
@@ -275,6 +276,7 @@ void TfrmProfile::Chart_Profile() {
   // The echo's sample comes in the reply's two status bytes.
   const int e = FHART->Get_CommandStatus() + 256 * FHART->Get_ResponseStatus();
   Chart1->Plot(curve, QPointF(e, FHART->Get_Profile_Byte(e)));
+  picture_ = Chart1->grab().toImage();
 }
 
 void TfrmProfile::cmdSaveClick() {

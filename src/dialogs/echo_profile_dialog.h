@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 #include "dialogs/tank_dialog.h"
@@ -36,6 +37,8 @@ class TfrmProfile : public TTankDialog {
   void cmdSaveClick() override;
 
   int Get_MaxDataPoints() const { return MaxDataPoints; }
+  // The chart as it showed the last profile taken since the viewer opened; null before one.
+  const QImage& Profile_Picture() const { return picture_; }
 
   ProfileChart* const Chart1;
   QLabel* const lblDistance;
@@ -84,6 +87,7 @@ class TfrmProfile : public TTankDialog {
   bool State_change = false;
   int Command_134_Count = 0;
   int Last_Count = 0;
+  QImage picture_;
 };
 
 }  // namespace tv

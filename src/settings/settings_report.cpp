@@ -129,6 +129,10 @@ std::string ReportHtml(const ReportInput& in) {
   for (const auto& [label, text] : in.readings)
     html += Row(label, Escape(text));
   html += "</table>\n";
+  if (!in.echoProfileImage.empty()) {
+    html += "<h2>Echo profile</h2>\n<p><img src=\"" + Escape(in.echoProfileImage) +
+            "\" width=\"600\" alt=\"The echo profile\"></p>\n";
+  }
   if (in.compare) {
     html += "<h2>Compared with " + FromSensor(in.compareFile) + "</h2>\n<p>" +
             (AllSame(*in.compare) ? "Every setting is the same." : "Differences are marked.") +

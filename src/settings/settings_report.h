@@ -23,6 +23,9 @@ struct ReportInput {
   // A compare made with the report, and the file it was made against.
   std::optional<std::vector<CompareRow>> compare;
   std::string compareFile;
+  // The echo profile picture's name, which the page's reader resolves (the PDF writer holds
+  // it); empty: no picture.
+  std::string echoProfileImage;
 };
 
 // The tank's location, material, shape and dimensions (each with its unit), where set: the

@@ -12,8 +12,10 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/dialog_table.h"
 #include "app/main_window.h"
 #include "app/settings_windows.h"
+#include "dialogs/echo_profile_dialog.h"
 #include "settings/settings_catalogue.h"
 #include "settings/settings_file.h"
 #include "store/tank.h"
@@ -82,6 +84,11 @@ struct SettingsWindow {
       f.RunUntil([&] { return p->result() == QDialog::Accepted; }, 60, 100);
       return p->result();
     }
+    if (auto* p = qobject_cast<TfrmProfile*>(&d)) {
+      profileCharted = f.RunUntil([&] { return !p->Profile_Picture().isNull(); }, 60, 100);
+      p->cmdExit->click();
+      return p->result();
+    }
     if (auto* c = qobject_cast<SettingsCompareWindow*>(&d)) {
       summary = c->lblSummary->text();
       Read(*c->tblSettings);
@@ -116,6 +123,13 @@ struct SettingsWindow {
     return ReadAll(savePath);
   }
 
+  // The report's PDF, written through the menu.
+  std::string ReportPdfBytes(const char* name) {
+    savePath = Path(name);
+    menu.mnuCommissioningReport->trigger();
+    return ReadAll(savePath);
+  }
+
   UiFixture f;
   std::string savePath;
   std::string openPath;
@@ -125,6 +139,7 @@ struct SettingsWindow {
   bool confirmRestore = true;
   int progressShown = 0;
   bool pausedInProgress = true;
+  bool profileCharted = false;
   QString summary;
   std::vector<QString> headings;
   std::vector<QString> rows;
@@ -297,6 +312,35 @@ TEST(SettingsMenu, ReportPageHoldsTheTankAndTheLastCompareOfThatTank) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->find("Compared with"), std::string::npos);
   EXPECT_TRUE(w.Polling());
+}
+
+// An echo profile taken for the tank in this session is pictured in its report; without one,
+// the report has no picture.
+TEST(SettingsMenu, ReportHoldsTheEchoProfileTakenForThatTank) {
+  SettingsWindow w(Radar());
+  const std::unique_ptr<DialogTable> dialogs = Create_Dialogs(w.main, w.f.Context());
+  ASSERT_TRUE(w.Load());
+  auto page = w.menu.ReportPage();
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->find("Echo profile"), std::string::npos);
+  const std::string plain = w.ReportPdfBytes("plain.pdf");
+  EXPECT_EQ(plain.find("/Subtype /Image"), std::string::npos);
+
+  w.main.OnTankEdit(true, w.Frame().TankID());
+  w.main.Run_Command(ToolCommand::EchoProfile);
+  ASSERT_TRUE(w.profileCharted);
+  EXPECT_TRUE(w.Polling());
+  page = w.menu.ReportPage();
+  ASSERT_TRUE(page);
+  EXPECT_NE(page->find("Echo profile</h2>\n<p><img src=\"echo-profile.png\""), std::string::npos);
+  const std::string pictured = w.ReportPdfBytes("pictured.pdf");
+  EXPECT_NE(pictured.find("/Subtype /Image"), std::string::npos);
+  EXPECT_GT(pictured.size(), plain.size());
+  int pages = 0;
+  for (auto at = pictured.find("/Type /Page"); at != std::string::npos;
+       at = pictured.find("/Type /Page", at + 1))
+    pages += pictured.compare(at, 12, "/Type /Pages") == 0 ? 0 : 1;
+  EXPECT_LE(pages, 2);
 }
 
 }  // namespace
