@@ -126,7 +126,7 @@ constexpr std::array kSettings{
 };
 
 constexpr std::array kIdentity{
-    IdentitySpec{"manufacturer", "Manufacture ID", ValueKind::Text, [](THART_Base& h) { return Text(h.Get_Manufacture_Str()); }},
+    IdentitySpec{"manufacturer", "Manufacturer ID", ValueKind::Text, [](THART_Base& h) { return Text(h.Get_Manufacture_Str()); }},
     IdentitySpec{"manufacturer_code", "Manufacturer code", ValueKind::Whole, [](THART_Base& h) { return Whole(h.Get_Manufacture()); }},
     IdentitySpec{"device_type", "Device Type", ValueKind::Text, [](THART_Base& h) { return Text(h.Get_DeviceType_Str()); }},
     IdentitySpec{"device_type_code", "Device type code", ValueKind::Whole, [](THART_Base& h) { return Whole(h.Get_DeviceType()); }},
